@@ -1,0 +1,108 @@
+#include "platform/ManualRunLoop.h"
+
+namespace platform {
+
+ManualRunLoop::ManualRunLoop()
+    : now_(TimePoint{} + std::chrono::hours(1)), owner_(std::this_thread::get_id())
+{
+}
+
+ManualRunLoop::~ManualRunLoop()
+{
+    std::deque<Task> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(posted_);
+    timers_.clear();
+}
+
+void ManualRunLoop::post(Task task)
+{
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    arrived_.notify_all();
+}
+
+RunLoop::TimerId ManualRunLoop::scheduleAfter(Duration delay, Task task)
+{
+    std::lock_guard lock(mutex_);
+    return timers_.add(now_ + delay, Duration::zero(), std::move(task));
+}
+
+RunLoop::TimerId ManualRunLoop::scheduleRepeating(Duration interval, Task task)
+{
+    std::lock_guard lock(mutex_);
+    return timers_.add(now_ + interval, interval, std::move(task));
+}
+
+void ManualRunLoop::cancel(TimerId id)
+{
+    std::lock_guard lock(mutex_);
+    timers_.cancel(id);
+}
+
+bool ManualRunLoop::isMainThread() const { return std::this_thread::get_id() == owner_; }
+
+RunLoop::TimePoint ManualRunLoop::now() const
+{
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+bool ManualRunLoop::runOne()
+{
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (!posted_.empty()) {
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        } else if (auto due = timers_.takeDue(now_)) {
+            task = std::move(*due);
+        } else {
+            return false;
+        }
+    }
+    task();
+    return true;
+}
+
+int ManualRunLoop::runPending()
+{
+    int ran = 0;
+    while (runOne())
+        ++ran;
+    return ran;
+}
+
+void ManualRunLoop::advance(Duration by)
+{
+    const TimePoint target = now() + by;
+    for (;;) {
+        runPending();
+        std::lock_guard lock(mutex_);
+        auto next = timers_.nextDue();
+        if (!next || *next > target) {
+            now_ = target;
+            break;
+        }
+        now_ = *next;
+    }
+    runPending();
+}
+
+bool ManualRunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + realTimeout;
+    for (;;) {
+        runPending();
+        if (done())
+            return true;
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_until(lock, deadline, [&] { return !posted_.empty(); }))
+            return false;
+    }
+}
+
+}  // namespace platform

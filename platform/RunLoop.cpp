@@ -1,0 +1,64 @@
+#include "platform/RunLoop.h"
+
+#include <atomic>
+#include <cassert>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::atomic<RunLoop*> installedLoop{nullptr};
+
+struct Handoff {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ran = false;
+};
+
+// Owned by the posted task: whether the loop runs or drops the task, its
+// destruction wakes the waiting thread, so a stopping loop cannot strand it.
+struct HandoffSignal {
+    std::shared_ptr<Handoff> handoff;
+    bool ran = false;
+    ~HandoffSignal()
+    {
+        std::lock_guard lock(handoff->mutex);
+        handoff->finished = true;
+        handoff->ran = ran;
+        handoff->done.notify_all();
+    }
+};
+
+}  // namespace
+
+bool RunLoop::postAndWait(Task task)
+{
+    if (isMainThread()) {
+        task();
+        return true;
+    }
+    auto handoff = std::make_shared<Handoff>();
+    auto signal = std::make_shared<HandoffSignal>(handoff);
+    post([signal = std::move(signal), task = std::move(task)] {
+        task();
+        signal->ran = true;
+    });
+    std::unique_lock lock(handoff->mutex);
+    handoff->done.wait(lock, [&] { return handoff->finished; });
+    return handoff->ran;
+}
+
+RunLoop& mainRunLoop()
+{
+    RunLoop* loop = installedLoop.load();
+    assert(loop && "no main run loop installed");
+    return *loop;
+}
+
+void setMainRunLoop(RunLoop* loop) { installedLoop.store(loop); }
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/HeadlessRunLoop.h"
+#include "platform/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::ManualRunLoop;
+
+TEST(ManualRunLoop, TimersFireInDueOrderAtTheirOwnTime)
+{
+    ManualRunLoop loop;
+    const auto start = loop.now();
+    std::vector<std::pair<int, ManualRunLoop::Duration>> fired;
+    auto record = [&](int id) { return [&, id] { fired.emplace_back(id, loop.now() - start); }; };
+    loop.scheduleAfter(1500ms, record(2));
+    loop.scheduleAfter(200ms, record(1));
+    loop.scheduleAfter(1500ms, record(3));  // same time: scheduling order
+    loop.scheduleAfter(5s, record(4));
+
+    loop.advance(2s);
+
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[0], std::make_pair(1, ManualRunLoop::Duration(200ms)));
+    EXPECT_EQ(fired[1], std::make_pair(2, ManualRunLoop::Duration(1500ms)));
+    EXPECT_EQ(fired[2], std::make_pair(3, ManualRunLoop::Duration(1500ms)));
+    EXPECT_EQ(loop.now() - start, 2s);
+}
+
+TEST(ManualRunLoop, RepeatingTimerRunsUntilCancelled)
+{
+    ManualRunLoop loop;
+    int ticks = 0;
+    const auto id = loop.scheduleRepeating(1s, [&] { ++ticks; });
+    loop.advance(3500ms);
+    EXPECT_EQ(ticks, 3);
+    loop.cancel(id);
+    loop.advance(10s);
+    EXPECT_EQ(ticks, 3);
+    loop.cancel(id);  // twice is harmless
+}
+
+TEST(ManualRunLoop, TimerMayCancelItselfOrScheduleMore)
+{
+    ManualRunLoop loop;
+    int ticks = 0;
+    ManualRunLoop::TimerId id = 0;
+    id = loop.scheduleRepeating(1s, [&] {
+        if (++ticks == 2)
+            loop.cancel(id);
+    });
+    int chained = 0;
+    loop.scheduleAfter(1s, [&] { loop.scheduleAfter(1s, [&] { ++chained; }); });
+    loop.advance(5s);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(chained, 1);
+}
+
+TEST(ManualRunLoop, NothingRunsUntilTheTestSaysSo)
+{
+    ManualRunLoop loop;
+    int ran = 0;
+    loop.post([&] { ++ran; });
+    loop.scheduleAfter(0s, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(loop.runPending(), 2);
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(ManualRunLoop, PostAndWaitFromAnotherThreadRunsOnTheLoop)
+{
+    ManualRunLoop loop;
+    bool ranOnMain = false;
+    bool workerIsMain = true;
+    bool accepted = false;
+    std::thread worker([&] {
+        workerIsMain = loop.isMainThread();
+        accepted = loop.postAndWait([&] { ranOnMain = loop.isMainThread(); });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return ranOnMain; }));
+    worker.join();
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(workerIsMain);
+}
+
+TEST(HeadlessRunLoop, PostAndWaitReturnsFalseOnceTheLoopHasQuit)
+{
+    platform::HeadlessRunLoop loop;
+    loop.quit();
+    bool accepted = true;
+    bool ran = false;
+    std::thread([&] { accepted = loop.postAndWait([&] { ran = true; }); }).join();
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(ran);
+}
+
+TEST(HeadlessRunLoop, RunsPostsAndTimersUntilQuit)
+{
+    platform::HeadlessRunLoop loop;
+    std::vector<int> order;
+    loop.scheduleAfter(20ms, [&] {
+        order.push_back(2);
+        loop.quit();
+    });
+    loop.post([&] { order.push_back(1); });
+    std::thread([&] { loop.post([&] { order.push_back(0); }); }).join();
+    loop.run();
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
+}
