@@ -1,0 +1,26 @@
+#include "platform/AppDirectories.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::filesystem::path xdgOr(const char* variable, const char* fallbackUnderHome)
+{
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/") / fallbackUnderHome;
+}
+
+}  // namespace
+
+std::filesystem::path configHome() { return xdgOr("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path dataHome() { return xdgOr("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path documentsDirectory() { return dataHome() / kApplicationName; }
+
+}  // namespace platform
