@@ -1,0 +1,124 @@
+#include "core/LocationProvider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMaximumAccuracy = 50.0;
+constexpr int kWarmUpFixes = 3;
+
+// One warm-up for the whole process: every provider's accepted fixes advance
+// it and any provider's reset clears it. Touched on the main loop only.
+int warmUpCount = 0;
+bool warmUpComplete = false;
+
+}  // namespace
+
+LocationProvider::LocationProvider() : locationMgr_(platform::makeLocationSource())
+{
+    lInfo_.setSpeed(-1);
+}
+
+LocationProvider::~LocationProvider() { locationMgr_->setDelegate(nullptr); }
+
+void LocationProvider::registerForLocationUpdate(LocationListener* listener)
+{
+    listeners_.push_back(listener);
+}
+
+void LocationProvider::deregisterFromLocationUpdate(LocationListener* listener)
+{
+    std::erase(listeners_, listener);
+}
+
+void LocationProvider::start()
+{
+    locationMgr_->setDesiredAccuracy(platform::LocationAccuracy::BestForNavigation);
+    locationMgr_->setDistanceFilter(platform::kDistanceFilterNone);
+    locationMgr_->setDelegate(this);
+    if (locationMgr_->locationServicesEnabled()) {
+        locationMgr_->requestWhenInUseAuthorization();
+        locationMgr_->startUpdatingLocation();
+        isActive_ = true;
+    } else {
+        sendLocationFailed();
+    }
+    if (locationMgr_->headingAvailable())
+        locationMgr_->startUpdatingHeading();
+}
+
+void LocationProvider::stop()
+{
+    locationMgr_->stopUpdatingLocation();
+    locationMgr_->stopUpdatingHeading();
+    isActive_ = false;
+}
+
+void LocationProvider::updateHeadingOrientation(int32_t orientation)
+{
+    locationMgr_->setHeadingOrientation(orientation);
+}
+
+void LocationProvider::locationUpdated(const platform::LocationFix* fix)
+{
+    // An update without a location has no accuracy: it reads as invalid.
+    const double accuracy = fix ? fix->horizontalAccuracy : -1;
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->updateAccuracyInfoReceived(accuracy);
+
+    // Written so that a NaN accuracy resets too.
+    if (!fix || !(accuracy >= 0 && accuracy <= kMaximumAccuracy) || failed_) {
+        failed_ = false;
+        warmUpCount = 0;
+        warmUpComplete = false;
+        return;
+    }
+
+    if (accuracy > 0 && warmUpCount < kWarmUpFixes && !warmUpComplete) {
+        ++warmUpCount;
+        lInfo_.setHorizontalAccuracy(accuracy);
+        lInfo_.setLongitude(fix->longitude);
+        lInfo_.setLatitude(fix->latitude);
+        lInfo_.setSpeed(fix->speed);
+        sendLocationInfo();
+        return;
+    }
+
+    if (warmUpCount == kWarmUpFixes)
+        warmUpComplete = true;
+    lInfo_.setSpeed(fix->speed < 0 ? 0 : fix->speed);
+    lInfo_.setHorizontalAccuracy(accuracy);
+    lInfo_.setLongitude(fix->longitude);
+    lInfo_.setLatitude(fix->latitude);
+    lInfo_.setAltitude(fix->altitude);
+    lInfo_.setCourse(fix->course);
+    sendLocationInfo();
+}
+
+void LocationProvider::headingUpdated(const platform::HeadingEvent& event)
+{
+    cInfo_.setMagneticHeading(event.magneticHeading);
+    cInfo_.setTrueHeading(event.trueHeading);
+    cInfo_.setMagneticFieldStength(std::hypot(event.x, event.y, event.z));
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->updatedCompassInfoReceived(&cInfo_);
+}
+
+void LocationProvider::locationFailed(const platform::LocationError&)
+{
+    failed_ = true;
+    sendLocationFailed();
+}
+
+void LocationProvider::sendLocationFailed()
+{
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->updatedLocationInfoFailed();
+}
+
+void LocationProvider::sendLocationInfo()
+{
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->updatedLocationInfoReceived(&lInfo_);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/CompassInfo.h"
+#include "core/LocationInfo.h"
+#include "core/LocationListener.h"
+#include "platform/LocationSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Drives one platform location source and turns its fixes and heading
+// events into this provider's records for its listeners. Fixes pass a filter:
+// accuracy 0 to 50 m, then a warm-up of three fixes shared by every provider
+// of the process. Lives and is called on the main run loop.
+class LocationProvider final : public platform::LocationSourceDelegate {
+public:
+    LocationProvider();
+    ~LocationProvider() override;
+    LocationProvider(const LocationProvider&) = delete;
+    LocationProvider& operator=(const LocationProvider&) = delete;
+
+    // No duplicate check: a listener registered twice is called twice.
+    void registerForLocationUpdate(LocationListener* listener);
+    // Removes every entry of the listener.
+    void deregisterFromLocationUpdate(LocationListener* listener);
+
+    void start();
+    void stop();
+    // Platform device-orientation code to which headings are referred.
+    void updateHeadingOrientation(int32_t orientation);
+
+    bool isActive() const { return isActive_; }
+    LocationInfo* lInfo() { return &lInfo_; }
+    CompassInfo* cInfo() { return &cInfo_; }
+
+    void locationUpdated(const platform::LocationFix* fix) override;
+    void headingUpdated(const platform::HeadingEvent& event) override;
+    void locationFailed(const platform::LocationError& error) override;
+    bool shouldDisplayHeadingCalibration() override { return true; }
+
+private:
+    void sendLocationFailed();
+    void sendLocationInfo();
+
+    std::vector<LocationListener*> listeners_;
+    std::unique_ptr<platform::LocationSource> locationMgr_;
+    LocationInfo lInfo_;
+    CompassInfo cInfo_;
+    bool isActive_ = false;
+    bool failed_ = true;
+};
