@@ -1,0 +1,205 @@
+#include "media/ALAssetsLibrary.h"
+
+#include "media/AssetCache.h"
+#include "media/HKFileUtility.h"
+#include "media/ImageScaler.h"
+#include "media/JpegCodec.h"
+#include "media/StagedFile.h"
+#include "media/VideoFrameGrab.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/WallClock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr int kPhotoQuality = 100;
+constexpr int kThumbnailQuality = 20;
+constexpr float kThumbnailSide = 150.0f;
+constexpr double kSmallScreenHeight = 568;
+constexpr double kVideoThumbnailSeconds = 1.0;
+// Stamps tried, a microsecond apart, before a store gives up on a name.
+constexpr int kStampAttempts = 1000;
+
+MediaError makeError(MediaErrorCode code, std::string description)
+{
+    return MediaError{kMediaErrorDomain, code, std::move(description)};
+}
+
+MediaError fileError(MediaErrorCode code, std::string_view what, const std::error_code& reason)
+{
+    return makeError(code, std::string(what) + ": " + reason.message());
+}
+
+void finish(const ALAssetsLibrary::Completion& completion, const std::optional<MediaError>& error)
+{
+    if (completion)
+        completion(error);
+}
+
+int64_t microsecondsNow()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(platform::wallClockNow().time_since_epoch()).count();
+}
+
+// "/<seconds>.<six digits><suffix>", the seconds since 1970 of `stamp`.
+std::string stampedName(int64_t stamp, std::string_view suffix)
+{
+    const uint64_t magnitude = stamp < 0 ? uint64_t(0) - uint64_t(stamp) : uint64_t(stamp);
+    char text[48];
+    std::snprintf(text, sizeof text, "/%s%" PRIu64 ".%06" PRIu64, stamp < 0 ? "-" : "",
+                  magnitude / 1000000, magnitude % 1000000);
+    return std::string(text).append(suffix);
+}
+
+// Publishes under the first free name from `stamp` on, moving the stamp on
+// by a microsecond per taken name, so an existing item is never replaced.
+std::optional<std::string> publishUnderFreeStamp(StagedFile& staged, const std::string& folder,
+                                                 int64_t stamp, std::string_view suffix,
+                                                 std::error_code& error)
+{
+    for (int attempt = 0; attempt < kStampAttempts; ++attempt, ++stamp) {
+        std::string path = folder + stampedName(stamp, suffix);
+        error = staged.publishNew(path);
+        if (!error)
+            return path;
+        if (error != std::errc::file_exists)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// On a screen 568 points high the photo is brought to the screen's size.
+RasterImage fitToScreen(RasterImage image)
+{
+    const platform::Screen screen = platform::mainScreen();
+    if (screen.heightPoints != kSmallScreenHeight)
+        return image;
+    if (image.width() < image.height())
+        return ALAssetsLibrary::imageWithImage(image, screen.widthPoints, screen.heightPoints);
+    return ALAssetsLibrary::imageWithImage(image, screen.heightPoints, screen.widthPoints);
+}
+
+// Longer side 150 pixels, at one pixel per point.
+std::optional<std::vector<uint8_t>> encodeThumbnail(const RasterImage& image)
+{
+    const float factor = kThumbnailSide / float(std::max(image.width(), image.height()));
+    const auto side = [factor](double points) {
+        return int32_t(std::max(1L, std::lround(float(points) * factor)));
+    };
+    const std::optional<RasterImage> thumbnail =
+        ImageScaler::scale(image, side(image.width()), side(image.height()), 1);
+    if (!thumbnail)
+        return std::nullopt;
+    return JpegCodec::encode(*thumbnail, kThumbnailQuality);
+}
+
+// A movie that cannot be read gets no thumbnail; its copy is stored all the same.
+std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const std::string& folder)
+{
+    const std::optional<RasterImage> frame =
+        VideoFrameGrab::keyFrameNear(movie, kVideoThumbnailSeconds);
+    const std::optional<std::vector<uint8_t>> thumbnail =
+        frame ? JpegCodec::encode(*frame, kThumbnailQuality) : std::nullopt;
+    if (!thumbnail)
+        return std::nullopt;
+    std::error_code ignored;
+    return StagedFile::write(folder, *thumbnail, ignored);
+}
+
+void logSize(const RasterImage& image)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "w = %.1f   h = %.1f", image.width(), image.height());
+    platform::log(line);
+}
+
+}  // namespace
+
+ALAssetsLibrary::ALAssetsLibrary(AssetCache& cache) : cache_(cache) {}
+
+void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data,
+                                                   int32_t /*orientation*/,
+                                                   const Completion& completion)
+{
+    const std::string folder = HKFileUtility::getLocalLibraryPath();
+    const int64_t stamp = microsecondsNow();
+
+    std::optional<RasterImage> decoded = JpegCodec::decode(data);
+    if (!decoded)
+        return finish(completion, makeError(kMediaErrorUnreadableImage,
+                                            "The photo data is not a readable JPEG image"));
+    const RasterImage image = fitToScreen(std::move(*decoded));
+    logSize(image);
+
+    const std::optional<std::vector<uint8_t>> photo = JpegCodec::encode(image, kPhotoQuality);
+    const std::optional<std::vector<uint8_t>> thumbnail =
+        photo ? encodeThumbnail(image) : std::nullopt;
+    if (!thumbnail)
+        return finish(completion,
+                      makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));
+
+    std::error_code error;
+    std::optional<StagedFile> stagedPhoto = StagedFile::write(folder, *photo, error);
+    std::optional<StagedFile> stagedThumbnail =
+        stagedPhoto ? StagedFile::write(folder, *thumbnail, error) : std::nullopt;
+    const std::optional<std::string> path =
+        stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error)
+                        : std::nullopt;
+    if (!path)
+        return finish(completion,
+                      fileError(kMediaErrorWriteFailed, "The photo could not be written", error));
+
+    cache_.addPathToAssetPaths(*path);
+    stagedThumbnail->publishReplacing(*path + ".thumb");
+    finish(completion, std::nullopt);
+}
+
+void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
+                                                     const Completion& completion)
+{
+    const std::string folder = HKFileUtility::getLocalLibraryPath();
+    const int64_t stamp = microsecondsNow();
+
+    std::error_code error;
+    std::optional<StagedFile> copy = StagedFile::copyOf(folder, path, error);
+    if (!copy)
+        return finish(completion,
+                      fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
+
+    // Prepared before the copy is published, so the two appear close together.
+    std::optional<StagedFile> stagedThumbnail = stageVideoThumbnail(path, folder);
+
+    const std::optional<std::string> destination =
+        publishUnderFreeStamp(*copy, folder, stamp, ".m4v", error);
+    if (!destination)
+        return finish(completion,
+                      fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
+
+    cache_.addPathToAssetPaths(*destination);
+    if (stagedThumbnail)
+        stagedThumbnail->publishReplacing(*destination + ".thumb");
+    finish(completion, std::nullopt);
+}
+
+RasterImage ALAssetsLibrary::imageWithImage(const RasterImage& image, double width, double height)
+{
+    if (image.isEmpty())
+        return {};
+    const double ratio =
+        image.width() > image.height() ? width / image.width() : height / image.height();
+    const double scale = platform::mainScreen().scale;
+    const auto pixels = [ratio, scale](double points) {
+        return int32_t(std::lround(points * ratio * scale));
+    };
+    return ImageScaler::scale(image, pixels(image.width()), pixels(image.height()), scale)
+        .value_or(RasterImage{});
+}

@@ -1,0 +1,92 @@
+#include "media/AssetCache.h"
+
+#include "media/HKFileUtility.h"
+
+#include <algorithm>
+
+void AssetCache::loadListing()
+{
+    allAssetPathsCache_ = HKFileUtility::getLocalLibraryAssets([this](uint64_t photos, uint64_t videos) {
+        photoAssetsCount_ = photos;
+        videoAssetsCount_ = videos;
+        allAssetsCount_ = photos + videos;
+    });
+}
+
+void AssetCache::fillFromLibrary()
+{
+    loadListing();
+    assetFilter_ = 0;
+}
+
+void AssetCache::addPathToAssetPaths(const std::string& path)
+{
+    allAssetPathsCache_.push_back(path);
+    switch (HKFileUtility::getTypeWithPath(path)) {
+    case kMediaTypePhoto:
+        ++photoAssetsCount_;
+        ++allAssetsCount_;
+        break;
+    case kMediaTypeVideo:
+        ++videoAssetsCount_;
+        ++allAssetsCount_;
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<std::string> AssetCache::lastAssetPath() const
+{
+    if (allAssetPathsCache_.empty())
+        return std::nullopt;
+    return allAssetPathsCache_.back();
+}
+
+uint64_t AssetCache::assetsCountWithFilter(int32_t filter) const
+{
+    switch (filter) {
+    case kMediaTypeVideo:
+        return videoAssetsCount_;
+    case kMediaTypePhoto:
+        return photoAssetsCount_;
+    default:
+        return allAssetsCount_;
+    }
+}
+
+void AssetCache::setActiveAssetWithFilter(int32_t filter) { assetFilter_ = filter; }
+
+void AssetCache::synchronizeAssets() { setActiveAssetWithFilter(assetFilter_); }
+
+void AssetCache::deleteAssetAtIndex(uint64_t index)
+{
+    if (index >= allAssetPathsCache_.size())
+        return;
+    const std::string path = allAssetPathsCache_[index];
+    HKFileUtility::deleteAssetWithPath(path);
+    std::erase(allAssetPathsCache_, path);
+    // Every equal entry goes, but the counts drop as for one item; a path of
+    // neither kind was never counted.
+    switch (HKFileUtility::getTypeWithPath(path)) {
+    case kMediaTypePhoto:
+        --photoAssetsCount_;
+        --allAssetsCount_;
+        break;
+    case kMediaTypeVideo:
+        --videoAssetsCount_;
+        --allAssetsCount_;
+        break;
+    default:
+        break;
+    }
+}
+
+void AssetCache::refreshAssetsCacheForFilter(int32_t filter)
+{
+    {
+        std::lock_guard hold(lock_);
+        loadListing();
+    }
+    setActiveAssetWithFilter(filter);
+}

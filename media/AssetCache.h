@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The in-memory list of the library's photos and videos with counts by kind.
+// Position i of the list is position i of the gallery. The application
+// delegate owns one and hands it to whoever stores or deletes captures. Used
+// on the main thread; only a rebuild takes the lock.
+class AssetCache {
+public:
+    // The launch fill: the library's listing and counts, active filter 0.
+    void fillFromLibrary();
+
+    const std::vector<std::string>& allAssetPathsCache() const { return allAssetPathsCache_; }
+
+    void addPathToAssetPaths(const std::string& path);
+    std::optional<std::string> lastAssetPath() const;
+    // Videos for 2, photos for 1, everything for any other code.
+    uint64_t assetsCountWithFilter(int32_t filter) const;
+    void setActiveAssetWithFilter(int32_t filter);
+    void synchronizeAssets();
+    // Deletes the item from the folder and every equal entry from the list;
+    // an index past the end does nothing.
+    void deleteAssetAtIndex(uint64_t index);
+    void refreshAssetsCacheForFilter(int32_t filter);
+
+    int32_t assetFilter() const { return assetFilter_; }
+
+private:
+    void loadListing();
+
+    std::vector<std::string> allAssetPathsCache_;
+    uint64_t photoAssetsCount_ = 0;
+    uint64_t videoAssetsCount_ = 0;
+    uint64_t allAssetsCount_ = 0;
+    int32_t assetFilter_ = 0;
+    std::mutex lock_;
+};

@@ -1,0 +1,116 @@
+#include "media/HKFileUtility.h"
+
+#include "platform/AppDirectories.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPhotoSuffix = ".jpeg";
+constexpr std::string_view kVideoSuffix = ".m4v";
+
+// Whether `path` names an entry of the library folder or of a folder below
+// it, after resolving links and dot segments in its parents.
+bool liesInsideLibrary(const std::string& path)
+{
+    const fs::path item(path);
+    const fs::path name = item.filename();
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    std::error_code error;
+    const fs::path library = fs::canonical(HKFileUtility::getLocalLibraryPath(), error);
+    if (error)
+        return false;
+    const fs::path absolute = fs::absolute(item, error);
+    if (error)
+        return false;
+    const fs::path parent = fs::weakly_canonical(absolute.parent_path(), error);
+    if (error)
+        return false;
+    return std::mismatch(library.begin(), library.end(), parent.begin(), parent.end()).first
+           == library.end();
+}
+
+}  // namespace
+
+std::string HKFileUtility::getLocalLibraryPath()
+{
+    const fs::path folder = platform::documentsDirectory() / "Library";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder.string();
+}
+
+std::vector<std::string> HKFileUtility::getLocalLibraryAssets()
+{
+    return getLocalLibraryAssets([](uint64_t, uint64_t) {});
+}
+
+std::vector<std::string> HKFileUtility::getLocalLibraryAssets(const CountsCompletion& completion)
+{
+    const std::string folder = getLocalLibraryPath();
+    const size_t relativeStart = folder.size() + 1;
+    std::vector<std::string> assets;
+    uint64_t photos = 0;
+    uint64_t videos = 0;
+
+    std::error_code error;
+    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied,
+                                           error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const std::string& path = entry->path().native();
+        const std::string_view relative = std::string_view(path).substr(relativeStart);
+        if (relative.starts_with("thumb"))
+            continue;
+        if (relative.ends_with(kPhotoSuffix))
+            ++photos;
+        else if (relative.ends_with(kVideoSuffix))
+            ++videos;
+        else
+            continue;
+        assets.push_back(path);
+    }
+    if (completion)
+        completion(photos, videos);
+    return assets;
+}
+
+std::optional<std::string> HKFileUtility::getThumbNailForPath(const std::optional<std::string>& path)
+{
+    if (!path)
+        return std::nullopt;
+    return *path + ".thumb";
+}
+
+std::vector<std::string> HKFileUtility::getAssetsWithFilter(int32_t filter,
+                                                            const std::vector<std::string>& paths)
+{
+    if (filter != kMediaTypePhoto && filter != kMediaTypeVideo)
+        return paths;
+    std::vector<std::string> kept;
+    std::copy_if(paths.begin(), paths.end(), std::back_inserter(kept),
+                 [filter](const std::string& path) { return getTypeWithPath(path) == filter; });
+    return kept;
+}
+
+int32_t HKFileUtility::getTypeWithPath(const std::string& path)
+{
+    if (path.ends_with(kPhotoSuffix))
+        return kMediaTypePhoto;
+    if (path.ends_with(kVideoSuffix))
+        return kMediaTypeVideo;
+    return kMediaTypeOther;
+}
+
+void HKFileUtility::deleteAssetWithPath(const std::string& path)
+{
+    if (!liesInsideLibrary(path))
+        return;
+    ::unlink(path.c_str());
+    ::unlink((path + ".thumb").c_str());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "media/RasterImage.h"
+
+#include <cstdint>
+#include <optional>
+
+// Resampling through libswscale (area averaging, which suits the large
+// reductions of thumbnails).
+class ImageScaler {
+public:
+    // The whole image drawn into `pixelWidth` x `pixelHeight` pixels; the
+    // result carries `scale`. None when a size is not positive.
+    static std::optional<RasterImage> scale(const RasterImage& image, int32_t pixelWidth,
+                                            int32_t pixelHeight, double scale);
+};

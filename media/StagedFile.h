@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+
+// A file written completely under a temporary name in its destination folder
+// and only then renamed into place, so that no reader ever sees it half
+// written. The temporary name is hidden and has no media suffix, so listings
+// skip it; it is removed again unless the file was published.
+class StagedFile {
+public:
+    static std::optional<StagedFile> write(const std::string& folder, std::span<const uint8_t> bytes,
+                                           std::error_code& error);
+    static std::optional<StagedFile> copyOf(const std::string& folder, const std::string& source,
+                                            std::error_code& error);
+
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&&) = delete;
+    StagedFile(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Moves the file to `path` unless something is there already (then
+    // std::errc::file_exists, and the file stays staged).
+    std::error_code publishNew(const std::string& path);
+    // Moves the file to `path`, replacing what is there.
+    std::error_code publishReplacing(const std::string& path);
+
+private:
+    explicit StagedFile(std::string temporaryPath);
+    static std::optional<StagedFile> create(const std::string& folder, int& descriptor,
+                                            std::error_code& error);
+
+    std::string temporaryPath_;
+};

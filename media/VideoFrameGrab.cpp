@@ -1,0 +1,154 @@
+#include "media/VideoFrameGrab.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Bounds the work spent on a file whose frames never decode.
+constexpr int kMaxPackets = 2000;
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+using Input = std::unique_ptr<AVFormatContext, InputCloser>;
+using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
+using Frame = std::unique_ptr<AVFrame, FrameFreer>;
+
+// The indexed key frame closest to `target`, in the stream's time base;
+// AV_NOPTS_VALUE when the container keeps no index.
+int64_t nearestKeyFrame(AVStream* stream, int64_t target)
+{
+    const AVIndexEntry* before =
+        avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* after = avformat_index_get_entry_from_timestamp(stream, target, 0);
+    if (before && after)
+        return target - before->timestamp <= after->timestamp - target ? before->timestamp
+                                                                       : after->timestamp;
+    if (before || after)
+        return (before ? before : after)->timestamp;
+    return AV_NOPTS_VALUE;
+}
+
+Codec openDecoder(const AVStream* stream, const AVCodec* decoder)
+{
+    Codec codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0
+        || avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return nullptr;
+    return codec;
+}
+
+// Decodes from the current position; the first key picture wins, else the
+// first picture at all.
+Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex)
+{
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    Frame frame(av_frame_alloc());
+    Frame first;
+    if (!packet || !frame)
+        return nullptr;
+    bool draining = false;
+    for (int packets = 0; packets < kMaxPackets;) {
+        if (!draining) {
+            if (av_read_frame(input, packet.get()) < 0) {
+                draining = true;
+                avcodec_send_packet(codec, nullptr);
+            } else {
+                const bool ours = packet->stream_index == streamIndex;
+                if (ours) {
+                    ++packets;
+                    avcodec_send_packet(codec, packet.get());
+                }
+                av_packet_unref(packet.get());
+                if (!ours)
+                    continue;
+            }
+        }
+        while (avcodec_receive_frame(codec, frame.get()) == 0) {
+            if (frame->key_frame)
+                return frame;
+            if (!first)
+                first.reset(av_frame_clone(frame.get()));
+            av_frame_unref(frame.get());
+        }
+        if (draining)
+            break;
+    }
+    return first;
+}
+
+std::optional<RasterImage> toRgb(const AVFrame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0)
+        return std::nullopt;
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_getContext(
+        frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
+        AV_PIX_FMT_RGB24, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+        nullptr));
+    if (!scaler)
+        return std::nullopt;
+    RasterImage image{frame.width, frame.height, 1,
+                      std::vector<uint8_t>(size_t(frame.width) * frame.height * 3)};
+    uint8_t* target[4] = {image.rgb.data(), nullptr, nullptr, nullptr};
+    const int targetStride[4] = {frame.width * 3, 0, 0, 0};
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride)
+        != frame.height)
+        return std::nullopt;
+    return image;
+}
+
+}  // namespace
+
+std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds)
+{
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    Input input(opened);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+        return std::nullopt;
+    const AVCodec* decoder = nullptr;
+    const int streamIndex =
+        av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (streamIndex < 0 || !decoder)
+        return std::nullopt;
+    AVStream* stream = input->streams[streamIndex];
+    Codec codec = openDecoder(stream, decoder);
+    if (!codec)
+        return std::nullopt;
+
+    int64_t target = av_rescale_q(llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
+                                  stream->time_base);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        target += stream->start_time;
+    const int64_t keyFrame = nearestKeyFrame(stream, target);
+    av_seek_frame(input.get(), streamIndex, keyFrame != AV_NOPTS_VALUE ? keyFrame : target,
+                  AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(codec.get());
+
+    Frame picture = decodeFirstPicture(input.get(), codec.get(), streamIndex);
+    if (!picture)
+        return std::nullopt;
+    return toRgb(*picture);
+}
