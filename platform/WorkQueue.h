@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// A small pool of worker threads for background work (network requests and
+// the like). Jobs start in the order they were posted, several at a time.
+class WorkQueue {
+public:
+    using Job = std::function<void()>;
+
+    explicit WorkQueue(unsigned workers);
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    // After shutdown the job is dropped without running.
+    void post(Job job);
+
+    // Drops the jobs that have not started, lets the running ones finish and
+    // joins the workers. Later calls do nothing.
+    void shutdown();
+
+private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// The process-wide queue; shut down when the process exits.
+WorkQueue& globalWorkQueue();
+
+}  // namespace platform
