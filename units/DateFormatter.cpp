@@ -1,0 +1,129 @@
+#include "units/DateFormatter.h"
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// Texts in a pattern that change more often than once a second: the
+// fraction of a second and the milliseconds in the day.
+bool namesFractionOfSecond(std::string_view pattern)
+{
+    bool quoted = false;
+    for (char c : pattern) {
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && (c == 'S' || c == 'A')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct DateFormatter::Impl {
+    std::mutex mutex;
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    // Formatting through a calendar of our own spares ICU a calendar copy per call.
+    std::unique_ptr<icu::Calendar> calendar;
+    // The clocks ask several times a second for the same text: the last one is kept.
+    bool wholeSeconds = false;
+    double lastSecond = NAN;
+    std::string lastText;
+};
+
+DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId)
+    : pattern_(std::move(pattern))
+    , localeId_(std::move(localeId))
+    , timeZoneId_(std::move(timeZoneId))
+    , impl_(std::make_unique<Impl>())
+{
+    const icu::Locale locale = localeId_.empty() ? icu::Locale::getDefault() : icu::Locale(localeId_.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern_), locale, status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    format->adoptTimeZone(timeZoneId_.empty() ? icu::TimeZone::createDefault()
+                                              : icu::TimeZone::createTimeZone(fromUtf8(timeZoneId_)));
+    format->setLenient(false);
+    impl_->calendar.reset(format->getCalendar()->clone());
+    if (!impl_->calendar) {
+        return;
+    }
+    impl_->format = std::move(format);
+    impl_->wholeSeconds = !namesFractionOfSecond(pattern_);
+}
+
+DateFormatter::~DateFormatter() = default;
+
+std::optional<std::string> DateFormatter::stringFromDate(std::chrono::system_clock::time_point date) const
+{
+    return stringFromMillis(std::chrono::duration<double, std::milli>(date.time_since_epoch()).count());
+}
+
+std::optional<std::chrono::system_clock::time_point> DateFormatter::dateFromString(std::string_view text) const
+{
+    using std::chrono::system_clock;
+    const auto millis = millisFromString(text);
+    const double limit = std::chrono::duration<double, std::milli>(system_clock::duration::max()).count();
+    if (!millis || std::fabs(*millis) >= limit) {
+        return std::nullopt;
+    }
+    const std::chrono::duration<double, std::milli> sinceEpoch(*millis);
+    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(sinceEpoch));
+}
+
+std::optional<std::string> DateFormatter::stringFromMillis(double millis) const
+{
+    if (!impl_->format || !std::isfinite(millis)) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(impl_->mutex);
+    const double second = std::floor(millis / 1000.0);
+    if (impl_->wholeSeconds && second == impl_->lastSecond) {
+        return impl_->lastText;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->calendar->setTime(millis, status);
+    icu::UnicodeString text;
+    icu::FieldPosition position;
+    impl_->format->format(*impl_->calendar, text, position);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    std::string utf8;
+    text.toUTF8String(utf8);
+    impl_->lastSecond = second;
+    impl_->lastText = utf8;
+    return utf8;
+}
+
+std::optional<double> DateFormatter::millisFromString(std::string_view text) const
+{
+    if (!impl_->format || text.empty()) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString unicodeText = fromUtf8(text);
+    icu::ParsePosition position(0);
+    UDate millis = 0;
+    {
+        std::lock_guard lock(impl_->mutex);
+        millis = impl_->format->parse(unicodeText, position);
+    }
+    if (position.getErrorIndex() >= 0 || position.getIndex() != unicodeText.length()) {
+        return std::nullopt;
+    }
+    return millis;
+}
