@@ -1,0 +1,63 @@
+#include "ui/main/PlatformMapView.h"
+
+#include <QMouseEvent>
+
+PlatformMapView::PlatformMapView(QWidget* parent) : TileMapView(parent) {}
+
+void PlatformMapView::setUserTrackingMode(MapUserTrackingMode mode, bool animated)
+{
+    tracking_ = mode;
+    if (tracking_ == MapUserTrackingMode::Follow && userLocation())
+        setCenterCoordinate(*userLocation(), animated);
+}
+
+void PlatformMapView::setMapType(int32_t type)
+{
+    mapType_ = type;
+    if (type == kSatellite)
+        setBackdrop(QColor(46, 58, 50), QColor(120, 140, 125));
+    else if (type == kHybrid)
+        setBackdrop(QColor(46, 58, 50), QColor(235, 220, 150));
+    else
+        setBackdrop(QColor(238, 234, 222), QColor(170, 160, 140));
+}
+
+void PlatformMapView::setCenterCoordinate(MapCoordinate center, bool animated)
+{
+    MercatorCamera moved = mercator();
+    moved.setTarget(center);
+    moveCamera(moved, animated);
+}
+
+void PlatformMapView::setRegion(const MapRegion& region, bool animated)
+{
+    MercatorCamera moved = mercator();
+    moved.setRegion(region);
+    moveCamera(moved, animated);
+}
+
+MapCoordinate PlatformMapView::convertPoint(QPointF point, const QWidget* view) const
+{
+    const QPointF local = view && view != this ? mapFrom(view, point) : point;
+    return mercator().coordinateForPoint(local);
+}
+
+void PlatformMapView::cameraChanged(bool animated)
+{
+    if (delegate_)
+        delegate_->mapView(this, animated);
+}
+
+void PlatformMapView::userCoordinateChanged()
+{
+    if (tracking_ == MapUserTrackingMode::Follow)
+        setCenterCoordinate(*userLocation(), true);
+}
+
+void PlatformMapView::mousePressEvent(QMouseEvent* event)
+{
+    // A drag by the user ends following, as on the platform.
+    if (isScrollEnabled())
+        tracking_ = MapUserTrackingMode::None;
+    TileMapView::mousePressEvent(event);
+}

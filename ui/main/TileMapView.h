@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/LocationSource.h"
+#include "ui/main/MercatorCamera.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+// A Web Mercator map surface: a plain background with a coordinate grid,
+// the user's position as a dot, dragging and wheel zoom. The two map APIs of
+// the main screen are built on it; they learn of every camera change through
+// cameraChanged().
+class TileMapView : public QWidget, private platform::LocationSourceDelegate {
+public:
+    explicit TileMapView(QWidget* parent = nullptr);
+    ~TileMapView() override;
+
+    const MercatorCamera& mercator() const { return camera_; }
+    std::optional<MapCoordinate> userCoordinate() const { return user_; }
+
+    // The map's own location manager runs only while the position is shown.
+    void setUserCoordinateShown(bool shown);
+    bool isUserCoordinateShown() const { return source_ != nullptr; }
+
+    void setGesturesPan(bool enabled) { panEnabled_ = enabled; }
+    bool gesturesPan() const { return panEnabled_; }
+
+protected:
+    // Changes the camera and reports it; `animated` is passed on.
+    void moveCamera(const MercatorCamera& camera, bool animated);
+    void setBackdrop(QColor ground, QColor grid);
+
+    virtual void cameraChanged(bool animated) = 0;
+    virtual void userCoordinateChanged() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void locationUpdated(const platform::LocationFix* fix) override;
+
+    MercatorCamera camera_;
+    std::optional<MapCoordinate> user_;
+    std::unique_ptr<platform::LocationSource> source_;
+    bool panEnabled_ = true;
+    std::optional<QPointF> dragFrom_;
+    QColor ground_{238, 234, 222};
+    QColor grid_{170, 160, 140};
+};
