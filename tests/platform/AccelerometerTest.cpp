@@ -1,0 +1,176 @@
+#include "platform/DemoAccelerometer.h"
+#include "platform/IioAccelerometer.h"
+#include "platform/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::Acceleration;
+using platform::IioAccelerometer;
+
+namespace {
+
+class AccelerometerTest : public ::testing::Test {
+protected:
+    AccelerometerTest() { platform::setMainRunLoop(&loop_); }
+    ~AccelerometerTest() override
+    {
+        std::filesystem::remove_all(root_);
+        platform::setMainRunLoop(nullptr);
+    }
+
+    // A device folder of the fake sysfs tree with the given attribute files.
+    std::filesystem::path device(const std::string& name, const std::map<std::string, std::string>& files)
+    {
+        const auto dir = root_ / name;
+        std::filesystem::create_directories(dir);
+        for (const auto& [file, text] : files) {
+            std::ofstream(dir / file) << text << "\n";
+        }
+        return dir;
+    }
+
+    std::vector<Acceleration> collect(platform::Accelerometer& a, double interval, platform::RunLoop::Duration span)
+    {
+        std::vector<Acceleration> samples;
+        a.setAccelerometerUpdateInterval(interval);
+        a.startAccelerometerUpdates([&](const Acceleration& s) { samples.push_back(s); });
+        loop_.advance(span);
+        a.stopAccelerometerUpdates();
+        return samples;
+    }
+
+    platform::ManualRunLoop loop_;
+    std::filesystem::path root_ = std::filesystem::temp_directory_path() /
+                                  ("iio-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+};
+
+const std::map<std::string, std::string> kFlatFaceUp = {
+    {"in_accel_x_raw", "0"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "1000"}, {"in_accel_scale", "0.00980665"}};
+
+}  // namespace
+
+TEST_F(AccelerometerTest, SamplesAtTheIntervalUntilStopped)
+{
+    platform::DemoAccelerometer demo;
+    int samples = 0;
+    demo.setAccelerometerUpdateInterval(0.3);
+    demo.startAccelerometerUpdates([&](const Acceleration&) { ++samples; });
+    EXPECT_TRUE(demo.isAccelerometerActive());
+    loop_.advance(900ms);
+    EXPECT_EQ(samples, 3);
+
+    demo.setAccelerometerUpdateInterval(0.1);  // while running
+    loop_.advance(500ms);
+    EXPECT_EQ(samples, 8);
+
+    demo.stopAccelerometerUpdates();
+    loop_.advance(2s);
+    EXPECT_EQ(samples, 8);
+    EXPECT_FALSE(demo.isAccelerometerActive());
+}
+
+TEST_F(AccelerometerTest, HandlerMayStopTheUpdates)
+{
+    platform::DemoAccelerometer demo;
+    int samples = 0;
+    demo.setAccelerometerUpdateInterval(0.3);
+    demo.startAccelerometerUpdates([&](const Acceleration&) {
+        ++samples;
+        demo.stopAccelerometerUpdates();
+    });
+    loop_.advance(3s);
+    EXPECT_EQ(samples, 1);
+}
+
+TEST_F(AccelerometerTest, DemoWobblesGentlyAroundLevel)
+{
+    platform::DemoAccelerometer demo;
+    const auto samples = collect(demo, 0.3, 60s);
+    ASSERT_EQ(samples.size(), 200u);
+    int offLevel = 0;
+    for (const auto& s : samples) {
+        EXPECT_LT(std::abs(s.x), 0.1);
+        EXPECT_LT(std::abs(s.y), 0.1);
+        EXPECT_NEAR(std::hypot(s.x, s.y, s.z), 1.0, 1e-9);
+        EXPECT_LT(s.z, 0);
+        offLevel += std::abs(s.x) >= 0.03 || std::abs(s.y) >= 0.03;  // what moves the bubble
+    }
+    EXPECT_GT(offLevel, 20);
+    EXPECT_LT(offLevel, 180);
+}
+
+TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        Acceleration expected;
+    };
+    const Case cases[] = {
+        {"lying face up", kFlatFaceUp, {0, 0, -1}},
+        {"per-axis scale and offset",
+         {{"in_accel_x_raw", "-490"}, {"in_accel_y_raw", "100"}, {"in_accel_z_raw", "0"},
+          {"in_accel_x_scale", "0.0196133"}, {"in_accel_y_scale", "0.00980665"}, {"in_accel_z_scale", "1"},
+          {"in_accel_y_offset", "-50"}},
+         {0.98, -0.05, 0}},
+        {"mount matrix swaps x and y",
+         {{"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"},
+          {"in_accel_scale", "0.00980665"}, {"in_accel_mount_matrix", "0, 1, 0; 1, 0, 0; 0, 0, 1"}},
+         {0, -0.5, 0}},
+        {"malformed mount matrix is ignored",
+         {{"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"},
+          {"in_accel_scale", "0.00980665"}, {"mount_matrix", "0, 1; 1"}},
+         {-0.5, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root_);
+        device("iio:device0", {{"name", "als"}, {"in_illuminance_raw", "12"}});
+        const auto dir = device("iio:device1", c.files);
+        IioAccelerometer iio(root_);
+        ASSERT_TRUE(iio.isAccelerometerAvailable());
+        EXPECT_EQ(iio.device(), dir);
+        const auto samples = collect(iio, 0.3, 300ms);
+        ASSERT_EQ(samples.size(), 1u);
+        EXPECT_NEAR(samples[0].x, c.expected.x, 1e-9);
+        EXPECT_NEAR(samples[0].y, c.expected.y, 1e-9);
+        EXPECT_NEAR(samples[0].z, c.expected.z, 1e-9);
+    }
+}
+
+TEST_F(AccelerometerTest, IioFollowsTheRawValuesAndSkipsUnreadableSamples)
+{
+    const auto dir = device("iio:device0", kFlatFaceUp);
+    IioAccelerometer iio(root_);
+    std::vector<Acceleration> samples;
+    iio.setAccelerometerUpdateInterval(0.3);
+    iio.startAccelerometerUpdates([&](const Acceleration& s) { samples.push_back(s); });
+    loop_.advance(300ms);
+    std::ofstream(dir / "in_accel_x_raw") << "250\n";
+    loop_.advance(300ms);
+    std::ofstream(dir / "in_accel_y_raw") << "garbage\n";
+    loop_.advance(300ms);
+    std::filesystem::remove(dir / "in_accel_y_raw");
+    loop_.advance(300ms);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_NEAR(samples[1].x, -0.25, 1e-9);
+}
+
+TEST_F(AccelerometerTest, NoAccelerometerDeliversNothing)
+{
+    device("iio:device0", {{"in_accel_x_raw", "1"}, {"in_accel_y_raw", "1"}});  // no z, no scale
+    for (const auto& root : {root_, root_ / "missing"}) {
+        IioAccelerometer none(root);
+        EXPECT_FALSE(none.isAccelerometerAvailable());
+        EXPECT_TRUE(collect(none, 0.3, 3s).empty());
+        EXPECT_FALSE(none.isAccelerometerActive());
+    }
+}
