@@ -1,0 +1,112 @@
+#include "platform/DemoLocationSource.h"
+
+#include "platform/MagneticDeclination.h"
+#include "platform/WallClock.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double kMetresPerDegree = 111320;
+constexpr double kWalkingSpeed = 1.4;  // metres per second
+constexpr double kGroundAltitude = 408;
+constexpr int kPoorFixEvery = 17;
+constexpr double kDegree = M_PI / 180;
+
+}  // namespace
+
+DemoLocationSource::DemoLocationSource() : start_(mainRunLoop().now()) {}
+
+DemoLocationSource::~DemoLocationSource()
+{
+    mainRunLoop().cancel(fixTimer_);
+    mainRunLoop().cancel(headingTimer_);
+}
+
+void DemoLocationSource::startUpdatingLocation()
+{
+    if (!fixTimer_)
+        fixTimer_ = mainRunLoop().scheduleRepeating(kFixInterval, [this] { deliverFix(); });
+}
+
+void DemoLocationSource::stopUpdatingLocation()
+{
+    mainRunLoop().cancel(fixTimer_);
+    fixTimer_ = 0;
+}
+
+void DemoLocationSource::startUpdatingHeading()
+{
+    if (!headingTimer_)
+        headingTimer_ = mainRunLoop().scheduleRepeating(kHeadingInterval, [this] { deliverHeading(); });
+}
+
+void DemoLocationSource::stopUpdatingHeading()
+{
+    mainRunLoop().cancel(headingTimer_);
+    headingTimer_ = 0;
+}
+
+double DemoLocationSource::elapsedSeconds() const
+{
+    return std::chrono::duration<double>(mainRunLoop().now() - start_).count();
+}
+
+// Clockwise round the circle, a little faster and slower as the path rises
+// and falls.
+LocationFix DemoLocationSource::walkAt(double seconds) const
+{
+    const double bearing = kWalkingSpeed * seconds / kRadiusMetres;
+    const double north = kRadiusMetres * std::cos(bearing);
+    const double east = kRadiusMetres * std::sin(bearing);
+    LocationFix fix;
+    fix.latitude = kCentreLatitude + north / kMetresPerDegree;
+    fix.longitude = kCentreLongitude + east / (kMetresPerDegree * std::cos(kCentreLatitude * kDegree));
+    fix.altitude = kGroundAltitude + 4 * std::sin(seconds / 40);
+    fix.speed = kWalkingSpeed + 0.3 * std::sin(seconds / 7);
+    fix.course = MagneticDeclination::normalizedDegrees(bearing / kDegree + 90);
+    return fix;
+}
+
+void DemoLocationSource::deliverFix()
+{
+    LocationFix fix = walkAt(elapsedSeconds());
+    ++fixCount_;
+    if (fixCount_ % kPoorFixEvery == 0)
+        fix.horizontalAccuracy = std::uniform_real_distribution<double>(55, 120)(random_);
+    else
+        fix.horizontalAccuracy = std::uniform_real_distribution<double>(4, 16)(random_);
+    lastFix_ = fix;
+    hasFix_ = true;
+    if (delegate_)
+        delegate_->locationUpdated(&fix);
+}
+
+// The device points along the path, swaying with the walker's steps. Its
+// magnetometer sees the model's field at the last fix.
+void DemoLocationSource::deliverHeading()
+{
+    const double seconds = elapsedSeconds();
+    const double trueHeading =
+        MagneticDeclination::normalizedDegrees(walkAt(seconds).course + 6 * std::sin(2 * M_PI * seconds / 1.2));
+    const MagneticDeclination& model = MagneticDeclination::shipped();
+    const LocationFix& at = hasFix_ ? lastFix_ : walkAt(0);
+    const double year = MagneticDeclination::decimalYear(wallClockNow());
+    const double declination = model.degreesAt(at.latitude, at.longitude, at.altitude, year);
+    const MagneticDeclination::Field field = model.fieldAt(at.latitude, at.longitude, at.altitude, year);
+
+    HeadingEvent event;
+    event.magneticHeading = MagneticDeclination::normalizedDegrees(trueHeading - declination);
+    event.trueHeading = MagneticDeclination::normalizedDegrees(event.magneticHeading + declination);
+    // Device axes, flat: x to its top, y to its left, z up; nT to µT.
+    const double horizontal = std::hypot(field.north, field.east) / 1000;
+    event.x = horizontal * std::cos(event.magneticHeading * kDegree);
+    event.y = horizontal * std::sin(event.magneticHeading * kDegree);
+    event.z = -field.down / 1000;
+    if (delegate_)
+        delegate_->headingUpdated(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/LocationSource.h"
+#include "platform/RunLoop.h"
+
+#include <chrono>
+#include <random>
+
+namespace platform {
+
+// A built-in walk around a fixed point by the lake in Zurich: one fix a
+// second with walking speed, course and altitude, an accuracy that varies
+// (now and then a poor fix above 50 m), and heading events ten times a
+// second. Driven by the main run loop's timers, so its time is the loop's.
+class DemoLocationSource final : public LocationSource {
+public:
+    static constexpr double kCentreLatitude = 47.3663;
+    static constexpr double kCentreLongitude = 8.5432;
+    static constexpr double kRadiusMetres = 120;
+    static constexpr std::chrono::milliseconds kFixInterval{1000};
+    static constexpr std::chrono::milliseconds kHeadingInterval{100};
+
+    DemoLocationSource();
+    ~DemoLocationSource() override;
+
+    void setDesiredAccuracy(LocationAccuracy) override {}
+    void setDistanceFilter(double) override {}
+    void setDelegate(LocationSourceDelegate* delegate) override { delegate_ = delegate; }
+    bool locationServicesEnabled() const override { return true; }
+    bool headingAvailable() const override { return true; }
+    void requestWhenInUseAuthorization() override {}
+    void startUpdatingLocation() override;
+    void stopUpdatingLocation() override;
+    void startUpdatingHeading() override;
+    void stopUpdatingHeading() override;
+    // The walker holds the device upright; how it is turned changes nothing.
+    void setHeadingOrientation(int32_t) override {}
+
+private:
+    double elapsedSeconds() const;
+    LocationFix walkAt(double seconds) const;
+    void deliverFix();
+    void deliverHeading();
+
+    LocationSourceDelegate* delegate_ = nullptr;
+    RunLoop::TimePoint start_;
+    RunLoop::TimerId fixTimer_ = 0;
+    RunLoop::TimerId headingTimer_ = 0;
+    std::minstd_rand random_{2947};
+    int fixCount_ = 0;
+    bool hasFix_ = false;
+    LocationFix lastFix_;
+};
+
+}  // namespace platform
