@@ -1,0 +1,111 @@
+#include "settings/AppManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using platform::DefaultsStore;
+
+namespace {
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AppManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "appmanager-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        setenv("HOME", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path storeFile() const { return root_ / "store.json"; }
+    AppManager::StoreOpener opener() const
+    {
+        return [file = storeFile()] { return DefaultsStore::open(file); };
+    }
+    void storeAlreadyHolds(bool isTrueNorth, bool isMetric, int64_t cordType) const
+    {
+        auto store = DefaultsStore::open(storeFile());
+        store->setBool(true, "isFirst_ver1.0");
+        store->setBool(isTrueNorth, "isTrueNorth");
+        store->setBool(isMetric, "isMetric");
+        store->setInteger(cordType, "cordType");
+        ASSERT_TRUE(store->synchronize());
+    }
+
+    fs::path root_;
+};
+
+TEST_F(AppManagerTest, FirstRunOnAnEmptyStoreStoresAndTakesTheFirstRunValues)
+{
+    AppManager manager(opener());
+    EXPECT_TRUE(manager.isTrueNorth());
+    EXPECT_FALSE(manager.isMetric());
+    EXPECT_EQ(manager.cordType(), 0);
+
+    auto store = DefaultsStore::open(storeFile());  // read from the file: the manager has let go
+    EXPECT_TRUE(store->boolForKey("isFirst_ver1.0"));
+    EXPECT_TRUE(store->boolForKey("isTrueNorth"));
+    EXPECT_FALSE(store->boolForKey("isMetric"));
+}
+
+TEST_F(AppManagerTest, AStoreThatAlreadyHoldsTheMarkerIsLeftUntouched)
+{
+    storeAlreadyHolds(false, true, (int64_t(1) << 32) + 2);
+    const std::string before = readText(storeFile());
+
+    AppManager manager(opener());
+    EXPECT_FALSE(manager.isTrueNorth());
+    EXPECT_TRUE(manager.isMetric());
+    EXPECT_EQ(manager.cordType(), 2);  // narrowed to 32 bits
+    EXPECT_EQ(readText(storeFile()), before);
+}
+
+TEST_F(AppManagerTest, SettersChangeOnlyMemoryAndSaveSettingsWritesAndFlushes)
+{
+    storeAlreadyHolds(true, false, 0);
+    const std::string before = readText(storeFile());
+
+    AppManager manager(opener());
+    manager.setIsMetric(true);
+    manager.setIsTrueNorth(false);
+    manager.setCordType(1);
+    EXPECT_TRUE(manager.isMetric());
+    EXPECT_EQ(readText(storeFile()), before);
+    {
+        AppManager other(opener());
+        EXPECT_FALSE(other.isMetric());
+    }
+
+    auto held = DefaultsStore::open(storeFile());  // a flush, not a let-go, must write
+    manager.saveSettings();
+    AppManager reloaded(opener());
+    EXPECT_TRUE(reloaded.isMetric());
+    EXPECT_FALSE(reloaded.isTrueNorth());
+    EXPECT_EQ(reloaded.cordType(), 1);
+    EXPECT_NE(readText(storeFile()), before);
+}
+
+TEST_F(AppManagerTest, SharedInstanceIsOneObjectOverTheStandardStore)
+{
+    AppManager* shared = AppManager::sharedInstance();
+    EXPECT_EQ(AppManager::sharedInstance(), shared);
+    EXPECT_TRUE(shared->isTrueNorth());
+    EXPECT_TRUE(DefaultsStore::standardUserDefaults()->boolForKey("isFirst_ver1.0"));
+    EXPECT_TRUE(fs::exists(root_ / "config" / "fieldcompass" / "defaults.json"));
+}
+
+}  // namespace
