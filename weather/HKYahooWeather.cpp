@@ -1,0 +1,225 @@
+#include "weather/HKYahooWeather.h"
+
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/WallClock.h"
+#include "platform/WorkQueue.h"
+#include "weather/WeatherQueryUrl.h"
+#include "weather/WeatherServiceConfig.h"
+
+#include <pugixml.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr auto kRefreshInterval = std::chrono::hours(1);
+constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+
+}  // namespace
+
+// What the client shares with the requests it has sent: they run on worker
+// threads and may finish after the client is gone.
+struct HKYahooWeather::State {
+    std::atomic<bool> loadingWeather{false};
+    std::atomic<bool> abandoned{false};
+
+    // The client's lock around its latest record.
+    mutable std::mutex recordMutex;
+    std::shared_ptr<const HKWeatherObject> weatherObject;
+    std::optional<std::chrono::system_clock::time_point> lastUpdatedDate;
+
+    mutable std::mutex delegateMutex;
+    std::condition_variable delegateIdle;
+    HKYahooManagerDelegate* delegate = nullptr;
+    int delegateCalls = 0;
+
+    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config);
+    void succeed(const pugi::xml_node& root);
+    void fail(const std::string& error);
+    void notify(const std::shared_ptr<const HKWeatherObject>& weather);
+    void detach();
+};
+
+void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config)
+{
+    if (!url) {
+        fail("no weather service endpoint configured");
+        return;
+    }
+    platform::HttpRequest request;
+    request.url = *url;
+    request.connectTimeout = config.connectTimeout;
+    request.totalTimeout = config.requestTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.cancelled = [this] { return abandoned.load(); };
+    const platform::HttpResponse response = platform::HttpClient::get(request);
+    if (abandoned)
+        return;
+    // The status is not looked at: the service sends its error documents
+    // with error statuses, and they are answers like any other.
+    if (!response.completed) {
+        fail(response.error);
+        return;
+    }
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(response.body.data(), response.body.size());
+    if (!parsed) {
+        fail(std::string("answer is not well-formed XML: ") + parsed.description() + " at offset "
+             + std::to_string(parsed.offset));
+        return;
+    }
+    succeed(document.document_element());
+}
+
+void HKYahooWeather::State::succeed(const pugi::xml_node& root)
+{
+    loadingWeather = false;
+    auto record = std::make_shared<const HKWeatherObject>(HKWeatherObject::weatherObjectFromDocument(root));
+    {
+        std::lock_guard lock(recordMutex);
+        lastUpdatedDate = platform::wallClockNow();
+        weatherObject = record;
+    }
+    notify(record);
+}
+
+void HKYahooWeather::State::fail(const std::string& error)
+{
+    loadingWeather = false;
+    platform::log("error getWeather: " + error);
+    notify(nullptr);
+}
+
+void HKYahooWeather::State::notify(const std::shared_ptr<const HKWeatherObject>& weather)
+{
+    HKYahooManagerDelegate* receiver;
+    {
+        std::lock_guard lock(delegateMutex);
+        if (!delegate)
+            return;
+        receiver = delegate;
+        ++delegateCalls;
+    }
+    // Called without a lock held: the delegate may wait for the main thread.
+    receiver->weatherUpdated(weather);
+    {
+        std::lock_guard lock(delegateMutex);
+        --delegateCalls;
+    }
+    delegateIdle.notify_all();
+}
+
+void HKYahooWeather::State::detach()
+{
+    std::unique_lock lock(delegateMutex);
+    delegate = nullptr;
+    delegateIdle.wait(lock, [this] { return delegateCalls == 0; });
+}
+
+HKYahooWeather::HKYahooWeather()
+    : locationManager_(platform::makeLocationSource()), state_(std::make_shared<State>())
+{
+    locationManager_->setDelegate(this);
+    locationManager_->setDistanceFilter(platform::kDistanceFilterNone);
+    locationManager_->setDesiredAccuracy(platform::LocationAccuracy::Best);
+}
+
+HKYahooWeather::~HKYahooWeather()
+{
+    if (timer_)
+        platform::mainRunLoop().cancel(*timer_);
+    locationManager_->stopUpdatingLocation();
+    locationManager_->setDelegate(nullptr);
+    state_->abandoned = true;
+    state_->detach();
+}
+
+void HKYahooWeather::start()
+{
+    platform::RunLoop& loop = platform::mainRunLoop();
+    if (timer_)
+        loop.cancel(*timer_);
+    timer_ = loop.scheduleRepeating(kRefreshInterval, [this] { privateStart(timer_); });
+    privateStart(timer_);
+}
+
+void HKYahooWeather::stop()
+{
+    if (timer_) {
+        platform::mainRunLoop().cancel(*timer_);
+        timer_.reset();
+    }
+    locationManager_->stopUpdatingLocation();
+}
+
+void HKYahooWeather::refreshInfo()
+{
+    state_->loadingWeather = false;
+    privateStart();
+}
+
+void HKYahooWeather::privateStart(std::optional<platform::RunLoop::TimerId>)
+{
+    if (locationManager_->locationServicesEnabled())
+        locationManager_->startUpdatingLocation();
+}
+
+void HKYahooWeather::locationUpdated(const platform::LocationFix* fix)
+{
+    if (!fix)
+        return;
+    platform::log("Location didUpdateToLocation");
+    coordinate_ = {fix->latitude, fix->longitude};
+    takeWOEID(static_cast<float>(fix->latitude), static_cast<float>(fix->longitude),
+              WeatherServiceConfig::current().consumerKey);
+    locationManager_->stopUpdatingLocation();
+}
+
+void HKYahooWeather::locationFailed(const platform::LocationError& error)
+{
+    platform::log("Location update failed: " + error.message);
+    locationManager_->stopUpdatingLocation();
+}
+
+void HKYahooWeather::takeWOEID(float latitude, float longitude, const std::string&)
+{
+    if (!state_->loadingWeather.exchange(true))
+        getWeather(latitude, longitude);
+}
+
+void HKYahooWeather::getWeather(float latitude, float longitude)
+{
+    WeatherServiceConfig config = WeatherServiceConfig::current();
+    std::optional<std::string> url = weatherQueryUrl(config, latitude, longitude);
+    platform::globalWorkQueue().post(
+        [state = state_, url = std::move(url), config = std::move(config)] { state->fetch(url, config); });
+}
+
+std::shared_ptr<const HKWeatherObject> HKYahooWeather::getWeather() const
+{
+    std::lock_guard lock(state_->recordMutex);
+    return state_->weatherObject;
+}
+
+HKYahooManagerDelegate* HKYahooWeather::delegate() const
+{
+    std::lock_guard lock(state_->delegateMutex);
+    return state_->delegate;
+}
+
+void HKYahooWeather::setDelegate(HKYahooManagerDelegate* delegate)
+{
+    std::lock_guard lock(state_->delegateMutex);
+    state_->delegate = delegate;
+}
+
+std::optional<std::chrono::system_clock::time_point> HKYahooWeather::lastUpdatedDate() const
+{
+    std::lock_guard lock(state_->recordMutex);
+    return state_->lastUpdatedDate;
+}
+
+bool HKYahooWeather::loadingWeather() const { return state_->loadingWeather; }

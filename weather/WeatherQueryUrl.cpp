@@ -1,0 +1,87 @@
+#include "weather/WeatherQueryUrl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool isAlphanumeric(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+template <typename Keep>
+std::string percentEncoded(std::string_view text, Keep keep)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (keep(c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 0x0f];
+        }
+    }
+    return encoded;
+}
+
+// Keeps the legal URL characters (letters, digits, the marks "-_.!~*'()",
+// the reserved ";/?:@&=+$," and "#"), as the service's clients always
+// escaped the query.
+std::string escapedQuery(std::string_view text)
+{
+    return percentEncoded(text, [](unsigned char c) {
+        return isAlphanumeric(c) || (c != 0 && std::strchr("-_.!~*'();/?:@&=+$,#", c));
+    });
+}
+
+// The host sits inside a value that is itself percent-encoded: only the
+// unreserved characters stay.
+std::string escapedComponent(std::string_view text)
+{
+    return percentEncoded(text, [](unsigned char c) { return isAlphanumeric(c) || (c != 0 && std::strchr("-_.~", c)); });
+}
+
+std::optional<std::string> endpointOf(std::string_view base)
+{
+    const auto schemeEnd = base.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view scheme = base.substr(0, schemeEnd);
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    if (base.ends_with('/'))
+        base.remove_suffix(1);
+    const std::string_view host = base.substr(schemeEnd + 3);
+    if (host.empty())
+        return std::nullopt;
+    for (unsigned char c : host) {
+        if (c <= ' ' || c >= 0x7f || std::strchr("/?#", c))
+            return std::nullopt;
+    }
+    return std::string(base);
+}
+
+std::string queryText(float latitude, float longitude)
+{
+    char position[128];
+    std::snprintf(position, sizeof position, "(%f,%f)", static_cast<double>(latitude),
+                  static_cast<double>(longitude));
+    return std::string("select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"")
+           + position + "\")";
+}
+
+}  // namespace
+
+std::optional<std::string> weatherQueryUrl(const WeatherServiceConfig& config, float latitude, float longitude)
+{
+    const auto endpoint = endpointOf(config.endpointBase);
+    if (!endpoint)
+        return std::nullopt;
+    return *endpoint + "/v1/public/yql?q=" + escapedQuery(queryText(latitude, longitude)) + "&format=XML"
+           + "&env=store%3A%2F%2F" + escapedComponent(config.tableEnvironmentHost) + "%2Falltableswithkeys"
+           + "&callback=";
+}
