@@ -30,6 +30,10 @@ bool namesFractionOfSecond(std::string_view pattern)
     return false;
 }
 
+// ICU's parsing of long digit runs grows faster than their length; no date
+// text of this system comes near this.
+constexpr std::size_t longestText = 1024;
+
 }  // namespace
 
 struct DateFormatter::Impl {
@@ -70,7 +74,9 @@ DateFormatter::~DateFormatter() = default;
 
 std::optional<std::string> DateFormatter::stringFromDate(std::chrono::system_clock::time_point date) const
 {
-    return stringFromMillis(std::chrono::duration<double, std::milli>(date.time_since_epoch()).count());
+    // Whole milliseconds first: a double of nanoseconds since 1970 is not exact.
+    const auto millis = std::chrono::floor<std::chrono::milliseconds>(date.time_since_epoch());
+    return stringFromMillis(static_cast<double>(millis.count()));
 }
 
 std::optional<std::chrono::system_clock::time_point> DateFormatter::dateFromString(std::string_view text) const
@@ -112,7 +118,7 @@ std::optional<std::string> DateFormatter::stringFromMillis(double millis) const
 
 std::optional<double> DateFormatter::millisFromString(std::string_view text) const
 {
-    if (!impl_->format || text.empty()) {
+    if (!impl_->format || text.empty() || text.size() > longestText) {
         return std::nullopt;
     }
     const icu::UnicodeString unicodeText = fromUtf8(text);

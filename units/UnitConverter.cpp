@@ -57,8 +57,7 @@ std::optional<std::string> formatted(const std::string& pattern, const std::stri
 
 std::string formattedDate(const std::string& pattern, const std::string& localeId, UnitConverter::Date date)
 {
-    const double millis = std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
-    return formatted(pattern, localeId, millis).value_or("");
+    return DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId())->stringFromDate(date).value_or("");
 }
 
 std::optional<double> parsed(const std::string& pattern, const std::string& localeId, std::string_view text)
