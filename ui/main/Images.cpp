@@ -1,0 +1,34 @@
+#include "ui/main/Images.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+QString Images::path(const QString& name) { return QStringLiteral(":/assets/%1.svg").arg(name); }
+
+bool Images::exists(const QString& name) { return QFile::exists(path(name)); }
+
+QSizeF Images::naturalSize(const QString& name)
+{
+    QSvgRenderer renderer(path(name));
+    return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+}
+
+QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
+{
+    QSvgRenderer renderer(path(name));
+    const QSize pixels(static_cast<int>(std::ceil(points.width() * pixelScale)),
+                       static_cast<int>(std::ceil(points.height() * pixelScale)));
+    if (!renderer.isValid() || pixels.isEmpty())
+        return {};
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(pixelScale);
+    return pixmap;
+}
