@@ -1,0 +1,204 @@
+#include "platform/DeviceLocale.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/NominatimReverseGeocoder.h"
+#include "platform/WorkQueue.h"
+
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+using platform::GeocodeError;
+using platform::NominatimReverseGeocoder;
+using platform::NominatimService;
+using platform::Placemark;
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(SOURCE_DIR) + "/tests/platform/nominatim/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Answer {
+    int calls = 0;
+    std::vector<Placemark> placemarks;
+    std::optional<GeocodeError> error;
+};
+
+class NominatimTest : public ::testing::Test {
+protected:
+    NominatimTest() { platform::setMainRunLoop(&loop_); }
+    ~NominatimTest() override
+    {
+        queue_.shutdown();
+        platform::setMainRunLoop(nullptr);
+    }
+
+    std::shared_ptr<NominatimService> service(const std::string& base) { return std::make_shared<NominatimService>(base); }
+
+    void start(NominatimReverseGeocoder& geocoder, Answer& answer, double latitude = 52.5163, double longitude = 13.3777)
+    {
+        geocoder.reverseGeocodeLocation(latitude, longitude, [&answer](const auto& placemarks, const auto& error) {
+            ++answer.calls;
+            answer.placemarks = placemarks;
+            answer.error = error;
+        });
+    }
+
+    Answer lookUp(const std::shared_ptr<NominatimService>& s)
+    {
+        NominatimReverseGeocoder geocoder(s, queue_);
+        Answer answer;
+        start(geocoder, answer);
+        EXPECT_TRUE(loop_.runUntil([&] { return answer.calls > 0; }));
+        loop_.advance(1s);  // past the service's pace for the next lookup
+        return answer;
+    }
+
+    platform::ManualRunLoop loop_;
+    testsupport::LoopbackHttpServer server_;
+    platform::WorkQueue queue_{1};
+};
+
+std::vector<std::string> lines(const Answer& a)
+{
+    return a.placemarks.empty() ? std::vector<std::string>{} : a.placemarks.front().formattedAddressLines;
+}
+
+}  // namespace
+
+TEST_F(NominatimTest, RecordedAnswersBecomePlacemarksOrErrors)
+{
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::vector<std::string> lines;
+        int32_t error;  // 0 for none
+    };
+    const Case cases[] = {
+        {"street", 200, fixture("street.json"), {"Brandenburger Tor", "1 Pariser Platz", "10117 Berlin", "Deutschland"}, 0},
+        {"no town", 200, fixture("rural.json"), {"Bern", "Schweiz/Suisse/Svizzera/Svizra"}, 0},
+        {"display name only", 200, fixture("display-only.json"), {"Ushuaia", "Tierra del Fuego", "Argentina"}, 0},
+        {"nothing there", 200, fixture("unable.json"), {}, platform::kGeocodeErrorNoResult},
+        {"not json", 200, "<html>busy</html>", {}, platform::kGeocodeErrorNetwork},
+        {"json of another kind", 200, "[1, 2]", {}, platform::kGeocodeErrorNetwork},
+        {"wrong types", 200, R"({"lat": [], "lon": {}, "address": 5, "name": 7})", {}, platform::kGeocodeErrorNoResult},
+        {"rate limited", 429, fixture("street.json"), {}, platform::kGeocodeErrorNetwork},
+    };
+    const auto s = service(server_.baseUrl());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.answer(c.status, c.body, "application/json");
+        const auto a = lookUp(s);
+        EXPECT_EQ(a.calls, 1);
+        EXPECT_EQ(lines(a), c.lines);
+        EXPECT_EQ(a.error ? a.error->code : 0, c.error);
+    }
+}
+
+TEST_F(NominatimTest, PlacemarkFieldsOfAStreetAddress)
+{
+    server_.answer(200, fixture("street.json"), "application/json");
+    const auto a = lookUp(service(server_.baseUrl()));
+    ASSERT_EQ(a.placemarks.size(), 1u);
+    const auto& p = a.placemarks.front();
+    EXPECT_EQ(p.name, "Brandenburger Tor");
+    EXPECT_EQ(p.thoroughfare, "Pariser Platz");
+    EXPECT_EQ(p.subThoroughfare, "1");
+    EXPECT_EQ(p.postalCode, "10117");
+    EXPECT_EQ(p.locality, "Berlin");
+    EXPECT_EQ(p.country, "Deutschland");
+    EXPECT_EQ(p.isoCountryCode, "DE");
+    EXPECT_DOUBLE_EQ(p.latitude, 52.5162699);
+    EXPECT_DOUBLE_EQ(p.longitude, 13.3777034);
+}
+
+TEST_F(NominatimTest, AsksTheReverseQueryWithAnIdentifyingAgent)
+{
+    platform::setDeviceLocaleId("de_CH");
+    server_.answer(200, fixture("street.json"), "application/json");
+    lookUp(service(server_.baseUrl() + "/nominatim/"));
+    platform::setDeviceLocaleId("");
+    const auto received = server_.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].target,
+              "/nominatim/reverse?format=jsonv2&addressdetails=1&lat=52.5163000&lon=13.3777000&accept-language=de-CH");
+    const auto agent = received[0].headers.find("User-Agent");
+    ASSERT_NE(agent, received[0].headers.end());
+    EXPECT_EQ(agent->second, NominatimService::kDefaultUserAgent);
+}
+
+TEST_F(NominatimTest, KeepsToOneRequestPerSecond)
+{
+    server_.answer(200, fixture("street.json"), "application/json");
+    const auto s = service(server_.baseUrl());
+    NominatimReverseGeocoder first(s, queue_);
+    NominatimReverseGeocoder second(s, queue_);
+    Answer a1, a2;
+    start(first, a1);
+    ASSERT_TRUE(loop_.runUntil([&] { return a1.calls > 0; }));
+    loop_.advance(400ms);
+    start(second, a2);
+    loop_.runPending();
+    EXPECT_EQ(server_.received().size(), 1u);  // its slot comes 1 s after the first
+
+    loop_.advance(599ms);
+    EXPECT_EQ(server_.received().size(), 1u);
+    loop_.advance(1ms);
+    ASSERT_TRUE(loop_.runUntil([&] { return a2.calls > 0; }));
+    EXPECT_EQ(server_.received().size(), 2u);
+    EXPECT_EQ(a2.placemarks.size(), 1u);
+
+    loop_.advance(3s);  // a later lookup goes out at once
+    Answer a3;
+    start(first, a3);
+    ASSERT_TRUE(loop_.runUntil([&] { return a3.calls > 0; }));
+    EXPECT_EQ(server_.received().size(), 3u);
+}
+
+TEST_F(NominatimTest, RefusesWithoutServiceWhileBusyAndOnNetworkFailure)
+{
+    for (const auto& base : {std::string(), "http://127.0.0.1:" + std::to_string(server_.closedPort())}) {
+        SCOPED_TRACE(base);
+        const auto a = lookUp(service(base));
+        ASSERT_TRUE(a.error);
+        EXPECT_EQ(a.error->code, base.empty() ? platform::kGeocodeErrorUnavailable : platform::kGeocodeErrorNetwork);
+    }
+
+    server_.hold();
+    NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+    Answer a1, a2;
+    start(geocoder, a1);
+    start(geocoder, a2);
+    ASSERT_TRUE(loop_.runUntil([&] { return a2.calls > 0; }));
+    EXPECT_TRUE(geocoder.isGeocoding());
+    ASSERT_TRUE(a2.error);
+    EXPECT_EQ(a2.error->code, platform::kGeocodeErrorBusy);
+    server_.release();
+    ASSERT_TRUE(loop_.runUntil([&] { return a1.calls > 0; }));
+    EXPECT_FALSE(geocoder.isGeocoding());
+}
+
+TEST_F(NominatimTest, DestroyedGeocoderDropsItsAnswer)
+{
+    server_.answer(200, fixture("street.json"), "application/json");
+    server_.hold();
+    Answer a;
+    {
+        NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+        start(geocoder, a);
+        ASSERT_TRUE(server_.waitForRequests(1));
+    }
+    server_.release();
+    queue_.shutdown();  // the transfer has ended, and its answer is posted
+    loop_.runPending();
+    EXPECT_EQ(a.calls, 0);
+}
