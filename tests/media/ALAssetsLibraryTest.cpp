@@ -1,0 +1,252 @@
+#include "media/ALAssetsLibrary.h"
+
+#include "media/AssetCache.h"
+#include "media/StagedFile.h"
+#include "MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <regex>
+
+using namespace mediatest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class ALAssetsLibraryTest : public MediaTest {
+protected:
+    // Stores and returns what reached the completion, checking it came once
+    // and before the store returned.
+    std::optional<MediaError> storePhoto(const std::vector<uint8_t>& data)
+    {
+        int calls = 0;
+        std::optional<MediaError> received;
+        ALAssetsLibrary(cache_).saveLocalRepositoryImageData(
+            data, 0, [&](const std::optional<MediaError>& error) {
+                ++calls;
+                received = error;
+            });
+        EXPECT_EQ(calls, 1);
+        return received;
+    }
+
+    std::optional<MediaError> storeVideo(const std::string& path)
+    {
+        int calls = 0;
+        std::optional<MediaError> received;
+        ALAssetsLibrary(cache_).saveLocalRepositoryVideoAtPath(
+            path, [&](const std::optional<MediaError>& error) {
+                ++calls;
+                received = error;
+            });
+        EXPECT_EQ(calls, 1);
+        return received;
+    }
+
+    std::string lastStored() const { return cache_.lastAssetPath().value_or(""); }
+
+    AssetCache cache_;
+};
+
+TEST_F(ALAssetsLibraryTest, PhotoSizesFollowTheScreenAndThumbnailRules)
+{
+    struct Case {
+        platform::Screen screen;
+        PixelSize photo;
+        PixelSize stored;
+        PixelSize thumbnail;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {{320, 568, 2}, {1000, 2000}, {568, 1136}, {75, 150}, "w = 284.0   h = 568.0"},
+        {{375, 667, 2}, {1000, 2000}, {1000, 2000}, {75, 150}, "w = 1000.0   h = 2000.0"},
+        {{320, 568, 1}, {1000, 2000}, {284, 568}, {75, 150}, "w = 284.0   h = 568.0"},
+        {{414, 736, 3}, {3000, 2000}, {3000, 2000}, {150, 100}, "w = 3000.0   h = 2000.0"},
+        {{320, 568, 2}, {3000, 2000}, {1136, 757}, {150, 100}, "w = 568.0   h = 378.5"},
+        // Square counts as wide for the target but as tall for the ratio.
+        {{320, 568, 2}, {600, 600}, {640, 640}, {150, 150}, "w = 320.0   h = 320.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        platform::setMainScreen(c.screen);
+        testsupport::LogCapture log;
+        EXPECT_EQ(storePhoto(makeJpeg(c.photo.width, c.photo.height)), std::nullopt);
+        const std::string path = lastStored();
+        EXPECT_EQ(jpegSize(path), c.stored);
+        EXPECT_EQ(jpegSize(path + ".thumb"), c.thumbnail);
+        EXPECT_THAT(log.lines(), ElementsAre(c.logged));
+    }
+    EXPECT_EQ(cache_.assetsCountWithFilter(1), std::size(cases));
+}
+
+TEST_F(ALAssetsLibraryTest, RecordedPhotosKeepTheirSizeOffTheSmallScreen)
+{
+    const std::pair<const char*, PixelSize> cases[] = {
+        {"photo-portrait-1200x1800.jpg", {100, 150}},
+        {"photo-landscape-1800x1200.jpg", {150, 100}},
+        {"photo-landscape-gps-nikon-p6000.jpg", {150, 113}},
+    };
+    for (const auto& [name, thumbnail] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(storePhoto(readBytes(fixture(name))), std::nullopt);
+        EXPECT_EQ(jpegSize(lastStored()), jpegSize(fixture(name)));
+        EXPECT_EQ(jpegSize(lastStored() + ".thumb"), thumbnail);
+    }
+}
+
+TEST_F(ALAssetsLibraryTest, ThumbnailsAreSmallerLowQualityJpegs)
+{
+    ASSERT_EQ(storePhoto(readBytes(fixture("photo-portrait-1200x1800.jpg"))), std::nullopt);
+    // The same 100x150 picture at quality 100 would be several times larger.
+    EXPECT_LT(fs::file_size(lastStored() + ".thumb"), 4000u);
+    EXPECT_GT(fs::file_size(lastStored()), fs::file_size(fixture("photo-portrait-1200x1800.jpg")));
+}
+
+TEST_F(ALAssetsLibraryTest, NamesAreTheStoringTimeWithSixDecimals)
+{
+    fixClock(1700000000123456);
+    ASSERT_EQ(storePhoto(makeJpeg(40, 30)), std::nullopt);
+    EXPECT_EQ(lastStored(), library() + "/1700000000.123456.jpeg");
+    fixClock(1700000001000000);
+    ASSERT_EQ(storeVideo(fixture("video-h264-aac-1s-1080x720.mp4")), std::nullopt);
+    EXPECT_EQ(lastStored(), library() + "/1700000001.000000.m4v");
+    EXPECT_THAT(folderNames(), ElementsAre("1700000000.123456.jpeg", "1700000000.123456.jpeg.thumb",
+                                           "1700000001.000000.m4v", "1700000001.000000.m4v.thumb"));
+}
+
+TEST_F(ALAssetsLibraryTest, CollidingStampsMoveOnAndNeverReplaceAnItem)
+{
+    fixClock(1700000000999999);
+    writeBytes(fs::path(library()) / "1700000000.999999.jpeg", "an earlier photo");
+    ASSERT_EQ(storePhoto(makeJpeg(40, 30)), std::nullopt);
+    ASSERT_EQ(storePhoto(makeJpeg(30, 40)), std::nullopt);
+    ASSERT_EQ(storeVideo(fixture("video-h264-aac-1s-1080x720.mp4")), std::nullopt);
+    ASSERT_EQ(storeVideo(fixture("video-h264-aac-1s-1080x720.mp4")), std::nullopt);
+
+    const std::string folder = library();
+    EXPECT_THAT(cache_.allAssetPathsCache(),
+                ElementsAre(folder + "/1700000001.000000.jpeg", folder + "/1700000001.000001.jpeg",
+                            folder + "/1700000000.999999.m4v", folder + "/1700000001.000000.m4v"));
+    const std::vector<uint8_t> earlier = readBytes(folder + "/1700000000.999999.jpeg");
+    EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "an earlier photo");
+    EXPECT_EQ(jpegSize(folder + "/1700000001.000000.jpeg"), (PixelSize{40, 30}));
+    EXPECT_EQ(jpegSize(folder + "/1700000001.000001.jpeg"), (PixelSize{30, 40}));
+}
+
+TEST_F(ALAssetsLibraryTest, UnreadablePhotoDataIsAnErrorAndStoresNothing)
+{
+    const std::vector<uint8_t> good = makeJpeg(64, 48);
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {},
+        {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'},
+        std::vector<uint8_t>(good.begin(), good.begin() + 20),
+    };
+    for (const auto& data : inputs) {
+        const std::optional<MediaError> error = storePhoto(data);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain, kMediaErrorDomain);
+        EXPECT_EQ(error->code, kMediaErrorUnreadableImage);
+    }
+    EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
+    EXPECT_THAT(folderNames(), IsEmpty());
+}
+
+TEST_F(ALAssetsLibraryTest, FailedPhotoWriteIsReportedAndNotListed)
+{
+    writeBytes(expectedLibrary(), "a file where the folder belongs");
+    const std::optional<MediaError> error = storePhoto(makeJpeg(40, 30));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kMediaErrorWriteFailed);
+    EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
+    EXPECT_EQ(cache_.assetsCountWithFilter(0), 0u);
+}
+
+TEST_F(ALAssetsLibraryTest, VideoIsCopiedUnchangedWithAFullSizeKeyFrameThumbnail)
+{
+    const std::pair<const char*, PixelSize> cases[] = {
+        {"video-h264-aac-1s-1080x720.mp4", {1080, 720}},
+        {"video-h264-aac-15s-320x240.mp4", {320, 240}},
+    };
+    for (const auto& [name, frame] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(storeVideo(fixture(name)), std::nullopt);
+        EXPECT_TRUE(lastStored().ends_with(".m4v"));
+        EXPECT_EQ(readBytes(lastStored()), readBytes(fixture(name)));
+        EXPECT_EQ(jpegSize(lastStored() + ".thumb"), frame);
+        EXPECT_TRUE(fs::exists(fixture(name)));
+    }
+    EXPECT_EQ(cache_.assetsCountWithFilter(2), 2u);
+}
+
+TEST_F(ALAssetsLibraryTest, FailedVideoCopyIsReportedAndNothingIsAdded)
+{
+    fs::create_directories(outside() / "folder.m4v");
+    for (const fs::path& source : {outside() / "missing.m4v", outside() / "folder.m4v"}) {
+        const std::optional<MediaError> error = storeVideo(source.string());
+        ASSERT_TRUE(error.has_value()) << source;
+        EXPECT_EQ(error->domain, kMediaErrorDomain);
+        EXPECT_EQ(error->code, kMediaErrorCopyFailed);
+    }
+    EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
+    EXPECT_EQ(cache_.assetsCountWithFilter(2), 0u);
+    EXPECT_THAT(folderNames(), IsEmpty());
+}
+
+TEST_F(ALAssetsLibraryTest, MovieThatCannotBeOpenedIsStoredWithoutThumbnail)
+{
+    writeBytes(outside() / "Movie.m4v", "recording that never finished");
+    EXPECT_EQ(storeVideo((outside() / "Movie.m4v").string()), std::nullopt);
+    ASSERT_EQ(cache_.assetsCountWithFilter(2), 1u);
+    EXPECT_TRUE(fs::exists(lastStored()));
+    EXPECT_FALSE(fs::exists(lastStored() + ".thumb"));
+}
+
+TEST_F(ALAssetsLibraryTest, ScalingKeepsTheAspectRatioAtTheScreenScale)
+{
+    struct Case {
+        PixelSize image;
+        double width, height;
+        PixelSize result;
+    };
+    const Case cases[] = {
+        {{1000, 2000}, 320, 568, {568, 1136}},  // taller: the height decides
+        {{3000, 2000}, 568, 320, {1136, 757}},  // wider: the width decides
+        {{100, 100}, 320, 568, {1136, 1136}},   // square: the height decides
+        {{200, 100}, 50, 999, {100, 50}},       // the other dimension is not enforced
+    };
+    for (const Case& c : cases) {
+        const RasterImage image = *JpegCodec::decode(makeJpeg(c.image.width, c.image.height));
+        const RasterImage scaled = ALAssetsLibrary::imageWithImage(image, c.width, c.height);
+        EXPECT_EQ((PixelSize{scaled.pixelWidth, scaled.pixelHeight}), c.result);
+        EXPECT_EQ(scaled.scale, 2);
+    }
+    EXPECT_TRUE(ALAssetsLibrary::imageWithImage(RasterImage{}, 320, 568).isEmpty());
+}
+
+// A store in progress is a hidden staged file that the listing skips, and a
+// staged file that is never published leaves nothing behind.
+TEST_F(ALAssetsLibraryTest, StagedFilesStayOutOfTheListingUntilPublished)
+{
+    const std::string folder = library();
+    writeBytes(fs::path(folder) / "taken.jpeg", "kept");
+    std::error_code error;
+    {
+        std::optional<StagedFile> staged = StagedFile::write(folder, makeJpeg(8, 8), error);
+        ASSERT_TRUE(staged.has_value()) << error.message();
+        EXPECT_EQ(folderNames().size(), 2u);
+        EXPECT_EQ(HKFileUtility::getLocalLibraryAssets().size(), 1u);
+        EXPECT_EQ(staged->publishNew(folder + "/taken.jpeg"), std::errc::file_exists);
+    }
+    EXPECT_THAT(folderNames(), ElementsAre("taken.jpeg"));
+    EXPECT_EQ(readBytes(folder + "/taken.jpeg"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
+
+    ASSERT_EQ(storePhoto(makeJpeg(40, 30)), std::nullopt);
+    ASSERT_EQ(storeVideo(fixture("video-h264-aac-1s-1080x720.mp4")), std::nullopt);
+    for (const std::string& name : folderNames())
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(taken\.jpeg|\d+\.\d{6}\.(jpeg|m4v)(\.thumb)?)")))
+            << name;
+}
+
+}  // namespace

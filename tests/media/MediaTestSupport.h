@@ -1,0 +1,132 @@
+#pragma once
+
+#include "media/HKFileUtility.h"
+#include "media/JpegCodec.h"
+#include "platform/Screen.h"
+#include "platform/WallClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mediatest {
+
+namespace fs = std::filesystem;
+
+inline std::vector<uint8_t> readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string fixture(const std::string& name)
+{
+    return std::string(FIXTURES_DIR) + "/media/" + name;
+}
+
+// A smooth test picture of the given size, encoded at full quality.
+inline std::vector<uint8_t> makeJpeg(int32_t width, int32_t height)
+{
+    RasterImage image{width, height, 1, std::vector<uint8_t>(size_t(width) * height * 3)};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = &image.rgb[(size_t(y) * width + x) * 3];
+            pixel[0] = uint8_t(x * 255 / width);
+            pixel[1] = uint8_t(y * 255 / height);
+            pixel[2] = 128;
+        }
+    return *JpegCodec::encode(image, 90);
+}
+
+struct PixelSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+inline void PrintTo(const PixelSize& size, std::ostream* out)
+{
+    *out << size.width << "x" << size.height;
+}
+
+// The pixel size of the JPEG file at `path`; 0x0 when it does not decode.
+inline PixelSize jpegSize(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = readBytes(path);
+    const std::optional<RasterImage> image = JpegCodec::decode(bytes);
+    return image ? PixelSize{image->pixelWidth, image->pixelHeight} : PixelSize{};
+}
+
+// Every test gets a data home of its own, the default screen and the
+// system's clock, and leaves them as it found them.
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "media-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            previousDataHome_ = previous;
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        previousScreen_ = platform::mainScreen();
+        platform::setMainScreen(platform::Screen{});
+    }
+
+    void TearDown() override
+    {
+        platform::setWallClock({});
+        platform::setMainScreen(previousScreen_);
+        if (previousDataHome_)
+            ::setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Where the library folder should be, without creating it.
+    fs::path expectedLibrary() const { return root_ / "data" / "fieldcompass" / "Library"; }
+    // A folder beside the data home, outside the library.
+    fs::path outside() const { return root_ / "outside"; }
+
+    static std::string library() { return HKFileUtility::getLocalLibraryPath(); }
+
+    // The names in the library folder, thumbnails and all.
+    static std::vector<std::string> folderNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(library()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static void fixClock(int64_t microseconds)
+    {
+        platform::setWallClock([microseconds] {
+            return std::chrono::system_clock::time_point(std::chrono::microseconds(microseconds));
+        });
+    }
+
+    fs::path root_;
+
+private:
+    std::optional<std::string> previousDataHome_;
+    platform::Screen previousScreen_;
+};
+
+}  // namespace mediatest
