@@ -98,16 +98,39 @@ Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int stre
     return first;
 }
 
+// The old full-range pixel formats, told apart by the frame's range instead.
+AVPixelFormat withoutFullRangeAlias(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    default:
+        return format;
+    }
+}
+
 std::optional<RasterImage> toRgb(const AVFrame& frame)
 {
     if (frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
+    const AVPixelFormat format = AVPixelFormat(frame.format);
+    const AVPixelFormat source = withoutFullRangeAlias(format);
     std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_getContext(
-        frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
-        AV_PIX_FMT_RGB24, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-        nullptr));
+        frame.width, frame.height, source, frame.width, frame.height, AV_PIX_FMT_RGB24,
+        SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
     if (!scaler)
         return std::nullopt;
+    const bool fullRange = source != format || frame.color_range == AVCOL_RANGE_JPEG;
+    const int* coefficients = sws_getCoefficients(
+        frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace);
+    sws_setColorspaceDetails(scaler.get(), coefficients, fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     RasterImage image{frame.width, frame.height, 1,
                       std::vector<uint8_t>(size_t(frame.width) * frame.height * 3)};
     uint8_t* target[4] = {image.rgb.data(), nullptr, nullptr, nullptr};
