@@ -1,0 +1,22 @@
+#include "ui/main/CompassGeometry.h"
+
+double CompassGeometry::cardRotation(double heading) { return heading / -180 * 3.14 + 6.28; }
+
+double CompassGeometry::markerRotation(float heading, float mark) { return 6.28 - (heading - mark) / 180 * 3.14; }
+
+double CompassGeometry::markNumberRotation(float heading, float mark)
+{
+    return 6.28 - (mark - heading) / 180 * 3.14;
+}
+
+HeadingArc CompassGeometry::arc(float heading, float mark)
+{
+    HeadingArc arc;
+    float end = 270 - (heading - mark);
+    if (end > 360)
+        end = end - 360;
+    arc.endAngle = end;
+    arc.startRadians = end * 3.141592653589793 / 180;
+    arc.clockwise = end >= 90 && end <= 270;
+    return arc;
+}
