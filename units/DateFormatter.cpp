@@ -41,6 +41,7 @@ struct DateFormatter::Impl {
     std::unique_ptr<icu::SimpleDateFormat> format;
     // Formatting through a calendar of our own spares ICU a calendar copy per call.
     std::unique_ptr<icu::Calendar> calendar;
+    icu::UnicodeString text;
     // The clocks ask several times a second for the same text: the last one is kept.
     bool wholeSeconds = false;
     double lastSecond = NAN;
@@ -103,17 +104,16 @@ std::optional<std::string> DateFormatter::stringFromMillis(double millis) const
     }
     UErrorCode status = U_ZERO_ERROR;
     impl_->calendar->setTime(millis, status);
-    icu::UnicodeString text;
-    icu::FieldPosition position;
-    impl_->format->format(*impl_->calendar, text, position);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    std::string utf8;
-    text.toUTF8String(utf8);
+    impl_->text.remove();
+    icu::FieldPosition position;
+    impl_->format->format(*impl_->calendar, impl_->text, position);
+    impl_->lastText.clear();
+    impl_->text.toUTF8String(impl_->lastText);
     impl_->lastSecond = second;
-    impl_->lastText = utf8;
-    return utf8;
+    return impl_->lastText;
 }
 
 std::optional<double> DateFormatter::millisFromString(std::string_view text) const

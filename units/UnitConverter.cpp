@@ -35,7 +35,11 @@ std::string lowercased(std::string text)
 
 std::string twoDigitsAtLeast(int64_t value)
 {
-    return value > 9 ? std::to_string(value) : "0" + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value <= 9) {
+        text.insert(text.begin(), '0');
+    }
+    return text;
 }
 
 std::mutex startDateMutex;
