@@ -64,9 +64,9 @@ void AppManager::scaleFontSizes(ScalableView& view) const
     view.forEachSubview([this, s](ScalableView& subview) {
         const ScalableView::Kind kind = subview.kind();
         if (kind == ScalableView::Kind::Label || kind == ScalableView::Kind::Button) {
-            ViewFont font = subview.font();
+            ViewFont font = subview.viewFont();
             font.pointSize *= s;
-            subview.setFont(font);
+            subview.setViewFont(font);
         }
         if (kind == ScalableView::Kind::PlainView)
             scaleFontSizes(subview);

@@ -25,6 +25,6 @@ public:
     virtual void setFrame(const PointRect& frame) = 0;
     // A label's font, a button's title font; other views have none and
     // ignore a new one.
-    virtual ViewFont font() const = 0;
-    virtual void setFont(const ViewFont& font) = 0;
+    virtual ViewFont viewFont() const = 0;
+    virtual void setViewFont(const ViewFont& font) = 0;
 };

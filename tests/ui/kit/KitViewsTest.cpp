@@ -1,0 +1,133 @@
+#include "ui/kit/FontResolver.h"
+#include "ui/kit/PointButton.h"
+#include "ui/kit/PointLabel.h"
+
+#include "platform/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+namespace {
+
+TEST(FontResolver, PostScriptNamesResolveToTheMetricCompatibleFaces)
+{
+    const struct {
+        const char* name;
+        const char* family;
+        bool bold;
+        bool italic;
+    } cases[] = {
+        {"ArialMT", "Liberation Sans", false, false},
+        {"Arial-BoldMT", "Liberation Sans", true, false},
+        {"Arial-ItalicMT", "Liberation Sans", false, true},
+        {"Arial-BoldItalicMT", "Liberation Sans", true, true},
+        {"Helvetica-Bold", "Liberation Sans", true, false},
+        {"HelveticaNeue", "Liberation Sans", false, false},
+        {"TimesNewRomanPSMT", "Liberation Serif", false, false},
+        {"TimesNewRomanPS-BoldMT", "Liberation Serif", true, false},
+        {"CourierNewPSMT", "Liberation Mono", false, false},
+    };
+    PointLabel device;
+    for (const auto& font : cases) {
+        const QFontInfo face(FontResolver::resolve({font.name, 13}, device));
+        EXPECT_EQ(face.family(), font.family) << font.name;
+        EXPECT_EQ(face.bold(), font.bold) << font.name;
+        EXPECT_EQ(face.italic(), font.italic) << font.name;
+    }
+}
+
+TEST(FontResolver, TheSizeInPointsIsThePixelSizeBeforeScaling)
+{
+    PointLabel device;
+    for (double size : {9.0, 13.0, 15.234375}) {
+        const QFont face = FontResolver::resolve({"ArialMT", size}, device);
+        EXPECT_NEAR(face.pointSizeF() * device.logicalDpiY() / 72.0, size, 1e-9);
+    }
+}
+
+TEST(AttributedText, RunsClipAppendAndOverlapWithTheLaterRunWinning)
+{
+    const QColor red(255, 0, 0);
+    const ViewFont bold{"Arial-BoldMT", 13};
+    AttributedText course(QString::fromUtf8("  COURSE 12 \u030A"), {.font = ViewFont{"ArialMT", 11}});
+    course.addAttributes(9, 4, {.font = bold});
+    course.addAttributes(12, 50, {.color = red});
+    course.addAttributes(20, 3, {.color = red});  // beyond the end: nothing
+    ASSERT_EQ(course.length(), 13);
+    EXPECT_EQ(course.runs().size(), 3u);
+    EXPECT_EQ(course.runs()[2], (AttributedText::Run{12, 1, {.color = red}}));
+
+    AttributedText line("ALT");
+    line.append(course);
+    EXPECT_EQ(line.text(), QString::fromUtf8("ALT  COURSE 12 \u030A"));
+    EXPECT_EQ(line.attributesAt(0), AttributedText::Attributes{});
+    EXPECT_EQ(line.attributesAt(3).font, (ViewFont{"ArialMT", 11}));
+    EXPECT_EQ(line.attributesAt(15), (AttributedText::Attributes{.font = bold, .color = red}));
+}
+
+bool isRed(QColor pixel) { return pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60; }
+bool isBlue(QColor pixel) { return pixel.blue() > 200 && pixel.green() < 60 && pixel.red() < 60; }
+
+TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
+{
+    platform::setMainScreen({375, 667, 2});
+    PointLabel label;
+    label.setFrame({0, 0, 200, 40});
+    label.setBackgroundColor(Qt::white);
+    label.setTextColor(Qt::blue);
+    label.setViewFont({"Arial-BoldMT", 20});
+    AttributedText text("HHHHHHHHHH");
+    text.addAttributes(0, 5, {.color = QColor(Qt::red)});
+    label.setAttributedText(text);
+
+    const QImage image = label.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(400, 80));
+    int lastRed = -1, firstBlue = image.width(), top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (isRed(pixel))
+                lastRed = std::max(lastRed, x);
+            if (isBlue(pixel))
+                firstBlue = std::min(firstBlue, x);
+            if (isRed(pixel) || isBlue(pixel)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(lastRed, 0);
+    ASSERT_LT(firstBlue, image.width());
+    EXPECT_LT(lastRed, firstBlue);
+    // A capital of a 20-point face is about 14 points high: 28 pixels at scale 2.
+    EXPECT_NEAR(bottom - top + 1, 28, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, 40, 3);  // centred vertically
+}
+
+TEST(PointButton, TouchesRunTheirActionsAndATapNeedsTheReleaseInside)
+{
+    platform::setMainScreen({375, 667, 1});
+    PointButton button;
+    button.setFrame({0, 0, 50, 30});
+    button.setTag(2);
+    std::vector<std::string> events;
+    button.setTouchDownAction([&](PointButton* sender) { events.push_back("down " + std::to_string(sender->tag())); });
+    button.setTouchUpAction([&](PointButton*) { events.push_back("up"); });
+    button.setTapAction([&](PointButton*) { events.push_back("tap"); });
+
+    const auto send = [&button](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, button.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &event);
+    };
+    send(QEvent::MouseButtonPress, {10, 10});
+    send(QEvent::MouseButtonRelease, {10, 10});
+    send(QEvent::MouseButtonPress, {10, 10});
+    send(QEvent::MouseButtonRelease, {80, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"down 2", "up", "tap", "down 2", "up"}));
+}
+
+}  // namespace

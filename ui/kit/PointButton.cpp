@@ -1,0 +1,81 @@
+#include "ui/kit/PointButton.h"
+
+#include "ui/kit/AttributedTextPainter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PointButton::PointButton(QWidget* parent) : PointView(parent) {}
+
+void PointButton::setTitle(const QString& title) { setAttributedTitle(AttributedText(title)); }
+
+void PointButton::setAttributedTitle(const AttributedText& title)
+{
+    title_ = title;
+    update();
+}
+
+void PointButton::setViewFont(const ViewFont& font)
+{
+    titleFont_ = font;
+    update();
+}
+
+void PointButton::setTitleColor(const QColor& color)
+{
+    titleColor_ = color;
+    update();
+}
+
+QPixmap PointButton::image(State state) const
+{
+    return state == State::Selected && !selectedImage_.isNull() ? selectedImage_ : normalImage_;
+}
+
+void PointButton::setImage(const QPixmap& image, State state)
+{
+    (state == State::Selected ? selectedImage_ : normalImage_) = image;
+    update();
+}
+
+void PointButton::setSelected(bool selected)
+{
+    selected_ = selected;
+    update();
+}
+
+void PointButton::tap() { run(tapAction_, this); }
+
+void PointButton::run(const Action& action, PointButton* sender)
+{
+    if (action)
+        action(sender);
+}
+
+void PointButton::paintInPoints(QPainter& painter)
+{
+    const QPixmap shown = image(selected_ ? State::Selected : State::Normal);
+    if (!shown.isNull()) {
+        QSizeF size = shown.deviceIndependentSize();
+        size.scale(bounds().size(), Qt::KeepAspectRatio);
+        const QRectF target(bounds().center() - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.drawPixmap(target, shown, QRectF(shown.rect()));
+    }
+    AttributedTextPainter::paint(painter, *this, title_, {titleFont_, titleColor_, Qt::AlignHCenter, 1}, bounds());
+}
+
+void PointButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    run(touchDownAction_, this);
+}
+
+void PointButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    run(touchUpAction_, this);
+    if (rect().contains(event->position().toPoint()))
+        run(tapAction_, this);
+}

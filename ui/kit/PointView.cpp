@@ -1,0 +1,104 @@
+#include "ui/kit/PointView.h"
+
+#include "platform/Screen.h"
+#include "ui/kit/ScalableWidget.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <typeinfo>
+
+PointView::PointView(QWidget* parent) : QWidget(parent) { setGeometry(pixelRect(frame_)); }
+
+double PointView::pixelsPerPoint()
+{
+    const double scale = std::fabs(platform::mainScreen().scale);
+    return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+QRect PointView::pixelRect(const PointRect& frame)
+{
+    // Edges are rounded, not sizes, so views that meet in points meet in pixels.
+    const double ppp = pixelsPerPoint();
+    const auto pixel = [ppp](double points) { return static_cast<int>(std::lround(points * ppp)); };
+    const int left = pixel(frame.x);
+    const int top = pixel(frame.y);
+    return QRect(left, top, pixel(frame.x + frame.width) - left, pixel(frame.y + frame.height) - top);
+}
+
+void PointView::setFrame(const PointRect& frame)
+{
+    frame_ = frame;
+    setGeometry(pixelRect(frame));
+}
+
+QRectF PointView::bounds() const { return QRectF(0, 0, frame_.width, frame_.height); }
+
+ScalableView::Kind PointView::kind() const
+{
+    return typeid(*this) == typeid(PointView) ? Kind::PlainView : Kind::Other;
+}
+
+void PointView::forEachSubview(const std::function<void(ScalableView&)>& visit)
+{
+    ScalableWidget::forEachChildOf(this, visit);
+}
+
+void PointView::setBackgroundColor(const QColor& color)
+{
+    backgroundColor_ = color;
+    update();
+}
+
+void PointView::setBorderWidth(double points)
+{
+    borderWidth_ = points;
+    update();
+}
+
+void PointView::setBorderColor(const QColor& color)
+{
+    borderColor_ = color;
+    update();
+}
+
+void PointView::setCornerRadius(double points)
+{
+    cornerRadius_ = points;
+    update();
+}
+
+void PointView::paintInPoints(QPainter&) {}
+
+void PointView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double ppp = pixelsPerPoint();
+    painter.scale(ppp, ppp);
+    // The widget's pixels, in points: the frame as it landed on the pixel grid.
+    const QRectF area(0, 0, width() / ppp, height() / ppp);
+    QPainterPath outline;
+    outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
+    if (backgroundColor_.alpha() > 0)
+        painter.fillPath(outline, backgroundColor_);
+    painter.save();
+    if (cornerRadius_ > 0)
+        painter.setClipPath(outline);
+    paintInPoints(painter);
+    painter.restore();
+    if (borderWidth_ > 0) {
+        // The border lies inside the bounds, as a layer's border does.
+        const double inset = borderWidth_ / 2;
+        QPainterPath border;
+        const double radius = std::max(0.0, cornerRadius_ - inset);
+        border.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
+        painter.setPen(QPen(borderColor_, borderWidth_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(border);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "settings/ScalableView.h"
+
+#include <QColor>
+#include <QRect>
+#include <QWidget>
+
+class QPainter;
+
+// A plain view of the layouts: its frame is a floating-point rectangle in
+// points, and its widget geometry follows it in pixels, the frame times the
+// main screen's pixels per point (platform::mainScreen().scale), so a window
+// of the screen's size in points times that scale holds the whole layout.
+// Subclasses draw in points: paintInPoints() gets a painter already scaled.
+//
+// Set frames through setFrame(); a geometry set on the widget directly is
+// not seen by frame().
+class PointView : public QWidget, public ScalableView {
+public:
+    explicit PointView(QWidget* parent = nullptr);
+
+    // The screen's pixels per point, read afresh (1 when none is set).
+    static double pixelsPerPoint();
+    static QRect pixelRect(const PointRect& frame);
+
+    PointRect frame() const override { return frame_; }
+    void setFrame(const PointRect& frame) override;
+    // The view's own area in points: origin 0, the frame's size.
+    QRectF bounds() const;
+
+    // PlainView only for this class itself; a subclass counts as another kind.
+    Kind kind() const override;
+    // Every child widget in order: kit views as themselves, other widgets
+    // through ScalableWidget.
+    void forEachSubview(const std::function<void(ScalableView&)>& visit) override;
+    ViewFont viewFont() const override { return {}; }
+    void setViewFont(const ViewFont&) override {}
+
+    QColor backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const QColor& color);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double points);
+    QColor borderColor() const { return borderColor_; }
+    void setBorderColor(const QColor& color);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double points);
+
+protected:
+    // Background, corner radius and border are drawn before this.
+    virtual void paintInPoints(QPainter& painter);
+
+    void paintEvent(QPaintEvent* event) final;
+
+private:
+    PointRect frame_;
+    QColor backgroundColor_ = Qt::transparent;
+    double borderWidth_ = 0;
+    QColor borderColor_ = Qt::black;
+    double cornerRadius_ = 0;
+};
