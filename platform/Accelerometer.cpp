@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr double kShortestInterval = 0.01;
+constexpr double kLongestInterval = 3600;
 
 std::mutex factoryMutex;
 AccelerometerFactory installedFactory;
@@ -26,7 +28,7 @@ Accelerometer::~Accelerometer()
 
 void Accelerometer::setAccelerometerUpdateInterval(double seconds)
 {
-    interval_ = std::max(seconds, kShortestInterval);
+    interval_ = std::isnan(seconds) ? kShortestInterval : std::clamp(seconds, kShortestInterval, kLongestInterval);
     if (timer_) {
         schedule();
     }

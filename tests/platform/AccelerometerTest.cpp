@@ -75,6 +75,12 @@ TEST_F(AccelerometerTest, SamplesAtTheIntervalUntilStopped)
     loop_.advance(2s);
     EXPECT_EQ(samples, 8);
     EXPECT_FALSE(demo.isAccelerometerActive());
+
+    for (const double nonsense : {0.0, -1.0, std::nan(""), 1e300}) {
+        demo.setAccelerometerUpdateInterval(nonsense);
+        EXPECT_GE(demo.accelerometerUpdateInterval(), 0.01);
+        EXPECT_LE(demo.accelerometerUpdateInterval(), 3600);
+    }
 }
 
 TEST_F(AccelerometerTest, HandlerMayStopTheUpdates)
