@@ -54,7 +54,8 @@ void GoogleMapView::animateToCameraPosition(const GoogleCameraPosition& camera)
 
 QPointF GoogleMapView::center() const
 {
-    return QRectF(geometry()).center();
+    const PointRect shown = frame();
+    return {shown.x + shown.width / 2, shown.y + shown.height / 2};
 }
 
 void GoogleMapView::cameraChanged(bool)

@@ -38,8 +38,10 @@ void PlatformMapView::setRegion(const MapRegion& region, bool animated)
 
 MapCoordinate PlatformMapView::convertPoint(QPointF point, const QWidget* view) const
 {
-    const QPointF local = view && view != this ? mapFrom(view, point) : point;
-    return mercator().coordinateForPoint(local);
+    if (!view || view == this)
+        return mercator().coordinateForPoint(point);
+    const double ppp = pixelsPerPoint();
+    return mercator().coordinateForPoint(mapFromGlobal(view->mapToGlobal(point * ppp)) / ppp);
 }
 
 void PlatformMapView::cameraChanged(bool animated)

@@ -4,12 +4,14 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QWheelEvent>
 
-TileMapView::TileMapView(QWidget* parent) : QWidget(parent)
+TileMapView::TileMapView(QWidget* parent) : PointView(parent) {}
+
+void TileMapView::setFrame(const PointRect& frame)
 {
-    camera_.setViewportSize(size());
+    PointView::setFrame(frame);
+    camera_.setViewportSize(bounds().size());
 }
 
 TileMapView::~TileMapView()
@@ -50,7 +52,7 @@ void TileMapView::locationUpdated(const platform::LocationFix* fix)
 void TileMapView::moveCamera(const MercatorCamera& camera, bool animated)
 {
     camera_ = camera;
-    camera_.setViewportSize(size());
+    camera_.setViewportSize(bounds().size());
     update();
     cameraChanged(animated);
 }
@@ -62,17 +64,9 @@ void TileMapView::setBackdrop(QColor ground, QColor grid)
     update();
 }
 
-void TileMapView::resizeEvent(QResizeEvent* event)
+void TileMapView::paintInPoints(QPainter& painter)
 {
-    camera_.setViewportSize(event->size());
-    QWidget::resizeEvent(event);
-}
-
-void TileMapView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), ground_);
+    painter.fillRect(bounds(), ground_);
     MapGrid::draw(painter, camera_, grid_);
     if (user_ && isUserCoordinateShown()) {
         const QPointF at = camera_.pointForCoordinate(*user_);
@@ -85,16 +79,17 @@ void TileMapView::paintEvent(QPaintEvent*)
 void TileMapView::mousePressEvent(QMouseEvent* event)
 {
     if (panEnabled_ && event->button() == Qt::LeftButton)
-        dragFrom_ = event->position();
+        dragFrom_ = event->position() / pixelsPerPoint();
 }
 
 void TileMapView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragFrom_)
         return;
+    const QPointF at = event->position() / pixelsPerPoint();
     MercatorCamera moved = camera_;
-    moved.panBy(event->position() - *dragFrom_);
-    dragFrom_ = event->position();
+    moved.panBy(at - *dragFrom_);
+    dragFrom_ = at;
     moveCamera(moved, false);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/LocationSource.h"
+#include "ui/kit/PointView.h"
 #include "ui/main/MercatorCamera.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -13,10 +13,13 @@
 // the user's position as a dot, dragging and wheel zoom. The two map APIs of
 // the main screen are built on it; they learn of every camera change through
 // cameraChanged().
-class TileMapView : public QWidget, private platform::LocationSourceDelegate {
+class TileMapView : public PointView, private platform::LocationSourceDelegate {
 public:
     explicit TileMapView(QWidget* parent = nullptr);
     ~TileMapView() override;
+
+    // The camera's viewport is the frame's size.
+    void setFrame(const PointRect& frame) override;
 
     const MercatorCamera& mercator() const { return camera_; }
     std::optional<MapCoordinate> userCoordinate() const { return user_; }
@@ -36,8 +39,7 @@ protected:
     virtual void cameraChanged(bool animated) = 0;
     virtual void userCoordinateChanged() {}
 
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void paintInPoints(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

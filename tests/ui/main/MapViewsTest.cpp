@@ -27,7 +27,7 @@ protected:
             sources.push_back(source.get());
             return source;
         });
-        parent.resize(400, 700);
+        parent.resize(800, 1400);
     }
     void TearDown() override { platform::setLocationSourceFactory(nullptr); }
 
@@ -39,7 +39,7 @@ protected:
 TEST_F(MapViews, PlatformMapConvertsPointsOfAnotherView)
 {
     PlatformMapView map(&parent);
-    map.setGeometry(20, 40, 300, 200);
+    map.setFrame({20, 40, 300, 200});
     map.setRegion({{46.0, 7.0}, {0.04, 0.04}}, false);
     const MapCoordinate middle = map.convertPoint({170, 140}, &parent);
     EXPECT_NEAR(middle.latitude, 46.0, 1e-9);
@@ -53,7 +53,7 @@ TEST_F(MapViews, PlatformMapConvertsPointsOfAnotherView)
 TEST_F(MapViews, EveryRegionChangeReachesTheDelegate)
 {
     PlatformMapView map(&parent);
-    map.resize(300, 200);
+    map.setFrame({0, 0, 300, 200});
     RegionLog log;
     map.setDelegate(&log);
     map.setRegion({{1, 2}, {0.5, 0.5}}, true);
@@ -65,7 +65,7 @@ TEST_F(MapViews, EveryRegionChangeReachesTheDelegate)
 TEST_F(MapViews, FollowModeKeepsTheUserInTheMiddleUntilSwitchedOff)
 {
     PlatformMapView map(&parent);
-    map.resize(300, 200);
+    map.setFrame({0, 0, 300, 200});
     EXPECT_FALSE(map.userLocation());
     map.setShowsUserLocation(true);
     ASSERT_EQ(sources.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(MapViews, FollowModeKeepsTheUserInTheMiddleUntilSwitchedOff)
 TEST_F(MapViews, GoogleMapCameraProjectionAndCentre)
 {
     GoogleMapView googleMap(&parent);
-    googleMap.setGeometry(0, 0, 320, 240);
+    googleMap.setFrame({0, 0, 320, 240});
     RegionLog log;
     googleMap.setDelegate(&log);
     googleMap.animateToCameraPosition(GoogleCameraPosition::cameraWithLatitude(-33.86, 151.21, 20));
@@ -102,7 +102,7 @@ TEST_F(MapViews, GoogleMapCameraProjectionAndCentre)
     const MapCoordinate middle = googleMap.projection().coordinateForPoint(googleMap.center());
     EXPECT_NEAR(middle.latitude, -33.86, 1e-9);
     // Moved away from its parent's origin, the parent's centre point is no longer the map's middle.
-    googleMap.move(0, 40);
+    googleMap.setFrame({0, 40, 320, 240});
     EXPECT_EQ(googleMap.center(), QPointF(160, 160));
     EXPECT_LT(googleMap.projection().coordinateForPoint(googleMap.center()).latitude, -33.86);
 

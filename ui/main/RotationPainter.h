@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPointF>
+
+class QPainter;
+
+// Turns a painter about a point, by radians clockwise on the screen.
+class RotationPainter {
+public:
+    RotationPainter() = delete;
+    static void turn(QPainter& painter, QPointF centre, double radians);
+    // The shortest turn from one angle to another, in radians (-pi to pi).
+    static double shortestTurn(double from, double to);
+};
