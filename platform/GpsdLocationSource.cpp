@@ -1,0 +1,220 @@
+#include "platform/GpsdLocationSource.h"
+
+#include "platform/MagneticDeclination.h"
+#include "platform/RunLoop.h"
+#include "platform/WallClock.h"
+
+#include <gps.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <poll.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::chrono::seconds kFirstAnswerWait{3};
+constexpr int kPollMilliseconds = 100;
+constexpr size_t kLineSize = 10240;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+enum ErrorCode : int32_t { kConnectionLost = 1, kUnreadableReport = 2 };
+
+bool inRange(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+double horizontalAccuracy(const gps_fix_t& fix)
+{
+    double accuracy = -1;
+    if (std::isfinite(fix.eph))
+        accuracy = fix.eph;
+    else if (std::isfinite(fix.epx) || std::isfinite(fix.epy))
+        accuracy = std::fmax(fix.epx, fix.epy);  // fmax passes over a missing one
+    return accuracy >= 0 ? accuracy : -1;
+}
+
+}  // namespace
+
+struct GpsdLocationSource::Inbox {
+    LocationSourceDelegate* delegate = nullptr;
+    bool updatingLocation = false;
+    bool updatingHeading = false;
+};
+
+GpsdLocationSource::GpsdLocationSource(std::string host, std::string port)
+    : host_(std::move(host)),
+      port_(std::move(port)),
+      inbox_(std::make_shared<Inbox>()),
+      gps_(std::make_unique<gps_data_t>()),
+      lastMagneticVariation_(kNaN),
+      worker_([this] { run(); })
+{
+}
+
+GpsdLocationSource::~GpsdLocationSource()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+    inbox_->delegate = nullptr;
+}
+
+void GpsdLocationSource::setDelegate(LocationSourceDelegate* delegate) { inbox_->delegate = delegate; }
+
+bool GpsdLocationSource::locationServicesEnabled() const
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kFirstAnswerWait, [this] { return answered_; });
+    return connected_;
+}
+
+void GpsdLocationSource::startUpdatingLocation() { inbox_->updatingLocation = true; }
+void GpsdLocationSource::stopUpdatingLocation() { inbox_->updatingLocation = false; }
+void GpsdLocationSource::startUpdatingHeading() { inbox_->updatingHeading = true; }
+void GpsdLocationSource::stopUpdatingHeading() { inbox_->updatingHeading = false; }
+
+void GpsdLocationSource::run()
+{
+    auto pause = std::chrono::milliseconds(kFirstReconnectPause);
+    while (!stopping_) {
+        const bool opened = connect();
+        {
+            std::lock_guard lock(mutex_);
+            answered_ = true;
+            connected_ = opened;
+        }
+        changed_.notify_all();
+        if (opened) {
+            pause = kFirstReconnectPause;
+            readUntilLost();
+            gps_close(gps_.get());
+            connected_ = false;
+            if (!stopping_)
+                postError(kConnectionLost, "gpsd connection lost");
+        }
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_for(lock, pause, [this] { return stopping_.load(); }))
+            break;
+        pause = std::min(pause * 2, std::chrono::milliseconds(kLongestReconnectPause));
+    }
+}
+
+bool GpsdLocationSource::connect()
+{
+    *gps_ = {};
+    if (gps_open(host_.c_str(), port_.c_str(), gps_.get()) != 0)
+        return false;
+    // Reads must never block, so that the worker always sees a stop.
+    const int flags = fcntl(gps_->gps_fd, F_GETFL);
+    if (flags < 0 || fcntl(gps_->gps_fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        gps_stream(gps_.get(), WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
+        gps_close(gps_.get());
+        return false;
+    }
+    return true;
+}
+
+void GpsdLocationSource::readUntilLost()
+{
+    std::string line(kLineSize, '\0');
+    while (!stopping_) {
+        pollfd ready{gps_->gps_fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, kPollMilliseconds);
+        if (polled < 0 && errno != EINTR)
+            return;
+        if (polled <= 0)
+            continue;
+        // One report per read; a read without a whole line waits for more.
+        for (;;) {
+            gps_->set = 0;
+            const int got = gps_read(gps_.get(), line.data(), int(line.size()));
+            if (got < 0)
+                return;
+            if (got == 0)
+                break;
+            handleLine(line.c_str());
+        }
+    }
+}
+
+void GpsdLocationSource::handleLine(const char* line)
+{
+    // libgps takes what it can from a broken line; only whole JSON objects
+    // with a class count as reports.
+    const auto report = nlohmann::json::parse(line, nullptr, false);
+    const auto kind = report.is_object() ? report.find("class") : report.end();
+    if (report.is_discarded() || !report.is_object() || kind == report.end() || !kind->is_string()) {
+        postError(kUnreadableReport, "gpsd sent an unreadable report");
+        return;
+    }
+    if (*kind == "TPV")
+        handlePosition();
+    else if (*kind == "ATT")
+        handleAttitude();
+}
+
+void GpsdLocationSource::handlePosition()
+{
+    const gps_fix_t& tpv = gps_->fix;
+    const bool located =
+        tpv.mode >= MODE_2D && inRange(tpv.latitude, -90, 90) && inRange(tpv.longitude, -180, 180);
+    LocationFix fix;
+    if (located) {
+        fix.latitude = tpv.latitude;
+        fix.longitude = tpv.longitude;
+    }
+    fix.horizontalAccuracy = located ? horizontalAccuracy(tpv) : -1;
+    fix.speed = inRange(tpv.speed, 0, std::numeric_limits<double>::max()) ? tpv.speed : -1;
+    fix.course = inRange(tpv.track, 0, 360) ? MagneticDeclination::normalizedDegrees(tpv.track) : -1;
+    fix.altitude = std::isfinite(tpv.altMSL) ? tpv.altMSL : std::isfinite(tpv.altitude) ? tpv.altitude : 0;
+
+    lastMagneticVariation_ = inRange(tpv.magnetic_var, -180, 180) ? tpv.magnetic_var : kNaN;
+    if (located)
+        lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
+
+    mainRunLoop().post([inbox = inbox_, fix] {
+        if (inbox->delegate && inbox->updatingLocation)
+            inbox->delegate->locationUpdated(&fix);
+    });
+}
+
+// gpsd's heading is a true one; the magnetic heading takes off the
+// variation gpsd reported with the last position, else the model's.
+void GpsdLocationSource::handleAttitude()
+{
+    const attitude_t& att = gps_->attitude;
+    if (!inRange(att.heading, 0, 360))
+        return;
+    double declination = 0;
+    if (std::isfinite(lastMagneticVariation_))
+        declination = lastMagneticVariation_;
+    else if (lastPosition_)
+        declination = MagneticDeclination::shipped().degreesAt(lastPosition_->latitude, lastPosition_->longitude,
+                                                               lastPosition_->altitude, wallClockNow());
+    HeadingEvent event;
+    event.trueHeading = MagneticDeclination::normalizedDegrees(att.heading);
+    event.magneticHeading = MagneticDeclination::normalizedDegrees(att.heading - declination);
+    event.x = std::isfinite(att.mag_x) ? att.mag_x : 0;
+    event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
+    event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
+    mainRunLoop().post([inbox = inbox_, event] {
+        if (inbox->delegate && inbox->updatingHeading)
+            inbox->delegate->headingUpdated(event);
+    });
+}
+
+void GpsdLocationSource::postError(int32_t code, const char* message)
+{
+    mainRunLoop().post([inbox = inbox_, error = LocationError{code, message}] {
+        if (inbox->delegate && inbox->updatingLocation)
+            inbox->delegate->locationFailed(error);
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,228 @@
+#include "core/LocationProvider.h"
+#include "platform/GpsdLocationSource.h"
+#include "platform/MagneticDeclination.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/WallClock.h"
+#include "tests/core/FakeGpsd.h"
+#include "tests/core/RecordingListener.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono;
+using platform::GpsdLocationSource;
+
+namespace {
+
+struct Collector : platform::LocationSourceDelegate {
+    void locationUpdated(const platform::LocationFix* fix) override { fixes.push_back(*fix); }
+    void headingUpdated(const platform::HeadingEvent& event) override { headings.push_back(event); }
+    void locationFailed(const platform::LocationError& error) override { errors.push_back(error); }
+    std::vector<platform::LocationFix> fixes;
+    std::vector<platform::HeadingEvent> headings;
+    std::vector<platform::LocationError> errors;
+};
+
+const std::string kGoodFix = R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":1.5})"
+                             "\n";
+
+class GpsdSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setMainRunLoop(&loop);
+        platform::setWallClock([] { return sys_days(2026y / June / 1); });
+    }
+    void TearDown() override
+    {
+        source.reset();
+        platform::setWallClock({});
+        platform::setMainRunLoop(nullptr);
+    }
+
+    // A source on the fake daemon, its updates running, its client connected.
+    void connect()
+    {
+        source = std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port());
+        source->setDelegate(&collector);
+        source->startUpdatingLocation();
+        source->startUpdatingHeading();
+        ASSERT_TRUE(gpsd.waitForClients(1));
+        ASSERT_TRUE(source->locationServicesEnabled());
+    }
+    bool waitFor(size_t fixes, size_t headings = 0, size_t errors = 0)
+    {
+        return loop.runUntil([&] {
+            return collector.fixes.size() >= fixes && collector.headings.size() >= headings &&
+                   collector.errors.size() >= errors;
+        });
+    }
+
+    platform::ManualRunLoop loop;
+    FakeGpsd gpsd;
+    Collector collector;
+    std::unique_ptr<GpsdLocationSource> source;
+};
+
+struct TpvCase {
+    const char* report;
+    double accuracy, latitude, longitude, speed, course, altitude;
+};
+
+}  // namespace
+
+TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
+{
+    const TpvCase cases[] = {
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":7.5,"epx":3,"epy":4,"speed":1.25,"track":90.5,)"
+         R"("altMSL":35.25,"altHAE":80})",
+         7.5, 51.5, -0.125, 1.25, 90.5, 35.25},
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"epx":3,"epy":4})", 4, 51.5, -0.125, -1, -1, 0},
+        {R"({"class":"TPV","mode":2,"lat":-37.5,"lon":175.25,"epy":6,"alt":12})", 6, -37.5, 175.25, -1, -1, 12},
+        {R"({"class":"TPV","mode":2,"lat":51.5,"lon":-0.125,"speed":0})", -1, 51.5, -0.125, 0, -1, 0},
+        {R"({"class":"TPV","mode":1,"lat":51.5,"lon":-0.125,"eph":5})", -1, 0, 0, -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lon":-0.125,"eph":5})", -1, 0, 0, -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":200,"lon":-0.125,"eph":5})", -1, 0, 0, -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":-3})", -1, 51.5, -0.125, -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":-2,"track":400})", 5, 51.5, -0.125,
+         -1, -1, 0},
+    };
+    connect();
+    gpsd.send(R"({"class":"VERSION","release":"3.22"})"
+              "\n");
+    for (const TpvCase& c : cases)
+        gpsd.send(std::string(c.report) + "\n");
+    ASSERT_TRUE(waitFor(std::size(cases)));
+    ASSERT_EQ(collector.fixes.size(), std::size(cases));
+    EXPECT_TRUE(collector.errors.empty());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].report);
+        const auto& fix = collector.fixes[i];
+        EXPECT_EQ(fix.horizontalAccuracy, cases[i].accuracy);
+        if (fix.horizontalAccuracy >= 0) {
+            EXPECT_EQ(fix.latitude, cases[i].latitude);
+            EXPECT_EQ(fix.longitude, cases[i].longitude);
+        }
+        EXPECT_EQ(fix.speed, cases[i].speed);
+        EXPECT_EQ(fix.course, cases[i].course);
+        EXPECT_EQ(fix.altitude, cases[i].altitude);
+    }
+}
+
+TEST_F(GpsdSourceTest, AttitudeReportsBecomeHeadingsWithTheBestDeclinationAtHand)
+{
+    connect();
+    gpsd.send(R"({"class":"ATT","heading":100,"mag_x":3,"mag_y":4,"mag_z":12})"
+              "\n"
+              R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5,"magvar":10.5})"
+              "\n"
+              R"({"class":"ATT","heading":100})"
+              "\n"
+              R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5})"
+              "\n"
+              R"({"class":"ATT","heading":2})"
+              "\n"
+              // a compass reporting raw figures, not degrees: never passed on
+              R"({"class":"ATT","heading":14223,"mag_x":2454})"
+              "\n"
+              R"({"class":"ATT","heading":-5})"
+              "\n"
+              R"({"class":"ATT","mag_x":1})"
+              "\n"
+              R"({"class":"ATT","heading":360})"
+              "\n");
+    ASSERT_TRUE(waitFor(2, 4));
+    ASSERT_EQ(collector.headings.size(), 4u);
+    const auto& h = collector.headings;
+    EXPECT_EQ(h[0].trueHeading, 100);  // no position yet: no declination
+    EXPECT_EQ(h[0].magneticHeading, 100);
+    EXPECT_EQ(std::hypot(h[0].x, h[0].y, h[0].z), 13);
+    EXPECT_EQ(h[1].magneticHeading, 89.5);  // gpsd's variation
+    const double zurich = platform::MagneticDeclination::shipped().degreesAt(47.37, 8.54, 0, sys_days(2026y / June / 1));
+    EXPECT_GT(zurich, 2);
+    EXPECT_EQ(h[2].trueHeading, 2);
+    EXPECT_NEAR(h[2].magneticHeading, 362 - zurich, 1e-9);  // the model's, wrapped
+    EXPECT_EQ(h[3].trueHeading, 0);
+}
+
+TEST_F(GpsdSourceTest, BrokenReportsAreErrors)
+{
+    connect();
+    gpsd.send("hello gpsd\n"
+              R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5)"
+              "\n"
+              R"({"class":"TPV","mode":3,"lat":NaN,"lon":-0.125,"eph":5})"
+              "\n"
+              R"([{"class":"TPV"}])"
+              "\n"
+              R"({"mode":3,"lat":51.5,"lon":-0.125,"eph":5})"
+              "\n" +
+              kGoodFix);
+    ASSERT_TRUE(waitFor(1, 0, 5));
+    EXPECT_EQ(collector.errors.size(), 5u);
+    ASSERT_EQ(collector.fixes.size(), 1u);
+    EXPECT_EQ(collector.fixes[0].horizontalAccuracy, 5);
+}
+
+TEST_F(GpsdSourceTest, ConnectionDroppedMidLineIsAnErrorAndTheSourceReconnects)
+{
+    connect();
+    gpsd.send(R"({"class":"TPV","mode":3,"lat":51.5,"lo)");
+    gpsd.dropClient();
+    ASSERT_TRUE(waitFor(0, 0, 1));
+    EXPECT_TRUE(collector.fixes.empty());
+    ASSERT_TRUE(gpsd.waitForClients(2));
+    gpsd.send(kGoodFix);
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(collector.fixes[0].latitude, 51.5);
+    EXPECT_EQ(collector.errors.size(), 1u);
+}
+
+TEST_F(GpsdSourceTest, NoDaemonAtStartMeansServicesAreOff)
+{
+    GpsdLocationSource nobody("127.0.0.1", unusedLoopbackPort());
+    EXPECT_FALSE(nobody.locationServicesEnabled());
+    EXPECT_FALSE(nobody.headingAvailable());
+}
+
+TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
+{
+    platform::setLocationSourceFactory([&] { return std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port()); });
+    LocationProvider provider;
+    RecordingListener listener;
+    provider.registerForLocationUpdate(&listener);
+    provider.start();
+    ASSERT_TRUE(provider.isActive());
+    ASSERT_TRUE(gpsd.waitForClients(1));
+
+    const std::string bad[] = {
+        R"({"class":"TPV","mode":3,"lat":200,"lon":-0.125,"eph":5,"speed":1.5})",
+        R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":-3,"speed":1.5})",
+        R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":NaN,"speed":1.5})",
+        R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"sp)",
+        "\x01\x02 garbage \xff",
+    };
+    gpsd.send(kGoodFix + kGoodFix);
+    for (const std::string& line : bad)
+        gpsd.send(line + "\n" + kGoodFix + kGoodFix);
+    const auto records = [&] {
+        return std::count_if(listener.events().begin(), listener.events().end(),
+                             [](const std::string& e) { return e.rfind("loc", 0) == 0; });
+    };
+    ASSERT_TRUE(loop.runUntil([&] { return listener.events().size() >= 25; }));
+
+    const std::string good = "loc 51.5 -0.125 spd 1.5 alt 0 crs 0 acc 5";
+    for (const std::string& event : listener.events()) {
+        if (event.rfind("loc", 0) == 0) {
+            EXPECT_EQ(event, good);
+        }
+    }
+    EXPECT_EQ(std::count(listener.events().begin(), listener.events().end(), "failed"), 3);
+    EXPECT_EQ(records(), 8);
+    platform::setLocationSourceFactory({});
+}
