@@ -11,7 +11,8 @@
 // and must consume the whole text, as the platform's non-lenient formatter.
 class DateFormatter {
 public:
-    // An empty locale or zone id means ICU's default (the system's).
+    // An empty locale or zone id means ICU's default (the system's); a zone
+    // id ICU does not know reads as GMT (ICU's unknown zone).
     DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId);
     ~DateFormatter();
     DateFormatter(const DateFormatter&) = delete;

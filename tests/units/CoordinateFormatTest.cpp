@@ -59,6 +59,11 @@ TEST(CoordinateFormat, DecimalMinutesUseTheDeviceDecimalSeparator)
     EXPECT_EQ(DistanceText::stringDistance(1.5), "1,5");
     // The decimal degrees are printf's and keep their point.
     EXPECT_EQ(CoordinateFormat::latitudeText(1, 2.2625), "2.262500°");
+    {
+        DeviceScope english("en_US", "Europe/Paris");
+        EXPECT_EQ(CoordinateFormat::convertCoordinatestoDMM(2.2625), "2°15.75'");
+    }
+    EXPECT_EQ(CoordinateFormat::convertCoordinatestoDMM(2.2625), "2°15,75'");
 }
 
 TEST(CoordinateFormat, DegreesMinutesSecondsTruncateAndCarryNoSign)
