@@ -105,8 +105,8 @@ std::map<std::string, std::variant<bool, int64_t>> readValues(const fs::path& fi
 std::string serialize(const std::map<std::string, std::variant<bool, int64_t>>& values)
 {
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values)
-        std::visit([&document, &key](auto v) { document[key] = v; }, value);
+    for (const auto& entry : values)
+        std::visit([&](auto v) { document[entry.first] = v; }, entry.second);
     return document.dump(2) + "\n";
 }
 
@@ -268,7 +268,9 @@ bool DefaultsStore::writePendingLocked()
     Values merged = readValues(file_);
     for (const std::string& key : pending_)
         merged[key] = values_.at(key);
-    if (!replaceAtomically(file_, serialize(merged), folder.fd()))
+    // A file this store would refuse to read back is not written.
+    const std::string text = serialize(merged);
+    if (text.size() > kMaxFileBytes || !replaceAtomically(file_, text, folder.fd()))
         return false;
     values_ = std::move(merged);
     pending_.clear();

@@ -51,12 +51,13 @@ public:
     int64_t integerForKey(const std::string& key) const;
     void setBool(bool value, const std::string& key);
     void setInteger(int64_t value, const std::string& key);
-    // Writes the pending values; false when the file could not be written.
+    // Writes the pending values; false when the file could not be written
+    // or would grow beyond kMaxFileBytes.
     bool synchronize();
 
     const std::filesystem::path& file() const { return file_; }
 
-    // Files larger than this are not read.
+    // Files larger than this are neither read nor written.
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
 private:

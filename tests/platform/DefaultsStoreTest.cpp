@@ -147,6 +147,7 @@ TEST_F(DefaultsStoreTest, PendingValuesAreWrittenWhenTheLastHolderLetsGo)
 TEST_F(DefaultsStoreTest, ABadFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     const std::string large = "{\"k\": \"" + std::string(DefaultsStore::kMaxFileBytes, 'x') + "\"}";
+    const std::string deep = std::string(400000, '[') + std::string(400000, ']');
     const struct {
         const char* what;
         std::string content;
@@ -157,6 +158,7 @@ TEST_F(DefaultsStoreTest, ABadFileIsKeptAsideAndTheStoreStartsEmpty)
         {"array", "[true, 1]"},
         {"number", "42"},
         {"too large", large},
+        {"deeply nested", deep},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.what);
