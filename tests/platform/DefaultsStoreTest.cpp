@@ -230,6 +230,19 @@ bool writerIsMidWrite(const fs::path& file)
     return false;
 }
 
+TEST_F(DefaultsStoreTest, AStoreTooLargeToReadBackIsNotWritten)
+{
+    auto store = DefaultsStore::standardUserDefaults();
+    store->setBool(true, "isGoogleMap");
+    ASSERT_TRUE(store->synchronize());
+    const std::string before = readText(standardFile());
+    store->setInteger(1, std::string(DefaultsStore::kMaxFileBytes / 2, 'a'));
+    store->setInteger(2, std::string(DefaultsStore::kMaxFileBytes / 2, 'b'));
+    EXPECT_FALSE(store->synchronize());
+    EXPECT_EQ(readText(standardFile()), before);
+    EXPECT_EQ(store->integerForKey(std::string(DefaultsStore::kMaxFileBytes / 2, 'b')), 2);
+}
+
 // A writer killed between writes or while it writes (its temporary file
 // exists) leaves a file that parses and holds one whole generation of values,
 // never a mix; the next writer clears the leftover.
