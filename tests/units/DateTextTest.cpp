@@ -1,3 +1,4 @@
+#include "units/DateFormatterCache.h"
 #include "units/UnitConverter.h"
 
 #include "tests/support/LogCapture.h"
@@ -108,6 +109,18 @@ TEST(DateTexts, SharedFormatterIsMadeOnceForEnglishTwelveHourTime)
     const auto date = shared.dateFromString(*shared.stringFromDate(winterEvening));
     ASSERT_TRUE(date);
     EXPECT_EQ(*shared.stringFromDate(*date), *shared.stringFromDate(winterEvening));
+}
+
+TEST(DateTexts, FormattersOutliveTheirCacheEntries)
+{
+    const auto held = DateFormatterCache::formatter("HH:mm", "en_US", "UTC");
+    for (std::size_t i = 0; i <= DateFormatterCache::capacity; ++i) {
+        DateFormatterCache::formatter("'" + std::to_string(i) + "' HH", "en_US", "UTC");
+    }
+    EXPECT_EQ(held->stringFromDate(winterEvening), "19:05");
+    EXPECT_NE(DateFormatterCache::formatter("HH:mm", "en_US", "UTC"), held);
+    DeviceScope device("en_US", "UTC");
+    EXPECT_EQ(UnitConverter::dateWithFormat("HH:mm", winterEvening), "19:05");
 }
 
 TEST(DateTexts, FormattingFromSeveralThreadsGivesEachCallersText)
