@@ -24,10 +24,11 @@ std::shared_ptr<const Formatter> formatterFor(const std::string& localeId, int m
     auto& formatter = formatters[{localeId, maxFractionDigits}];
     if (!formatter) {
         const icu::Locale locale = localeId.empty() ? icu::Locale::getDefault() : icu::Locale(localeId.c_str());
-        formatter = std::make_shared<const Formatter>(icu::number::NumberFormatter::withLocale(locale)
-                                                          .precision(icu::number::Precision::maxFraction(maxFractionDigits))
-                                                          .roundingMode(UNUM_ROUND_UP)
-                                                          .grouping(UNUM_GROUPING_OFF));
+        auto settings = icu::number::NumberFormatter::withLocale(locale)
+                            .precision(icu::number::Precision::maxFraction(maxFractionDigits))
+                            .roundingMode(UNUM_ROUND_UP)
+                            .grouping(UNUM_GROUPING_OFF);
+        formatter = std::make_shared<const Formatter>(std::move(settings));
     }
     return formatter;
 }
@@ -41,8 +42,8 @@ std::string DecimalText::roundedUp(float value, int maxFractionDigits)
     icu::number::FormattedNumber number;
     if (std::isfinite(value)) {
         char shortest[32];
-        const auto result = std::to_chars(shortest, shortest + sizeof shortest, value);
-        number = formatter->formatDecimal(icu::StringPiece(shortest, static_cast<int32_t>(result.ptr - shortest)), status);
+        const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+        number = formatter->formatDecimal(icu::StringPiece(shortest, static_cast<int32_t>(end - shortest)), status);
     } else {
         number = formatter->formatDouble(value, status);
     }

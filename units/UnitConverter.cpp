@@ -61,7 +61,8 @@ std::optional<std::string> formatted(const std::string& pattern, const std::stri
 
 std::string formattedDate(const std::string& pattern, const std::string& localeId, UnitConverter::Date date)
 {
-    return DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId())->stringFromDate(date).value_or("");
+    const auto formatter = DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId());
+    return formatter->stringFromDate(date).value_or("");
 }
 
 std::optional<double> parsed(const std::string& pattern, const std::string& localeId, std::string_view text)

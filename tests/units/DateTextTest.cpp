@@ -214,9 +214,11 @@ TEST(PublicationDate, UnknownZoneWordIsReadAsLocalTime)
     for (const ZoneCase& zone : zoneCases) {
         DeviceScope device("en_US", zone.zone);
         testsupport::LogCapture log;
-        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedMetric, "Fri, 22 Jul 2016 03:17 PM CEST", publicationPattern),
+        const std::string central = "Fri, 22 Jul 2016 03:17 PM CEST";
+        const std::string madeUp = "Fri, 22 Jul 2016 03:17 PM XYZ";
+        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedMetric, central, publicationPattern),
                   "Updated: Fri, 22 Jul 2016 15:17 Local Time");
-        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedImperial, "Fri, 22 Jul 2016 03:17 PM XYZ", publicationPattern),
+        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedImperial, madeUp, publicationPattern),
                   "Updated: Fri, 22 Jul 2016 03:17 PM Local Time");
         EXPECT_TRUE(log.lines().empty());
     }
@@ -249,7 +251,8 @@ TEST(PublicationDate, UnparsableTextWithBlanksGivesEmptyTextSilently)
     for (const std::string& text : {std::string("not a date"), std::string(" "), std::string("Mon, 07 Nov 2016 GMT"),
                                     std::string("Mon, 31 Feb 2016 10:18 PM GMT"), longText}) {
         testsupport::LogCapture log;
-        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedMetric, text, publicationPattern), "") << text.substr(0, 30);
+        EXPECT_EQ(UnitConverter::localDateWithFormat(updatedMetric, text, publicationPattern), "")
+            << text.substr(0, 30);
         EXPECT_TRUE(log.lines().empty());
     }
 }
