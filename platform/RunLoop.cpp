@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ struct Handoff {
 // Owned by the posted task: whether the loop runs or drops the task, its
 // destruction wakes the waiting thread, so a stopping loop cannot strand it.
 struct HandoffSignal {
+    explicit HandoffSignal(std::shared_ptr<Handoff> handoff) : handoff(std::move(handoff)) {}
+    HandoffSignal(const HandoffSignal&) = delete;
+    HandoffSignal& operator=(const HandoffSignal&) = delete;
+
     std::shared_ptr<Handoff> handoff;
     bool ran = false;
     ~HandoffSignal()
