@@ -1,6 +1,6 @@
 #include "weather/WeatherQueryUrl.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -53,25 +53,32 @@ std::optional<std::string> endpointOf(std::string_view base)
     const std::string_view scheme = base.substr(0, schemeEnd);
     if (scheme != "http" && scheme != "https")
         return std::nullopt;
-    if (base.ends_with('/'))
-        base.remove_suffix(1);
-    const std::string_view host = base.substr(schemeEnd + 3);
+    std::string_view host = base.substr(schemeEnd + 3);
+    if (host.ends_with('/'))
+        host.remove_suffix(1);
     if (host.empty())
         return std::nullopt;
     for (unsigned char c : host) {
         if (c <= ' ' || c >= 0x7f || std::strchr("/?#", c))
             return std::nullopt;
     }
-    return std::string(base);
+    return std::string(scheme) + "://" + std::string(host);
+}
+
+// Six decimals as printf's "%f" writes them, but never with the decimal
+// comma of the process's locale.
+std::string sixDecimals(float value)
+{
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                   std::chars_format::fixed, 6);
+    return std::string(digits, end.ptr);
 }
 
 std::string queryText(float latitude, float longitude)
 {
-    char position[128];
-    std::snprintf(position, sizeof position, "(%f,%f)", static_cast<double>(latitude),
-                  static_cast<double>(longitude));
-    return std::string("select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"")
-           + position + "\")";
+    return "select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"("
+           + sixDecimals(latitude) + "," + sixDecimals(longitude) + ")\")";
 }
 
 }  // namespace
