@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,13 +28,16 @@ public:
     // joins the workers. Later calls do nothing.
     void shutdown();
 
+    // For long jobs to poll, so that a shutdown need not wait for them.
+    bool isShuttingDown() const { return stopping_; }
+
 private:
     void work();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };
 

@@ -36,15 +36,20 @@ struct HKYahooWeather::State {
     HKYahooManagerDelegate* delegate = nullptr;
     int delegateCalls = 0;
 
-    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config);
+    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config,
+               const platform::WorkQueue& queue);
     void succeed(const pugi::xml_node& root);
     void fail(const std::string& error);
     void notify(const std::shared_ptr<const HKWeatherObject>& weather);
     void detach();
 };
 
-void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config)
+void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config,
+                                  const platform::WorkQueue& queue)
 {
+    // Nobody is left to hear the answer of a client that is gone, and the
+    // process's exit need not wait for a slow server.
+    const auto unwanted = [this, &queue] { return abandoned || queue.isShuttingDown(); };
     if (!url) {
         fail("no weather service endpoint configured");
         return;
@@ -54,9 +59,9 @@ void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const W
     request.connectTimeout = config.connectTimeout;
     request.totalTimeout = config.requestTimeout;
     request.maxBodyBytes = kMaxAnswerBytes;
-    request.cancelled = [this] { return abandoned.load(); };
+    request.cancelled = unwanted;
     const platform::HttpResponse response = platform::HttpClient::get(request);
-    if (abandoned)
+    if (unwanted())
         return;
     // The status is not looked at: the service sends its error documents
     // with error statuses, and they are answers like any other.
@@ -194,8 +199,10 @@ void HKYahooWeather::getWeather(float latitude, float longitude)
 {
     WeatherServiceConfig config = WeatherServiceConfig::current();
     std::optional<std::string> url = weatherQueryUrl(config, latitude, longitude);
-    platform::globalWorkQueue().post(
-        [state = state_, url = std::move(url), config = std::move(config)] { state->fetch(url, config); });
+    platform::WorkQueue& queue = platform::globalWorkQueue();
+    queue.post([state = state_, url = std::move(url), config = std::move(config), &queue] {
+        state->fetch(url, config, queue);
+    });
 }
 
 std::shared_ptr<const HKWeatherObject> HKYahooWeather::getWeather() const

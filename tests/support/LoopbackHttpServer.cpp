@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -31,14 +30,13 @@ LoopbackHttpServer::LoopbackHttpServer()
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("no free loopback port");
-    std::atomic<bool> ended{false};
-    thread_ = std::thread([this, &ended] {
+    thread_ = std::thread([this] {
         server_.listen_after_bind();
-        ended = true;
+        listenEnded_ = true;
     });
     // The server ignores a stop() that comes before it runs: wait for that
     // (a matter of microseconds), so the destructor cannot hang.
-    while (!server_.is_running() && !ended)
+    while (!server_.is_running() && !listenEnded_)
         std::this_thread::yield();
     if (!server_.is_running()) {
         thread_.join();
