@@ -1,5 +1,15 @@
 #include "ui/main/GoogleMapView.h"
 
+namespace {
+
+std::string registeredKey;
+
+}  // namespace
+
+void GoogleMapView::provideAPIKey(const std::string& key) { registeredKey = key; }
+
+std::string GoogleMapView::apiKey() { return registeredKey; }
+
 GoogleMapView::GoogleMapView(QWidget* parent) : TileMapView(parent)
 {
     setMapType(kNormal);

@@ -5,6 +5,7 @@
 #include "ui/main/TileMapView.h"
 
 #include <cstdint>
+#include <string>
 
 // The camera-style map: a target with a zoom level and a projection between
 // the view's points and coordinates. Types in its own numbering: 1 normal,
@@ -17,6 +18,10 @@ public:
     static constexpr int32_t kHybrid = 4;
 
     explicit GoogleMapView(QWidget* parent = nullptr);
+
+    // The service key, registered once at launch before any map exists.
+    static void provideAPIKey(const std::string& key);
+    static std::string apiKey();
 
     void setDelegate(GoogleMapViewDelegate* delegate) { delegate_ = delegate; }
 

@@ -6,7 +6,15 @@
 
 #include <cmath>
 
-QString Images::path(const QString& name) { return QStringLiteral(":/assets/%1.svg").arg(name); }
+// The resources live in a static library: naming them keeps the linker from dropping them.
+static void loadArtwork() { Q_INIT_RESOURCE(artwork); }
+
+QString Images::path(const QString& name)
+{
+    static const bool loaded = (loadArtwork(), true);
+    (void)loaded;
+    return QStringLiteral(":/assets/%1.svg").arg(name);
+}
 
 bool Images::exists(const QString& name) { return QFile::exists(path(name)); }
 

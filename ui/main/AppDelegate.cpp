@@ -1,0 +1,50 @@
+#include "ui/main/AppDelegate.h"
+
+#include "platform/ScreenSaverInhibitor.h"
+#include "ui/main/GoogleMapView.h"
+#include "ui/main/MainWindowFactory.h"
+
+namespace {
+
+AppDelegate::Platform desktop()
+{
+    auto inhibitor = std::make_shared<platform::ScreenSaverInhibitor>();
+    return {[inhibitor] { inhibitor->inhibit("Compass and position read-outs are on screen"); },
+            [](const std::string& key) { GoogleMapView::provideAPIKey(key); }, [] { return MainWindowFactory::makeWindow(); }};
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(std::string mapsAPIKey) : AppDelegate(desktop(), std::move(mapsAPIKey)) {}
+
+AppDelegate::AppDelegate(Platform platform, std::string mapsAPIKey)
+    : platform_(std::move(platform)), mapsAPIKey_(std::move(mapsAPIKey))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The screens before the hub they listen to.
+    window_.reset();
+    coreBase_.reset();
+}
+
+bool AppDelegate::application()
+{
+    platform_.keepDisplayAwake();
+    platform_.provideMapsAPIKey(mapsAPIKey_);
+    allAssetPathsCache_.fillFromLibrary();
+    initializeStoryBoardBasedOnScreenSize();
+    ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
+    coreBase_ = std::make_shared<HKCoreBase>();
+    mainScreen->setCoreBase(coreBase_);
+    mainScreen->registerForServices();
+    mainScreen->startServices();
+    return true;
+}
+
+void AppDelegate::initializeStoryBoardBasedOnScreenSize()
+{
+    window_ = platform_.makeWindow();
+    window_->makeKeyAndVisible();
+}

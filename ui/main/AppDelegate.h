@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/HKCoreBase.h"
+#include "media/AssetCache.h"
+#include "ui/main/MainWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Runs the launch: keeps the display awake, registers the map service's key,
+// fills the asset cache, builds the window, creates the launch hub and lets
+// the main screen register for and start its services.
+class AppDelegate {
+public:
+    // What the launch asks of the desktop; tests record the calls.
+    struct Platform {
+        std::function<void()> keepDisplayAwake;
+        std::function<void(const std::string& key)> provideMapsAPIKey;
+        std::function<std::unique_ptr<MainWindow>()> makeWindow;
+    };
+
+    // On the desktop's own services; `mapsAPIKey` comes from the settings.
+    explicit AppDelegate(std::string mapsAPIKey = {});
+    AppDelegate(Platform platform, std::string mapsAPIKey);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // didFinishLaunchingWithOptions: the launch sequence; always true.
+    bool application();
+    void initializeStoryBoardBasedOnScreenSize();
+
+    // Nothing pauses or stops when the application leaves the foreground.
+    void applicationWillResignActive() {}
+    void applicationDidEnterBackground() {}
+    void applicationWillEnterForeground() {}
+    void applicationDidBecomeActive() {}
+    void applicationWillTerminate() {}
+
+    MainWindow* window() const { return window_.get(); }
+    std::shared_ptr<HKCoreBase> coreBase() const { return coreBase_; }
+    AssetCache& allAssetPathsCache() { return allAssetPathsCache_; }
+
+private:
+    Platform platform_;
+    std::string mapsAPIKey_;
+    std::unique_ptr<MainWindow> window_;
+    std::shared_ptr<HKCoreBase> coreBase_;
+    AssetCache allAssetPathsCache_;
+};

@@ -1,0 +1,323 @@
+#include "ui/main/MainScreenLayout.h"
+
+#include "ui/main/Images.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kRegular = "ArialMT";
+const QString kBold = "Arial-BoldMT";
+
+// Places views of one screen: design frames as they are, or times the scale.
+class Builder {
+public:
+    explicit Builder(double scale) : s_(scale) {}
+
+    double s() const { return s_; }
+
+    PointView* container(PointView* parent, PointRect design) const
+    {
+        auto* view = new PointView(parent);
+        view->setFrame(design);
+        return view;
+    }
+
+    template <typename View>
+    View* add(PointView* parent, PointRect design) const
+    {
+        auto* view = new View(parent);
+        view->setFrame(scaled(design));
+        return view;
+    }
+
+    PointRect scaled(PointRect design) const
+    {
+        return {design.x * s_, design.y * s_, design.width * s_, design.height * s_};
+    }
+
+    PointLabel* label(PointView* parent, PointRect design, const QString& font, double size, const QString& text = {},
+                      Qt::Alignment alignment = Qt::AlignLeft, bool unscaledFrame = false) const
+    {
+        auto* view = new PointLabel(parent);
+        view->setFrame(unscaledFrame ? design : scaled(design));
+        view->setViewFont({font.toStdString(), size});
+        view->setTextColor(Qt::white);
+        view->setTextAlignment(alignment);
+        view->setText(text);
+        return view;
+    }
+
+    template <typename Button = PointButton>
+    Button* button(PointView* parent, PointRect design, const QString& image) const
+    {
+        auto* view = add<Button>(parent, design);
+        if (!image.isEmpty())
+            view->setImage(picture(image, {design.width * s_, design.height * s_}), PointButton::State::Normal);
+        return view;
+    }
+
+    static QPixmap picture(const QString& name, QSizeF points)
+    {
+        return Images::named(name, points, PointView::pixelsPerPoint());
+    }
+
+private:
+    double s_;
+};
+
+// A tab button's face: its icon above its caption.
+QPixmap tabFace(const QString& icon, const QString& caption, QSizeF points, double scale)
+{
+    const double ppp = PointView::pixelsPerPoint();
+    QPixmap face(QSize(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp))));
+    face.fill(Qt::transparent);
+    face.setDevicePixelRatio(ppp);
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = 24 * scale;
+    painter.drawPixmap(QRectF((points.width() - side) / 2, 5 * scale, side, side),
+                       Images::named(icon, {side, side}, ppp), QRectF());
+    QFont font("Liberation Sans");
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(9 * scale))));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 31 * scale, points.width(), 14 * scale), Qt::AlignHCenter | Qt::AlignTop, caption);
+    return face;
+}
+
+void buildTabs(const Builder& b, MainScreenViews& v, double mainHeight)
+{
+    v.viewTabs = b.container(v.viewMain, {0, mainHeight - MainScreenLayout::kTabBar, 320, MainScreenLayout::kTabBar});
+    const double cell = 320.0 / 3;
+    const auto tab = [&](int tag, const QString& icon, const QString& caption) {
+        auto* button = b.add<PointButton>(v.viewTabs, {tag * cell, 0, cell, MainScreenLayout::kTabBar});
+        button->setTag(tag);
+        button->setImage(tabFace(icon, caption, {cell * b.s(), MainScreenLayout::kTabBar * b.s()}, b.s()),
+                         PointButton::State::Normal);
+        return button;
+    };
+    v.btnCompass = tab(0, "tabCompass", "COMPASS");
+    v.btnMap = tab(1, "tabMap", "MAP");
+    v.btnWeather = tab(2, "tabWeather", "WEATHER");
+}
+
+PointLabel* caption(const Builder& b, MainScreenViews& v, PointView* parent, PointRect design, const QString& text,
+                    Qt::Alignment alignment = Qt::AlignLeft)
+{
+    PointLabel* label = b.label(parent, design, kBold, 9, text, alignment);
+    v.labelColors.push_back(label);
+    return label;
+}
+
+void buildCompassCard(const Builder& b, MainScreenViews& v, double areaHeight)
+{
+    v.compassView = b.container(v.viewCompass, {0, 0, 320, areaHeight});
+    PointView* area = v.compassView;
+
+    // Clocks and date along the top.
+    caption(b, v, area, {10, 4, 90, 11}, "LOCAL TIME");
+    v.lblLocalTime = b.label(area, {10, 15, 100, 20}, kBold, 16);
+    caption(b, v, area, {110, 4, 100, 11}, "DATE", Qt::AlignHCenter);
+    v.lblDate = b.label(area, {110, 15, 100, 20}, kBold, 14, {}, Qt::AlignHCenter);
+    caption(b, v, area, {220, 4, 90, 11}, "GMT TIME", Qt::AlignRight);
+    v.lblGMTTime = b.label(area, {210, 15, 100, 20}, kBold, 16, {}, Qt::AlignRight);
+
+    const double top = 44;
+    const double card = std::clamp(areaHeight - top - 6, 120.0, 220.0);
+    const double cardX = (320 - card) / 2;
+    const PointRect cardFrame{cardX, top, card, card};
+    v.viewCompassBorder = b.add<PointView>(area, {cardX - 4, top - 4, card + 8, card + 8});
+    v.imgBigCompass = b.add<RotatingImageView>(area, cardFrame);
+    const double rose = card * 0.36;
+    v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose});
+    v.compass->setImage(Builder::picture("blueRose", {rose * b.s(), rose * b.s()}));
+    v.arcView = b.add<ArcView>(area, cardFrame);
+    v.arcView->hide();
+
+    v.viewNumberHeader = b.add<HeadingMarkerView>(area, cardFrame);
+    v.viewNumberHeader->setPointerImage(Builder::picture("headingMarker", {14 * b.s(), 74 * b.s()}),
+                                        {14 * b.s(), 74 * b.s()});
+    v.lblStartHeading = v.viewNumberHeader->numberLabel();
+    v.lblStartHeading->setViewFont({kBold.toStdString(), 15 * b.s()});
+    v.lblStartHeading->setTextColor(Qt::white);
+    v.lblStartHeading->setTextAlignment(Qt::AlignHCenter);
+    v.viewNumberHeader->setNumberFrame(b.scaled({card / 2 - 22, 22, 44, 20}));
+    v.viewNumberHeader->hide();
+
+    auto* pointer = b.add<PointImageView>(area, {154, top - 12, 12, 9});
+    pointer->setImage(Builder::picture("headingPointer", {12 * b.s(), 9 * b.s()}));
+
+    // Field strength and the arc mark on the left, colours and the level on the right.
+    caption(b, v, area, {6, top, 60, 11}, "FIELD");
+    v.lblMagneticField = b.label(area, {6, top + 11, 70, 18}, kBold, 13);
+    v.btnShowArc = b.button(area, {8, top + card - 34, 34, 34}, "btnArc");
+    v.btnColorChange = b.button(area, {278, top, 34, 34}, "btnColor");
+    v.viewAccelerometer = b.add<PointView>(area, {270, top + card - 42, 42, 42});
+    auto* field = new PointImageView(v.viewAccelerometer);
+    field->setFrame(b.scaled({0, 0, 42, 42}));
+    field->setImage(Builder::picture("levelField", {42 * b.s(), 42 * b.s()}));
+    v.imgAccelerometer = new PointImageView(v.viewAccelerometer);
+    v.imgAccelerometer->setFrame(b.scaled({15, 15, 12, 12}));
+    v.imgAccelerometer->setImage(Builder::picture("levelBubble", {12 * b.s(), 12 * b.s()}));
+}
+
+void buildCompassOptions(const Builder& b, MainScreenViews& v, double y)
+{
+    v.viewCompassOptions = b.container(v.viewCompass, {0, y, 320, 34});
+    PointView* options = v.viewCompassOptions;
+    v.lblMagnetic = b.label(options, {4, 8, 64, 18}, kBold, 11, "MAGNETIC", Qt::AlignRight);
+    v.btnMagnetic = b.button(options, {72, 5, 40, 24}, "switchOff");
+    v.btnMagnetic->setImage(Builder::picture("switchOn", {40 * b.s(), 24 * b.s()}), PointButton::State::Selected);
+    v.lblThrue = b.label(options, {116, 8, 40, 18}, kBold, 11, "TRUE");
+    v.lblMetric = b.label(options, {164, 8, 48, 18}, kBold, 11, "METRIC", Qt::AlignRight);
+    v.btnImperial = b.button(options, {216, 5, 40, 24}, "switchOff");
+    v.btnImperial->setImage(Builder::picture("switchOn", {40 * b.s(), 24 * b.s()}), PointButton::State::Selected);
+    v.lblImperial = b.label(options, {260, 8, 60, 18}, kBold, 11, "IMPERIAL");
+}
+
+void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight)
+{
+    const double height = 112;
+    v.secondPartOfCompassView = b.container(v.viewCompass, {0, tabHeight - height, 320, height});
+    PointView* part = v.secondPartOfCompassView;
+
+    caption(b, v, part, {10, 0, 100, 11}, "HEADING");
+    v.lblHeading = b.label(part, {4, 10, 96, 36}, kBold, 32);
+    v.lblCompassOriantation = b.label(part, {100, 16, 56, 28}, kBold, 20);
+    v.btnRefreshPosition = b.button<SpinningButton>(part, {190, 10, 34, 34}, "btnRefresh");
+    v.btnFlash = b.button(part, {232, 8, 38, 38}, "btnFlashOFF");
+    v.btnFlash->setImage(Builder::picture("btnFlashON", {38 * b.s(), 38 * b.s()}), PointButton::State::Selected);
+    v.btnCamera = b.button(part, {276, 8, 38, 38}, "btnCamera");
+
+    const double y = 56;
+    caption(b, v, part, {10, y, 70, 11}, "SPEED");
+    v.lblSpeed = b.label(part, {10, y + 11, 70, 24}, kBold, 20);
+    v.lblSpeedValue = b.label(part, {10, y + 35, 70, 12}, kRegular, 9);
+    caption(b, v, part, {82, y, 70, 11}, "ALTITUDE");
+    v.lblAltitude = b.label(part, {82, y + 11, 70, 24}, kBold, 20);
+    v.lblAltitudeValue = b.label(part, {82, y + 35, 70, 12}, kRegular, 9);
+    caption(b, v, part, {154, y, 56, 11}, "COURSE");
+    v.lblGPSCours = b.label(part, {150, y + 11, 60, 24}, kBold, 20);
+    caption(b, v, part, {212, y, 104, 11}, "ACCURACY");
+    v.lblAccuracy = b.label(part, {212, y + 11, 106, 24}, kRegular, 10);
+}
+
+void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
+{
+    v.viewMapTab = b.container(v.viewMain, {0, 0, 320, tabHeight});
+    const double top = 84;
+    const double bottom = 44;
+    v.viewTopMap = b.container(v.viewMapTab, {0, 0, 320, top});
+    const char* notations[] = {"DMM", "DEG", "DMS"};
+    PointLabel** latitudes[] = {&v.lblLat1, &v.lblLat2, &v.lblLat3};
+    PointLabel** longitudes[] = {&v.lblLng1, &v.lblLng2, &v.lblLng3};
+    for (int row = 0; row < 3; ++row) {
+        const double y = 4 + row * 19;
+        caption(b, v, v.viewTopMap, {8, y + 3, 34, 12}, notations[row]);
+        *latitudes[row] = b.label(v.viewTopMap, {42, y, 136, 18}, kBold, 13);
+        *longitudes[row] = b.label(v.viewTopMap, {178, y, 136, 18}, kBold, 13);
+    }
+    caption(b, v, v.viewTopMap, {8, 66, 60, 12}, "SCALE");
+    v.lblDistance = b.label(v.viewTopMap, {60, 62, 110, 18}, kBold, 13);
+    caption(b, v, v.viewTopMap, {180, 66, 60, 12}, "HEADING");
+    v.lblCompassCours = b.label(v.viewTopMap, {236, 62, 78, 18}, kBold, 13);
+
+    const double mapHeight = tabHeight - top - bottom;
+    v.viewMap = b.container(v.viewMapTab, {0, top, 320, mapHeight});
+    const PointRect whole{0, 0, 320, mapHeight};
+    v.map = b.add<PlatformMapView>(v.viewMap, whole);
+    v.googleMap = b.add<GoogleMapView>(v.viewMap, whole);
+    v.imgGrid = b.add<PointImageView>(v.viewMap, whole);
+    v.imgGrid->setImage(Builder::picture("imgGrid", {320 * b.s(), mapHeight * b.s()}));
+    v.imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v.imgGrid->hide();
+
+    v.viewAddress = b.add<PointView>(v.viewMap, {0, 8, 290, 40});
+    v.viewAddress->setBackgroundColor(QColor(0, 0, 0, 170));
+    v.lblAddress = b.label(v.viewAddress, {10, 2, 236, 36}, kRegular, 11);
+    v.lblAddress->setNumberOfLines(2);
+    v.btnArrow = b.button(v.viewAddress, {252, 2, 36, 36}, "btnArrow");
+
+    v.viewOptionsMap = b.container(v.viewMapTab, {276, top + 56, 40, 208});
+    const char* mapButtons[] = {"btnMapType", "btnZoomIn", "btnZoomOut", "btnCurrentLocation", "btnGrid"};
+    PointButton** mapButtonViews[] = {&v.btnMapType, &v.btnZoomIn, &v.btnZoomOut, &v.btnCurrentLocation, &v.btnGrid};
+    for (int index = 0; index < 5; ++index)
+        *mapButtonViews[index] = b.button(v.viewOptionsMap, {2, index * 42.0, 36, 36}, mapButtons[index]);
+
+    v.viewBottomMap = b.container(v.viewMapTab, {0, tabHeight - bottom, 320, bottom});
+    v.btnIosMap = b.button(v.viewBottomMap, {8, 7, 96, 30}, {});
+    v.btnGoogleMap = b.button(v.viewBottomMap, {108, 7, 116, 30}, {});
+    v.btnIosMap->setCornerRadius(4 * b.s());
+    v.btnGoogleMap->setCornerRadius(4 * b.s());
+    v.btnShare = b.button(v.viewBottomMap, {236, 5, 34, 34}, "btnShare");
+    v.btnSmsLocation = b.button(v.viewBottomMap, {280, 5, 34, 34}, "btnSms");
+}
+
+// The weather tab's labels are its direct subviews in design frames: the
+// screen scales them at load.
+void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
+{
+    v.viewWeather = b.container(v.viewMain, {0, 0, 320, tabHeight});
+    PointView* tab = v.viewWeather;
+    const auto line = [&](PointRect frame, const QString& font, double size, Qt::Alignment alignment = Qt::AlignLeft) {
+        return b.label(tab, frame, font, size, {}, alignment, true);
+    };
+    v.weatherViewCityLabel = line({12, 8, 250, 28}, kBold, 22);
+    v.btnRefreshWeather = new SpinningButton(tab);
+    v.btnRefreshWeather->setFrame({274, 6, 36, 36});
+    v.btnRefreshWeather->setImage(Builder::picture("btnRefresh", {36 * b.s(), 36 * b.s()}), PointButton::State::Normal);
+    v.weatherViewDateLabel = line({12, 38, 296, 16}, kRegular, 12);
+    v.weatherViewUpdatedDateLabel = line({12, 55, 296, 14}, kRegular, 10);
+    v.weatherViewTempLabel = line({8, 72, 150, 66}, kBold, 58, Qt::AlignRight);
+    v.weatherViewTempTypeLabel = line({162, 80, 40, 22}, kBold, 20);
+    v.weatherViewLowLabel = line({162, 108, 70, 20}, kBold, 15);
+    v.weatherViewHighLabel = line({234, 108, 70, 20}, kBold, 15);
+    v.weatherViewDescriptionLabel = line({12, 140, 296, 22}, kBold, 16);
+    PointLabel** rows[] = {&v.weatherViewChillLabel,      &v.weatherViewDirectionLabel, &v.weatherViewSpeedLabel,
+                           &v.weatherViewHumidityLabel,   &v.weatherViewPressureLabel,  &v.weatherViewRisingLabel,
+                           &v.weatherViewVisibilityLabel, &v.weatherViewSunriseLabel,   &v.weatherViewSunsetLabel};
+    const double rowHeight = std::clamp((tabHeight - 168) / 9, 16.0, 22.0);
+    for (int index = 0; index < 9; ++index)
+        *rows[index] = line({12, 166 + index * rowHeight, 296, rowHeight}, kRegular, 13);
+}
+
+}  // namespace
+
+MainScreenViews MainScreenLayout::build(QSizeF screen)
+{
+    const double scale = std::fabs(screen.width()) / kDesignWidth;
+    const double s = scale > 0 && std::isfinite(scale) ? scale : 1;
+    const Builder b(s);
+    MainScreenViews v;
+
+    v.root = new PointView;
+    v.root->setFrame({0, 0, screen.width(), screen.height()});
+    v.root->setBackgroundColor(Qt::black);
+    v.bgMain = new PointImageView(v.root);
+    v.bgMain->setFrame({0, 0, screen.width(), screen.height()});
+    v.viewBottomBgForX = new PointView(v.root);
+    v.viewBottomBgForX->setFrame({0, screen.height() - 40, screen.width(), 40});
+
+    // A screen 812 points high gets its main view at 31 with 747 points (see resizeViews).
+    const double mainHeight = screen.height() == 812 ? 747 / s : screen.height() / s - kStatusBar;
+    v.viewMain = b.container(v.root, {0, kStatusBar, 320, mainHeight});
+    const double tabHeight = mainHeight - kTabBar;
+
+    buildTabs(b, v, mainHeight);
+    v.viewCompass = b.container(v.viewMain, {0, 0, 320, tabHeight});
+    const double readouts = 112;
+    const double options = 34;
+    const double cardArea = std::min(tabHeight - readouts - options, 300.0);
+    buildCompassCard(b, v, cardArea);
+    buildCompassOptions(b, v, cardArea);
+    buildCompassReadouts(b, v, tabHeight);
+    buildMapTab(b, v, tabHeight);
+    buildWeatherTab(b, v, tabHeight);
+    v.viewTabs->raise();
+    return v;
+}

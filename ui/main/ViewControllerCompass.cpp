@@ -1,0 +1,156 @@
+#include "ui/main/ViewController.h"
+
+#include "platform/Log.h"
+#include "settings/AppManager.h"
+#include "ui/main/CompassGeometry.h"
+#include "ui/main/ReadoutTexts.h"
+#include "ui/main/RotationPainter.h"
+#include "units/PrintfFormat.h"
+#include "units/UnitConverter.h"
+
+namespace {
+
+constexpr auto kTurn = std::chrono::milliseconds(100);
+constexpr auto kLevelMove = std::chrono::milliseconds(300);
+
+}  // namespace
+
+double ViewController::currentHeading() const
+{
+    const CompassInfo* info = coreBase_ ? coreBase_->cInfo() : nullptr;
+    if (!info)
+        return 0;
+    return isTrueNorth_ ? info->trueHeading() : info->magneticHeading();
+}
+
+void ViewController::updatedCompassInfoReceived(CompassInfo* info)
+{
+    coreBase_->setCInfo(info);
+    updateCompassDegree();
+}
+
+void ViewController::updateCompassDegree()
+{
+    MainScreenViews& v = views_;
+    const double heading = currentHeading();
+    const CompassInfo* info = coreBase_ ? coreBase_->cInfo() : nullptr;
+    v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info ? info->magneticFieldStength() : 0)));
+    v.lblHeading->setText(QString::fromStdString(ReadoutTexts::headingText(heading)));
+    v.lblCompassCours->setText(QString::fromStdString(ReadoutTexts::compassCourseText(heading)));
+    v.lblCompassOriantation->setText(
+        QString::fromStdString(UnitConverter::headingSymbol(ReadoutTexts::truncated(heading))));
+    std::lock_guard lock(compassUpdatesLock_);
+    compassUpdates_.push_back(CompassGeometry::cardRotation(heading));
+    animateCompassRotation();
+}
+
+void ViewController::animateCompassRotation()
+{
+    std::lock_guard lock(compassUpdatesLock_);
+    if (!compassUpdates_.empty()) {
+        // Only the latest rotation counts: each is absolute.
+        turnCompassTo(compassUpdates_.back());
+        compassUpdates_.clear();
+    }
+    createCircleWithStartAngle();
+}
+
+void ViewController::turnCompassTo(double rotation)
+{
+    RotatingImageView* card = views_.imgBigCompass;
+    RotatingImageView* rose = views_.compass;
+    const double from = card->rotation();
+    const double turn = RotationPainter::shortestTurn(from, rotation);
+    animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
+        const double at = progress >= 1 ? rotation : from + turn * progress;
+        card->setRotation(at);
+        rose->setRotation(at);
+    });
+}
+
+void ViewController::btnShowArcTap(PointButton*)
+{
+    MainScreenViews& v = views_;
+    showArc_ = !showArc_;
+    startAngle_ = static_cast<float>(currentHeading());
+    AttributedText number(QString::fromStdString(PrintfFormat::fixed(startAngle_, 0)));
+    AttributedText::Attributes outline;
+    outline.strokeColor = QColor(26, 40, 50);
+    outline.color = Qt::white;
+    outline.strokeWidth = -4 * AppManager::scaleFactor();
+    number.addAttributes(0, number.length(), outline);
+    v.lblStartHeading->setAttributedText(number);
+    v.viewNumberHeader->show();
+    v.arcView->show();
+    createCircleWithStartAngle();
+}
+
+void ViewController::createCircleWithStartAngle()
+{
+    MainScreenViews& v = views_;
+    if (!showArc_) {
+        v.viewNumberHeader->hide();
+        v.arcView->hide();
+        return;
+    }
+    const float heading = static_cast<float>(currentHeading());
+    const float mark = startAngle_;
+    HeadingMarkerView* marker = v.viewNumberHeader;
+    const double markerFrom = marker->rotation();
+    const double markerTo = CompassGeometry::markerRotation(heading, mark);
+    const double markerTurn = RotationPainter::shortestTurn(markerFrom, markerTo);
+    marker->setNumberRotation(CompassGeometry::markNumberRotation(heading, mark));
+    animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
+        marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
+    });
+
+    const HeadingArc arc = CompassGeometry::arc(heading, mark);
+    platform::log("endAngle = " + PrintfFormat::fixed(arc.endAngle, 6));
+    const QRectF bounds = v.arcView->bounds();
+    const float radius = static_cast<float>(bounds.width() / 2);
+    ArcShape circle;
+    circle.radius = radius;
+    circle.startRadians = arc.startRadians;
+    circle.endRadians = arc.endRadians;
+    circle.clockwise = arc.clockwise;
+    circle.position = QPointF(bounds.center().x() - radius, bounds.center().y() - radius);
+    circle.fillColor = Qt::transparent;
+    circle.strokeColor = Qt::red;
+    circle.lineWidth = 10 * AppManager::scaleFactor();
+    v.arcView->setCircle(circle);
+}
+
+void ViewController::setUpLevel()
+{
+    motionManager_ = platform::makeAccelerometer();
+    if (!motionManager_)
+        return;
+    motionManager_->setAccelerometerUpdateInterval(0.3);
+    if (!motionManager_->isAccelerometerAvailable())
+        return;
+    const PointRect field = views_.viewAccelerometer->frame();
+    const PointRect bubble = views_.imgAccelerometer->frame();
+    level_.emplace(QSizeF(field.width, field.height), QRectF(bubble.x, bubble.y, bubble.width, bubble.height));
+    motionManager_->startAccelerometerUpdates([this](const platform::Acceleration& sample) { levelSample(sample); });
+}
+
+void ViewController::levelSample(const platform::Acceleration& acceleration)
+{
+    const QRectF to = level_->sample(acceleration.x, acceleration.y);
+    moveView(views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()},
+             std::chrono::duration<double>(kLevelMove).count());
+}
+
+void ViewController::moveView(PointView* view, const std::string& key, PointRect to, double seconds)
+{
+    const PointRect from = view->frame();
+    const auto duration = std::chrono::duration_cast<Animator::Duration>(std::chrono::duration<double>(seconds));
+    animator_.animate(key, duration, Animator::Curve::EaseInOut, [=](double p) {
+        if (p >= 1) {
+            view->setFrame(to);
+            return;
+        }
+        view->setFrame({from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p, from.width + (to.width - from.width) * p,
+                        from.height + (to.height - from.height) * p});
+    });
+}
