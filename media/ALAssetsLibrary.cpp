@@ -112,7 +112,7 @@ std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const st
     if (!thumbnail)
         return std::nullopt;
     std::error_code ignored;
-    return StagedFile::write(folder, *thumbnail, ignored);
+    return StagedFile::write(folder, *thumbnail, StagedFile::Flush::Lazily, ignored);
 }
 
 void logSize(const RasterImage& image)
@@ -148,9 +148,11 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
                       makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));
 
     std::error_code error;
-    std::optional<StagedFile> stagedPhoto = StagedFile::write(folder, *photo, error);
+    std::optional<StagedFile> stagedPhoto =
+        StagedFile::write(folder, *photo, StagedFile::Flush::ToDisk, error);
     std::optional<StagedFile> stagedThumbnail =
-        stagedPhoto ? StagedFile::write(folder, *thumbnail, error) : std::nullopt;
+        stagedPhoto ? StagedFile::write(folder, *thumbnail, StagedFile::Flush::Lazily, error)
+                    : std::nullopt;
     const std::optional<std::string> path =
         stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error)
                         : std::nullopt;

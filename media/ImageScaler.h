@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-// Resampling through libswscale (area averaging, which suits the large
-// reductions of thumbnails).
+// Resampling of whole images through libswscale.
 class ImageScaler {
 public:
     // The whole image drawn into `pixelWidth` x `pixelHeight` pixels; the

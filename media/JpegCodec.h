@@ -7,8 +7,10 @@
 #include <span>
 #include <vector>
 
-// JPEG through TurboJPEG. Decoding bounds the picture's size; a stream that
-// ends early decodes to what it holds, as the platform decoders do.
+// JPEG through TurboJPEG, straight from and to the image's YCbCr planes;
+// photos are coded 4:2:0. Decoding takes YCbCr and grey streams of any
+// chroma layout (not CMYK) and bounds the picture's size; a stream that ends
+// early decodes to what it holds, as the platform decoders do.
 class JpegCodec {
 public:
     // Pictures above this many pixels are refused rather than allocated.

@@ -23,13 +23,11 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
-    // Flushes to the disk and closes, so that a rename after it publishes
-    // complete contents even across a power cut.
-    std::error_code syncAndClose()
+    std::error_code close(StagedFile::Flush flush)
     {
         const int fd = fd_;
         fd_ = -1;
-        if (::fsync(fd) != 0) {
+        if (flush == StagedFile::Flush::ToDisk && ::fsync(fd) != 0) {
             const std::error_code error = lastError();
             ::close(fd);
             return error;
@@ -101,7 +99,8 @@ std::optional<StagedFile> StagedFile::create(const std::string& folder, int& des
 }
 
 std::optional<StagedFile> StagedFile::write(const std::string& folder,
-                                            std::span<const uint8_t> bytes, std::error_code& error)
+                                            std::span<const uint8_t> bytes, Flush flush,
+                                            std::error_code& error)
 {
     int fd = -1;
     std::optional<StagedFile> staged = create(folder, fd, error);
@@ -110,7 +109,7 @@ std::optional<StagedFile> StagedFile::write(const std::string& folder,
     Descriptor file(fd);
     error = writeAll(file.get(), bytes);
     if (!error)
-        error = file.syncAndClose();
+        error = file.close(flush);
     if (error)
         return std::nullopt;
     return staged;
@@ -131,7 +130,7 @@ std::optional<StagedFile> StagedFile::copyOf(const std::string& folder, const st
     Descriptor file(fd);
     error = copyAll(from.get(), file.get());
     if (!error)
-        error = file.syncAndClose();
+        error = file.close(Flush::ToDisk);
     if (error)
         return std::nullopt;
     return staged;

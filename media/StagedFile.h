@@ -12,8 +12,14 @@
 // skip it; it is removed again unless the file was published.
 class StagedFile {
 public:
+    // Whether the contents reach the disk before the file may be published,
+    // so that it survives a power cut whole; what can do without (a
+    // thumbnail) skips the wait.
+    enum class Flush { ToDisk, Lazily };
+
     static std::optional<StagedFile> write(const std::string& folder, std::span<const uint8_t> bytes,
-                                           std::error_code& error);
+                                           Flush flush, std::error_code& error);
+    // Always flushed to the disk.
     static std::optional<StagedFile> copyOf(const std::string& folder, const std::string& source,
                                             std::error_code& error);
 

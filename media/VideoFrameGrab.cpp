@@ -1,5 +1,7 @@
 #include "media/VideoFrameGrab.h"
 
+#include "media/PlanarResampler.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -115,7 +117,9 @@ AVPixelFormat withoutFullRangeAlias(AVPixelFormat format)
     }
 }
 
-std::optional<RasterImage> toRgb(const AVFrame& frame)
+// Through RGB, so that the movie's own colour matrix and range are undone
+// before the picture is coded the JPEG way.
+std::optional<RasterImage> toImage(const AVFrame& frame)
 {
     if (frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
@@ -131,12 +135,17 @@ std::optional<RasterImage> toRgb(const AVFrame& frame)
         frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace);
     sws_setColorspaceDetails(scaler.get(), coefficients, fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    RasterImage image{frame.width, frame.height, 1,
-                      std::vector<uint8_t>(size_t(frame.width) * frame.height * 3)};
-    uint8_t* target[4] = {image.rgb.data(), nullptr, nullptr, nullptr};
+
+    std::vector<uint8_t> rgb(size_t(frame.width) * frame.height * 3);
+    uint8_t* target[4] = {rgb.data(), nullptr, nullptr, nullptr};
     const int targetStride[4] = {frame.width * 3, 0, 0, 0};
     if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride)
         != frame.height)
+        return std::nullopt;
+
+    RasterImage image = RasterImage::black(frame.width, frame.height, 1);
+    if (!PlanarResampler::draw(target, targetStride, frame.width, frame.height, AV_PIX_FMT_RGB24,
+                               true, image))
         return std::nullopt;
     return image;
 }
@@ -173,5 +182,5 @@ std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path,
     Frame picture = decodeFirstPicture(input.get(), codec.get(), streamIndex);
     if (!picture)
         return std::nullopt;
-    return toRgb(*picture);
+    return toImage(*picture);
 }

@@ -233,7 +233,8 @@ TEST_F(ALAssetsLibraryTest, StagedFilesStayOutOfTheListingUntilPublished)
     writeBytes(fs::path(folder) / "taken.jpeg", "kept");
     std::error_code error;
     {
-        std::optional<StagedFile> staged = StagedFile::write(folder, makeJpeg(8, 8), error);
+        std::optional<StagedFile> staged =
+            StagedFile::write(folder, makeJpeg(8, 8), StagedFile::Flush::ToDisk, error);
         ASSERT_TRUE(staged.has_value()) << error.message();
         EXPECT_EQ(folderNames().size(), 2u);
         EXPECT_EQ(HKFileUtility::getLocalLibraryAssets().size(), 1u);

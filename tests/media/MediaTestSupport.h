@@ -37,16 +37,19 @@ inline std::string fixture(const std::string& name)
     return std::string(FIXTURES_DIR) + "/media/" + name;
 }
 
-// A smooth test picture of the given size, encoded at full quality.
+// A smooth test picture of the given size, encoded at high quality.
 inline std::vector<uint8_t> makeJpeg(int32_t width, int32_t height)
 {
-    RasterImage image{width, height, 1, std::vector<uint8_t>(size_t(width) * height * 3)};
+    RasterImage image = RasterImage::black(width, height, 1);
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* pixel = &image.rgb[(size_t(y) * width + x) * 3];
-            pixel[0] = uint8_t(x * 255 / width);
-            pixel[1] = uint8_t(y * 255 / height);
-            pixel[2] = 128;
+        for (int32_t x = 0; x < width; ++x)
+            image.plane(0)[size_t(y) * image.stride(0) + x] = uint8_t((x + y) * 255 / (width + height));
+    const int32_t chromaWidth = image.chromaWidth();
+    const int32_t chromaHeight = image.chromaHeight();
+    for (int32_t y = 0; y < chromaHeight; ++y)
+        for (int32_t x = 0; x < chromaWidth; ++x) {
+            image.plane(1)[size_t(y) * chromaWidth + x] = uint8_t(x * 255 / chromaWidth);
+            image.plane(2)[size_t(y) * chromaWidth + x] = uint8_t(y * 255 / chromaHeight);
         }
     return *JpegCodec::encode(image, 90);
 }

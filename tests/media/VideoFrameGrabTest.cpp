@@ -13,10 +13,10 @@ TEST(VideoFrameGrabTest, TakesTheNearestKeyFrameOnEitherSide)
     const auto start = VideoFrameGrab::keyFrameNear(movie, 0);
     const auto second = VideoFrameGrab::keyFrameNear(movie, 4.167);
     ASSERT_TRUE(start && second);
-    EXPECT_NE(start->rgb, second->rgb);
-    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 1.0)->rgb, start->rgb);
-    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 3.0)->rgb, second->rgb);
-    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 5.0)->rgb, second->rgb);
+    EXPECT_NE(start->planes, second->planes);
+    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 1.0)->planes, start->planes);
+    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 3.0)->planes, second->planes);
+    EXPECT_EQ(VideoFrameGrab::keyFrameNear(movie, 5.0)->planes, second->planes);
 }
 
 TEST(VideoFrameGrabTest, MovieShorterThanTheTimeGivesItsLastKeyFrame)
