@@ -17,18 +17,18 @@ public:
     {
     }
 
-    void updateAccuracyInfoReceived(double accuracy) override { add(format("acc %g", accuracy)); }
+    void updateAccuracyInfoReceived(double accuracy) override { add(format("acc %.9g", accuracy)); }
     void updatedLocationInfoReceived(LocationInfo* info) override
     {
         lastLocation = info;
-        add(format("loc %g %g spd %g alt %g crs %g acc %g", info->latitude(), info->longitude(), info->speed(),
+        add(format("loc %.9g %.9g spd %.9g alt %.9g crs %.9g acc %.9g", info->latitude(), info->longitude(), info->speed(),
                    info->altitude(), info->course(), info->horizontalAccuracy()));
     }
     void updatedLocationInfoFailed() override { add("failed"); }
     void updatedCompassInfoReceived(CompassInfo* info) override
     {
         lastCompass = info;
-        add(format("compass %g %g %g", info->magneticHeading(), info->trueHeading(), info->magneticFieldStength()));
+        add(format("compass %.9g %.9g %.9g", info->magneticHeading(), info->trueHeading(), info->magneticFieldStength()));
     }
 
     const std::vector<std::string>& events() const { return *sink_; }

@@ -1,0 +1,261 @@
+#include "core/LocationProvider.h"
+#include "platform/GpsdLocationSource.h"
+#include "platform/ManualRunLoop.h"
+#include "tests/core/FakeGpsd.h"
+#include "tests/core/RecordingListener.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool onPath(const std::string& program)
+{
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    std::string folder;
+    while (std::getline(path, folder, ':'))
+        if (access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return access(("/usr/sbin/" + program).c_str(), X_OK) == 0;
+}
+
+bool acceptsConnections(const std::string& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return connected;
+}
+
+// gpsd replaying a log under gpsfake, in a process group of its own so that
+// the daemon goes with it.
+class GpsFake {
+public:
+    GpsFake(const std::string& log, const std::string& port)
+    {
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        std::vector<std::string> args = {"gpsfake", "-1", "-q", "-c", "0.02", "-P", port, log};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "gpsfake", nullptr, &attributes, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~GpsFake()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+double nmeaDegrees(const std::string& value, const std::string& hemisphere)
+{
+    const double raw = std::stod(value);
+    const double degrees = std::floor(raw / 100) + std::fmod(raw, 100) / 60;
+    return hemisphere == "S" || hemisphere == "W" ? -degrees : degrees;
+}
+
+// What the receiver put in its log, for comparison with what arrives.
+struct LoggedTrack {
+    std::vector<std::pair<double, double>> positions;
+    std::vector<double> speeds, courses, altitudes;
+
+    explicit LoggedTrack(const std::string& file)
+    {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<std::string> f;
+            std::stringstream fields(line.substr(0, line.find('*')));
+            for (std::string field; std::getline(fields, field, ',');)
+                f.push_back(field);
+            const bool rmc = f.size() > 8 && f[0] == "$GPRMC";
+            const bool gga = f.size() > 9 && f[0] == "$GPGGA";
+            const size_t at = rmc ? 3 : 2;
+            if ((rmc || gga) && !f[at].empty() && !f[at + 2].empty())
+                positions.emplace_back(nmeaDegrees(f[at], f[at + 1]), nmeaDegrees(f[at + 2], f[at + 3]));
+            if (rmc && !f[7].empty())
+                speeds.push_back(std::stod(f[7]) * 0.51444444);
+            if (rmc && !f[8].empty())
+                courses.push_back(std::stod(f[8]));
+            if (gga && !f[9].empty())
+                altitudes.push_back(std::stod(f[9]));
+        }
+    }
+
+    static bool has(const std::vector<double>& values, double value, double tolerance)
+    {
+        for (double v : values)
+            if (std::abs(v - value) <= tolerance)
+                return true;
+        return false;
+    }
+    bool hasPosition(double latitude, double longitude) const
+    {
+        for (const auto& [lat, lon] : positions)
+            if (std::abs(lat - latitude) < 1e-6 && std::abs(lon - longitude) < 1e-6)
+                return true;
+        return false;
+    }
+};
+
+class GpsdIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onPath("gpsfake") || !onPath("gpsd"))
+            GTEST_SKIP() << "gpsd and gpsfake are not installed (Debian packages gpsd, gpsd-clients)";
+        platform::setMainRunLoop(&loop);
+    }
+    void TearDown() override
+    {
+        provider.reset();
+        platform::setLocationSourceFactory({});
+        platform::setMainRunLoop(nullptr);
+    }
+
+    // Starts gpsfake on the log and a provider on it, once gpsd listens.
+    void replay(const std::string& log)
+    {
+        port = unusedLoopbackPort();
+        gpsfake = std::make_unique<GpsFake>(log, port);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!acceptsConnections(port) && gpsfake->running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(acceptsConnections(port)) << "gpsd under gpsfake did not start listening";
+        platform::setLocationSourceFactory(
+            [this] { return std::make_unique<platform::GpsdLocationSource>("127.0.0.1", port); });
+        provider = std::make_unique<LocationProvider>();
+        provider->registerForLocationUpdate(&listener);
+        provider->start();
+        ASSERT_TRUE(provider->isActive());
+    }
+
+    platform::ManualRunLoop loop;
+    std::string port;
+    std::unique_ptr<GpsFake> gpsfake;
+    std::unique_ptr<LocationProvider> provider;
+    RecordingListener listener;
+};
+
+std::string fixture(const char* name) { return std::string(FIXTURES_DIR) + "/nmea/" + name; }
+
+}  // namespace
+
+// A walk with a poor start (HDOP 21, then 7.5), a short good spell, one more
+// poor fix, and then good fixes to the end.
+TEST_F(GpsdIntegrationTest, WalkFromTheLogPassesTheFilter)
+{
+    const LoggedTrack track(fixture("haicom-305N.log"));
+    ASSERT_GT(track.positions.size(), 50u);
+    replay(fixture("haicom-305N.log"));
+    const auto [lastLatitude, lastLongitude] = track.positions.back();
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            const LocationInfo* info = listener.lastLocation;
+            return info && std::abs(info->latitude() - lastLatitude) < 1e-6 &&
+                   std::abs(info->longitude() - lastLongitude) < 1e-6;
+        },
+        std::chrono::seconds(40)))
+        << "the log's last position never arrived";
+
+    // Walk the callbacks: accuracy first, then the record it let through.
+    int records = 0, sinceReset = -1, resetsAfterRecords = 0, steadyAfterReset = 0;
+    bool awaitingRecord = false, first = true;
+    double accuracy = 0, altitude = 0, course = 0;
+    for (const std::string& event : listener.events()) {
+        if (event.rfind("acc ", 0) == 0) {
+            accuracy = std::stod(event.substr(4));
+            const bool poor = accuracy < 0 || accuracy > 50;
+            awaitingRecord = !poor && !first;  // the first fix after creation is swallowed
+            if (poor || first)
+                sinceReset = 0;
+            if (poor && records > 0)
+                ++resetsAfterRecords;
+            first = false;
+            continue;
+        }
+        ASSERT_EQ(event.rfind("loc ", 0), 0u) << event;
+        ASSERT_TRUE(awaitingRecord) << "a record after a fix of accuracy " << accuracy;
+        awaitingRecord = false;
+        ++records;
+        double lat, lon, spd, alt, crs, acc;
+        ASSERT_EQ(std::sscanf(event.c_str(), "loc %lf %lf spd %lf alt %lf crs %lf acc %lf", &lat, &lon, &spd, &alt,
+                              &crs, &acc), 6);
+        EXPECT_TRUE(track.hasPosition(lat, lon)) << event;
+        EXPECT_TRUE(LoggedTrack::has(track.speeds, spd, 0.0015)) << event;
+        EXPECT_EQ(acc, accuracy);
+        ++sinceReset;
+        if (sinceReset <= 3) {
+            // warm-up: altitude and course stay as the last steady fix left them
+            EXPECT_EQ(alt, altitude) << event;
+            EXPECT_EQ(crs, course) << event;
+        } else {
+            EXPECT_TRUE(LoggedTrack::has(track.altitudes, alt, 0.01)) << event;
+            EXPECT_TRUE(LoggedTrack::has(track.courses, crs, 0.01)) << event;
+            if (sinceReset == 4 && resetsAfterRecords > 0)
+                ++steadyAfterReset;
+        }
+        altitude = alt;
+        course = crs;
+    }
+    EXPECT_GT(records, 20);
+    EXPECT_GE(resetsAfterRecords, 1) << "the log's poor fix after the good spell did not reset the warm-up";
+    EXPECT_GE(steadyAfterReset, 1);
+}
+
+// A heading receiver: gpsd's attitude reports carry true headings from HDT,
+// and gpsd's variation at the last position turns them magnetic.
+TEST_F(GpsdIntegrationTest, HeadingsFromTheLogArriveWithGpsdsVariation)
+{
+    replay(fixture("hemi.log"));
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            return std::count_if(listener.events().begin(), listener.events().end(),
+                                 [](const std::string& e) { return e.rfind("compass", 0) == 0; }) >= 4;
+        },
+        std::chrono::seconds(40)))
+        << "the log's headings never arrived";
+    std::vector<std::string> headings;
+    for (const std::string& event : listener.events())
+        if (event.rfind("compass", 0) == 0)
+            headings.push_back(event);
+    const std::vector<std::string> expected = {"compass 288.57 274.07 0", "compass 288.54 274.04 0",
+                                               "compass 288.62 274.12 0", "compass 288.61 274.11 0"};
+    EXPECT_EQ(std::vector<std::string>(headings.begin(), headings.begin() + 4), expected);
+}
