@@ -67,6 +67,9 @@ TEST_F(ALAssetsLibraryTest, PhotoSizesFollowTheScreenAndThumbnailRules)
         {{320, 568, 2}, {3000, 2000}, {1136, 757}, {150, 100}, "w = 568.0   h = 378.5"},
         // Square counts as wide for the target but as tall for the ratio.
         {{320, 568, 2}, {600, 600}, {640, 640}, {150, 150}, "w = 320.0   h = 320.0"},
+        // A sliver keeps at least one pixel across; odd sizes survive the 4:2:0 planes.
+        {{375, 667, 2}, {2001, 5}, {2001, 5}, {150, 1}, "w = 2001.0   h = 5.0"},
+        {{375, 667, 2}, {1, 1}, {1, 1}, {150, 150}, "w = 1.0   h = 1.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -151,6 +154,14 @@ TEST_F(ALAssetsLibraryTest, UnreadablePhotoDataIsAnErrorAndStoresNothing)
     }
     EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
     EXPECT_THAT(folderNames(), IsEmpty());
+}
+
+TEST_F(ALAssetsLibraryTest, PhotoCutShortIsStoredWithWhatItHolds)
+{
+    const std::vector<uint8_t> whole = makeJpeg(320, 240);
+    EXPECT_EQ(storePhoto({whole.begin(), whole.begin() + long(whole.size() / 2)}), std::nullopt);
+    EXPECT_EQ(jpegSize(lastStored()), (PixelSize{320, 240}));
+    EXPECT_EQ(jpegSize(lastStored() + ".thumb"), (PixelSize{150, 113}));
 }
 
 TEST_F(ALAssetsLibraryTest, FailedPhotoWriteIsReportedAndNotListed)

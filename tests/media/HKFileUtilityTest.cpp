@@ -78,7 +78,7 @@ TEST_F(HKFileUtilityTest, ListingFollowsTheNameRulesAtAnyDepth)
     EXPECT_THAT(HKFileUtility::getLocalLibraryAssets(), UnorderedElementsAreArray(listed));
 }
 
-// The listing goes by name alone: damaged files are listed like good ones.
+// The listing goes by name alone: damaged files are listed and deleted like good ones.
 TEST_F(HKFileUtilityTest, DamagedFilesAreListedByName)
 {
     const fs::path folder = library();
@@ -87,7 +87,11 @@ TEST_F(HKFileUtilityTest, DamagedFilesAreListedByName)
     writeBytes(folder / "text.jpeg", "not a picture at all");
     writeBytes(folder / "cut.jpeg", std::string(good.begin(), good.begin() + long(good.size() / 2)));
     writeBytes(folder / "broken.m4v", "not a movie");
-    EXPECT_EQ(HKFileUtility::getLocalLibraryAssets().size(), 4u);
+    const std::vector<std::string> assets = HKFileUtility::getLocalLibraryAssets();
+    EXPECT_EQ(assets.size(), 4u);
+    for (const std::string& path : assets)
+        HKFileUtility::deleteAssetWithPath(path);
+    EXPECT_THAT(folderNames(), IsEmpty());
 }
 
 TEST_F(HKFileUtilityTest, LinksToFoldersOutsideAreNotFollowed)
