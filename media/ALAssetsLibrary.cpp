@@ -199,8 +199,9 @@ RasterImage ALAssetsLibrary::imageWithImage(const RasterImage& image, double wid
     const double ratio =
         image.width() > image.height() ? width / image.width() : height / image.height();
     const double scale = platform::mainScreen().scale;
+    // Absurd targets end as sizes that the scaler refuses.
     const auto pixels = [ratio, scale](double points) {
-        return int32_t(std::lround(points * ratio * scale));
+        return int32_t(std::lround(std::clamp(points * ratio * scale, -1.0, 1e9)));
     };
     return ImageScaler::scale(image, pixels(image.width()), pixels(image.height()), scale)
         .value_or(RasterImage{});

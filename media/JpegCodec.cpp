@@ -79,10 +79,9 @@ std::optional<RasterImage> JpegCodec::decode(std::span<const uint8_t> data)
     if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling,
                             &colorspace) != 0)
         return std::nullopt;
-    if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
-        return std::nullopt;
-
     RasterImage image = RasterImage::black(width, height, 1);
+    if (image.isEmpty())
+        return std::nullopt;
     if (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY)
         return std::nullopt;
     if (subsampling != TJSAMP_420 && subsampling != TJSAMP_GRAY)

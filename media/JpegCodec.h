@@ -13,9 +13,6 @@
 // early decodes to what it holds, as the platform decoders do.
 class JpegCodec {
 public:
-    // Pictures above this many pixels are refused rather than allocated.
-    static constexpr int64_t kMaxPixels = int64_t(1) << 27;
-
     static std::optional<RasterImage> decode(std::span<const uint8_t> data);
     // `quality` from 1 to 100; the image's scale is not stored.
     static std::optional<std::vector<uint8_t>> encode(const RasterImage& image, int quality);

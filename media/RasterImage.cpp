@@ -2,7 +2,7 @@
 
 RasterImage RasterImage::black(int32_t pixelWidth, int32_t pixelHeight, double scale)
 {
-    if (pixelWidth <= 0 || pixelHeight <= 0)
+    if (pixelWidth <= 0 || pixelHeight <= 0 || int64_t(pixelWidth) * pixelHeight > kMaxPixels)
         return {};
     RasterImage image{pixelWidth, pixelHeight, scale, {}};
     image.planes.assign(image.offset(1), 0);

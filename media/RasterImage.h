@@ -17,7 +17,11 @@ struct RasterImage {
     // it); each chroma plane has half those.
     std::vector<uint8_t> planes;
 
-    // A black image of the size, or an empty one when a side is not positive.
+    // Images above this many pixels are refused rather than allocated.
+    static constexpr int64_t kMaxPixels = int64_t(1) << 27;
+
+    // A black image of the size, or an empty one when a side is not positive
+    // or the size is above kMaxPixels.
     static RasterImage black(int32_t pixelWidth, int32_t pixelHeight, double scale);
 
     double width() const { return pixelWidth / scale; }

@@ -233,6 +233,10 @@ TEST_F(ALAssetsLibraryTest, ScalingKeepsTheAspectRatioAtTheScreenScale)
         EXPECT_EQ((PixelSize{scaled.pixelWidth, scaled.pixelHeight}), c.result);
         EXPECT_EQ(scaled.scale, 2);
     }
+    const RasterImage small = *JpegCodec::decode(makeJpeg(4, 2));
+    for (const auto& [width, height] : {std::pair{0.0, 0.0}, std::pair{-5.0, 5.0}, std::pair{1e12, 1.0},
+                                        std::pair{1e5, 1e5}})
+        EXPECT_TRUE(ALAssetsLibrary::imageWithImage(small, width, height).isEmpty());
     EXPECT_TRUE(ALAssetsLibrary::imageWithImage(RasterImage{}, 320, 568).isEmpty());
 }
 
