@@ -170,7 +170,7 @@ std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path,
     if (!codec)
         return std::nullopt;
 
-    int64_t target = av_rescale_q(llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
+    int64_t target = av_rescale_q(llround(seconds * AV_TIME_BASE), AVRational{1, AV_TIME_BASE},
                                   stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         target += stream->start_time;
