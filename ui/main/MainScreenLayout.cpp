@@ -114,9 +114,9 @@ PointLabel* caption(const Builder& b, MainScreenViews& v, PointView* parent, Poi
     return label;
 }
 
-void buildCompassCard(const Builder& b, MainScreenViews& v, double areaHeight)
+void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double areaHeight)
 {
-    v.compassView = b.container(v.viewCompass, {0, 0, 320, areaHeight});
+    v.compassView = b.container(v.viewCompass, {0, y, 320, areaHeight});
     PointView* area = v.compassView;
 
     // Clocks and date along the top.
@@ -304,7 +304,9 @@ MainScreenViews MainScreenLayout::build(QSizeF screen)
     v.viewBottomBgForX->setFrame({0, screen.height() - 40, screen.width(), 40});
 
     // A screen 812 points high gets its main view at 31 with 747 points (see resizeViews).
-    const double mainHeight = screen.height() == 812 ? 747 / s : screen.height() / s - kStatusBar;
+    // Scaling rounds the main view's top and height up apiece: leave room for both.
+    const double mainHeight =
+        screen.height() == 812 ? 747 / s : (screen.height() - std::ceil(kStatusBar * s)) / s - 1e-9;
     v.viewMain = b.container(v.root, {0, kStatusBar, 320, mainHeight});
     const double tabHeight = mainHeight - kTabBar;
 
@@ -313,8 +315,10 @@ MainScreenViews MainScreenLayout::build(QSizeF screen)
     const double readouts = 112;
     const double options = 34;
     const double cardArea = std::min(tabHeight - readouts - options, 300.0);
-    buildCompassCard(b, v, cardArea);
-    buildCompassOptions(b, v, cardArea);
+    // Tall screens share what is left above the read-outs out evenly.
+    const double gap = (tabHeight - readouts - options - cardArea) / 3;
+    buildCompassCard(b, v, gap, cardArea);
+    buildCompassOptions(b, v, gap + cardArea + gap);
     buildCompassReadouts(b, v, tabHeight);
     buildMapTab(b, v, tabHeight);
     buildWeatherTab(b, v, tabHeight);

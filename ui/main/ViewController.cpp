@@ -39,6 +39,7 @@ ViewController::ViewController()
 
 ViewController::~ViewController()
 {
+    weatherHandoff_->close();
     if (coreBase_) {
         coreBase_->locationProvider()->deregisterFromLocationUpdate(this);
         if (coreBase_->weatherProvider()->delegate() == this)
@@ -212,16 +213,15 @@ bool ViewController::checkLocationService()
     auto* alert = new AlertView({}, kLocationMessage, this, "Cancel", {"Settings"});
     alert->setTag(kLocationAlertTag);
     alert->show(views_.root);
+    alerts_.emplace_back(alert);
     return false;
 }
 
 AlertView* ViewController::presentedAlert() const
 {
-    if (!views_.root)
-        return nullptr;
-    for (AlertView* alert : views_.root->findChildren<AlertView*>(Qt::FindDirectChildrenOnly)) {
-        if (alert->isVisibleAlert())
-            return alert;
+    for (auto alert = alerts_.rbegin(); alert != alerts_.rend(); ++alert) {
+        if (*alert && (*alert)->isVisibleAlert())
+            return *alert;
     }
     return nullptr;
 }

@@ -10,10 +10,12 @@
 #include "ui/main/BubbleLevel.h"
 #include "ui/main/GeocodingCycle.h"
 #include "ui/main/MainScreenViews.h"
+#include "ui/main/MainThreadHandoff.h"
 #include "units/DateFormatter.h"
 #include "weather/HKYahooManagerDelegate.h"
 
 #include <QColor>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<DateFormatter> localFormatter_;
     std::unique_ptr<DateFormatter> GMTFormatter_;
     std::unique_ptr<platform::LocationSource> locationServices_;
+    std::vector<QPointer<AlertView>> alerts_;
     std::vector<platform::RunLoop::TimerId> timers_;
     std::optional<platform::RunLoop::TimerId> clockTimer_;
 
@@ -165,4 +168,5 @@ private:
     PointRect rectViewAddress_;
     SpinningButton* btnRefresh_ = nullptr;
     std::optional<platform::RunLoop::TimerId> deselectTimer_;
+    std::shared_ptr<MainThreadHandoff> weatherHandoff_ = MainThreadHandoff::create();
 };

@@ -36,8 +36,8 @@ void ViewController::updatedLocationInfoFailed() { views_.lblSpeed->setText("0.0
 void ViewController::updateSpeed()
 {
     const LocationInfo* info = coreBase_ ? coreBase_->lInfo() : nullptr;
-    // A stored record without a valid speed (negative) reads as standing still.
-    const double speed = info && info->speed() > 0 ? info->speed() : 0;
+    // An unusable record (no valid speed, or a coordinate of -1) gives no speed.
+    const double speed = info && isUsable(*info) ? info->speed() : 0;
     const double altitude = info ? info->altitude() : 0;
     double shown = isKmhUnit_ ? UnitConverter::mpsToKmh(speed) : UnitConverter::mpsToMph(speed);
     shown = SpeedRule::apply(shown);

@@ -22,7 +22,8 @@ void ViewController::weatherUpdated(std::shared_ptr<const HKWeatherObject> weath
         weatherUpdate(weather);
         return;
     }
-    loop_.postAndWait([this, weather] { weatherUpdate(weather); });
+    // Not the loop's postAndWait: a screen that closes must release this thread.
+    weatherHandoff_->performAndWait(loop_, [this, weather] { weatherUpdate(weather); });
 }
 
 void ViewController::weatherUpdate(std::shared_ptr<const HKWeatherObject> weather)

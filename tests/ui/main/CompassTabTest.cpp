@@ -1,0 +1,156 @@
+#include "MainScreenFixture.h"
+
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CompassTabTest : public MainScreenTest {
+protected:
+    void heading(double magnetic, double field = 48.9)
+    {
+        compassInfo.setMagneticHeading(magnetic);
+        compassInfo.setTrueHeading(magnetic + 3);
+        compassInfo.setMagneticFieldStength(field);
+        vc->updatedCompassInfoReceived(&compassInfo);
+        loop.advance(200ms);
+    }
+
+    CompassInfo compassInfo;
+};
+
+TEST_F(CompassTabTest, CardRotationForTheHeading)
+{
+    launch();
+    const std::pair<double, double> cases[] = {{0, 6.28}, {90, 4.71}, {180, 3.14}};
+    for (const auto& [degrees, radians] : cases) {
+        heading(degrees);
+        EXPECT_NEAR(views().imgBigCompass->rotation(), radians, 1e-9) << degrees;
+        EXPECT_NEAR(views().compass->rotation(), radians, 1e-9) << degrees;
+    }
+    EXPECT_EQ(hub->cInfo(), &compassInfo);
+}
+
+TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
+{
+    launch();
+    heading(45.7, 48.9);
+    EXPECT_EQ(views().lblHeading->text(), QString::fromUtf8(" 46\u00B0"));
+    EXPECT_EQ(views().lblCompassCours->text(), QString::fromUtf8("  46\u00B0"));
+    EXPECT_EQ(views().lblCompassOriantation->text(), " NE");
+    EXPECT_EQ(views().lblMagneticField->text(), QString::fromUtf8("48 \u03BCT"));
+
+    // The north switch picks the true heading.
+    vc->btnMagneticTap(views().btnMagnetic);
+    EXPECT_EQ(views().lblHeading->text(), QString::fromUtf8(" 49\u00B0"));
+}
+
+TEST_F(CompassTabTest, OnlyTheLatestQueuedRotationIsShown)
+{
+    launch();
+    compassInfo.setMagneticHeading(10);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    compassInfo.setMagneticHeading(90);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    loop.advance(50ms);
+    EXPECT_GT(std::abs(views().imgBigCompass->rotation() - 4.71), 0.01);  // still turning
+    loop.advance(60ms);
+    EXPECT_NEAR(views().imgBigCompass->rotation(), 4.71, 1e-9);
+}
+
+TEST_F(CompassTabTest, ArcEndAngleAndDirectionForTheMarkedHeading)
+{
+    launch();
+    testsupport::LogCapture log;
+    heading(10);
+    vc->btnShowArcTap(nullptr);
+    EXPECT_TRUE(vc->showArc());
+    EXPECT_EQ(vc->startAngle(), 10.0f);
+    EXPECT_FALSE(views().arcView->isHidden());
+    EXPECT_FALSE(views().viewNumberHeader->isHidden());
+    EXPECT_EQ(views().lblStartHeading->text(), "10");
+    const auto& runs = views().lblStartHeading->attributedText().runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].attributes.strokeColor, QColor(26, 40, 50));
+    EXPECT_EQ(runs[0].attributes.color, QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(*runs[0].attributes.strokeWidth, -4 * 375.0 / 320);
+
+    struct Case {
+        double heading;
+        float endAngle;
+        bool clockwise;
+    };
+    for (const Case& c : {Case{30, 250, true}, Case{350, -70, false}, Case{200, 80, false}}) {
+        heading(c.heading);
+        const auto& circle = views().arcView->circle();
+        ASSERT_TRUE(circle);
+        EXPECT_NEAR(circle->startRadians, c.endAngle * 3.141592653589793 / 180, 1e-6) << c.heading;
+        EXPECT_DOUBLE_EQ(circle->endRadians, 4.71238898038469);
+        EXPECT_EQ(circle->clockwise, c.clockwise) << c.heading;
+        EXPECT_TRUE(log.contains("endAngle = " + std::to_string(c.endAngle))) << c.heading;
+    }
+    const auto& circle = *views().arcView->circle();
+    const double radius = views().arcView->bounds().width() / 2;
+    EXPECT_NEAR(circle.radius, radius, 1e-4);
+    EXPECT_EQ(circle.strokeColor, QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(circle.lineWidth, 10 * 375.0 / 320);
+    EXPECT_NEAR(views().viewNumberHeader->rotation(), 6.28 - (200.0 - 10) / 180 * 3.14, 1e-5);
+}
+
+TEST_F(CompassTabTest, SecondMarkTapHidesTheArcAndKeepsItsHeading)
+{
+    launch();
+    heading(10);
+    vc->btnShowArcTap(nullptr);
+    heading(120);
+    vc->btnShowArcTap(nullptr);
+    EXPECT_FALSE(vc->showArc());
+    EXPECT_EQ(vc->startAngle(), 120.0f);
+    EXPECT_TRUE(views().arcView->isHidden());
+    EXPECT_TRUE(views().viewNumberHeader->isHidden());
+}
+
+TEST_F(CompassTabTest, BubbleStaysCentredNearLevelAndStopsAtTheEdges)
+{
+    launch();
+    ASSERT_NE(accelerometer, nullptr);
+    EXPECT_EQ(accelerometer->accelerometerUpdateInterval(), 0.3);
+    const BubbleLevel* level = vc->level();
+    ASSERT_NE(level, nullptr);
+    const PointRect field = views().viewAccelerometer->frame();
+    const double bubble = views().imgAccelerometer->frame().width;
+    EXPECT_FLOAT_EQ(level->cordLength(), static_cast<float>(field.width));
+    EXPECT_FLOAT_EQ(level->cordScale(), static_cast<float>(field.width / 20));
+
+    // Each sample starts a 0.3 s move from where the bubble is; a few settle it.
+    const auto settle = [&](double ax, double ay) {
+        accelerometer->sample = {ax, ay, -1};
+        loop.advance(1500ms);
+        return views().imgAccelerometer->frame();
+    };
+    PointRect at = settle(0.02, -0.02);
+    EXPECT_NEAR(at.x, level->relativeX(), 0.01);
+    EXPECT_NEAR(at.y, level->relativeY(), 0.01);
+    at = settle(1, -1);
+    EXPECT_NEAR(at.x, 0, 0.01);
+    EXPECT_NEAR(at.y, 0, 0.01);
+    at = settle(-1, 1);
+    EXPECT_NEAR(at.x, field.width - bubble, 0.01);
+    EXPECT_NEAR(at.y, field.width - bubble, 0.01);
+}
+
+TEST_F(MainScreenTest, NoAccelerometerLeavesTheLevelWhereTheLayoutPutIt)
+{
+    struct Absent : FakeAccelerometer {
+        bool isAccelerometerAvailable() const override { return false; }
+    };
+    platform::setAccelerometerFactory([] { return std::make_unique<Absent>(); });
+    launch();
+    EXPECT_EQ(vc->level(), nullptr);
+    const PointRect laidOut = views().imgAccelerometer->frame();
+    loop.advance(2s);
+    EXPECT_EQ(views().imgAccelerometer->frame(), laidOut);
+}
+
+}  // namespace
