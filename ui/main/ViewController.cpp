@@ -78,6 +78,11 @@ PointView* ViewController::view()
         v.btnRefreshWeather->setTapAction([this](PointButton*) { btnRefreshWeatherTap(views_.btnRefreshWeather); });
         v.btnIosMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
         v.btnGoogleMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
+        v.btnMapType->setTapAction([this](PointButton* sender) { mapType(sender); });
+        v.btnGrid->setTapAction([this](PointButton* sender) { btnGridTap(sender); });
+        v.btnZoomIn->setTapAction([this](PointButton* sender) { btnZoomInTap(sender); });
+        v.btnZoomOut->setTapAction([this](PointButton* sender) { btnZoomOutTap(sender); });
+        v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
         viewDidLoad();
     }
     return views_.root;

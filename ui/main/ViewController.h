@@ -91,9 +91,17 @@ public:
     void deselectRefreshButton();
     void runSpinAnimationOnView(SpinningButton* view, double duration, double rotations, float repeat);
 
-    // The map tab, as far as the screen's load needs it.
+    // The map tab.
     void initMapButtons();
     void btnChangeMapType(PointButton* sender);
+    void mapType(PointButton* sender);
+    void btnGridTap(PointButton* sender);
+    void btnZoomInTap(PointButton* sender);
+    void btnZoomOutTap(PointButton* sender);
+    void setZoomLevelByDelta(float delta);
+    void btnCurrentLocationTap(PointButton* sender);
+    void goToCurrentLocationGM();
+    void goToCurrentLocation();
     void initZoomForGM();
     void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position) override;
     void mapView(PlatformMapView* mapView, bool animated) override;

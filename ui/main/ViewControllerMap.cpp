@@ -3,6 +3,8 @@
 #include "platform/DefaultsStore.h"
 #include "settings/AppManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kFirstZoomDelay = std::chrono::milliseconds(1500);
@@ -85,4 +87,88 @@ void ViewController::mapView(PlatformMapView*, bool)
 {
     if (!isGoogleMap_)
         cordInfoChange();
+}
+
+void ViewController::mapType(PointButton*)
+{
+    if (isGoogleMap_) {
+        GoogleMapView* googleMap = views_.googleMap;
+        switch (googleMap->mapType()) {
+        case GoogleMapView::kNormal:
+            googleMap->setMapType(GoogleMapView::kSatellite);
+            break;
+        case GoogleMapView::kSatellite:
+            googleMap->setMapType(GoogleMapView::kHybrid);
+            break;
+        case GoogleMapView::kHybrid:
+            googleMap->setMapType(GoogleMapView::kTerrain);
+            break;
+        case GoogleMapView::kTerrain:
+            googleMap->setMapType(GoogleMapView::kNormal);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    PlatformMapView* map = views_.map;
+    switch (map->mapType()) {
+    case PlatformMapView::kStandard:
+        map->setMapType(PlatformMapView::kSatellite);
+        break;
+    case PlatformMapView::kSatellite:
+        map->setMapType(PlatformMapView::kHybrid);
+        break;
+    case PlatformMapView::kHybrid:
+        map->setMapType(PlatformMapView::kStandard);
+        break;
+    default:
+        break;
+    }
+}
+
+void ViewController::btnGridTap(PointButton*) { views_.imgGrid->setVisible(views_.imgGrid->isHidden()); }
+
+void ViewController::btnZoomInTap(PointButton*)
+{
+    if (isGoogleMap_)
+        views_.googleMap->animateToZoom(views_.googleMap->camera().zoom + 1);
+    else
+        setZoomLevelByDelta(0.5f);
+}
+
+void ViewController::btnZoomOutTap(PointButton*)
+{
+    if (isGoogleMap_)
+        views_.googleMap->animateToZoom(views_.googleMap->camera().zoom - 1);
+    else
+        setZoomLevelByDelta(2);
+}
+
+void ViewController::setZoomLevelByDelta(float delta)
+{
+    const MapRegion region = views_.map->region();
+    const MapSpan span{std::min(region.span.latitudeDelta * delta, 180.0),
+                       std::min(region.span.longitudeDelta * delta, 180.0)};
+    views_.map->setRegion({views_.map->centerCoordinate(), span}, true);
+}
+
+void ViewController::btnCurrentLocationTap(PointButton*)
+{
+    if (isGoogleMap_)
+        goToCurrentLocationGM();
+    else
+        goToCurrentLocation();
+}
+
+void ViewController::goToCurrentLocationGM()
+{
+    const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
+    views_.googleMap->animateToCameraPosition(GoogleCameraPosition::cameraWithLatitude(user.latitude, user.longitude, 15));
+}
+
+void ViewController::goToCurrentLocation()
+{
+    const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
+    views_.map->setRegion({user, {0.04, 0.04}}, true);
 }

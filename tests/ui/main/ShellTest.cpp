@@ -181,6 +181,11 @@ struct LayoutCase {
     PointRect viewMain;
 };
 
+void PrintTo(const LayoutCase& layout, std::ostream* out)
+{
+    *out << layout.screen.widthPoints << "x" << layout.screen.heightPoints;
+}
+
 class MainScreenLayoutTest : public MainScreenTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(MainScreenLayoutTest, MainViewAndTabBarFollowTheScreen)
@@ -208,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayoutTest,
                          ::testing::Values(LayoutCase{{320, 568, 2}, {0, 20, 320, 548}},
                                            LayoutCase{{375, 667, 2}, {0, 24, 375, 643}},
                                            LayoutCase{{375, 812, 3}, {0, 31, 375, 747}},
-                                           LayoutCase{{768, 1024, 2}, {0, 48, 768, 976}}));
+                                           LayoutCase{{768, 1024, 2}, {0, 48, 768, 976}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.screen.widthPoints)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.screen.heightPoints));
+                         });
 
 TEST_F(MainScreenTest, TallScreenMovesTheMapDownAndCentresItsOptions)
 {

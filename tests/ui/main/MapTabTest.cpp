@@ -1,0 +1,77 @@
+#include "MainScreenFixture.h"
+
+namespace {
+
+TEST_F(MainScreenTest, TypeButtonCyclesTheMapInFront)
+{
+    launch();
+    vc->btnChangeMapType(views().btnGoogleMap);
+    std::vector<int32_t> seen;
+    for (int tap = 0; tap < 4; ++tap) {
+        vc->mapType(nullptr);
+        seen.push_back(views().googleMap->mapType());
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{2, 4, 3, 1}));
+
+    vc->btnChangeMapType(views().btnIosMap);
+    seen.clear();
+    for (int tap = 0; tap < 3; ++tap) {
+        vc->mapType(nullptr);
+        seen.push_back(views().map->mapType());
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 0}));
+    views().map->setMapType(7);
+    vc->mapType(nullptr);
+    EXPECT_EQ(views().map->mapType(), 7);
+}
+
+TEST_F(MainScreenTest, ZoomButtonsOnEitherMap)
+{
+    launch();
+    views().map->setRegion({{46, 7}, {0.02, 0.02}}, false);
+    const MapRegion before = views().map->region();
+    vc->btnZoomInTap(nullptr);
+    const MapRegion after = views().map->region();
+    EXPECT_EQ(after.center, before.center);
+    // Halved, up to the fitting of the shown region to the view's shape.
+    EXPECT_NEAR(after.span.longitudeDelta, before.span.longitudeDelta / 2, before.span.longitudeDelta * 1e-3);
+    EXPECT_NEAR(after.span.latitudeDelta, before.span.latitudeDelta / 2, before.span.latitudeDelta * 1e-3);
+
+    vc->btnChangeMapType(views().btnGoogleMap);
+    views().googleMap->setCamera(GoogleCameraPosition::cameraWithLatitude(46, 7, 12));
+    vc->btnZoomOutTap(nullptr);
+    EXPECT_EQ(views().googleMap->camera().zoom, 11.0f);
+}
+
+TEST_F(MainScreenTest, ProviderChoiceSurvivesARestart)
+{
+    launch();
+    vc->btnChangeMapType(views().btnGoogleMap);
+    EXPECT_FALSE(views().googleMap->isHidden());
+    relaunch();
+    EXPECT_TRUE(vc->isGoogleMap());
+    EXPECT_TRUE(views().btnGoogleMap->isSelected());
+    vc->btnChangeMapType(views().btnIosMap);
+    EXPECT_TRUE(views().googleMap->isHidden());
+    relaunch();
+    EXPECT_FALSE(vc->isGoogleMap());
+    EXPECT_TRUE(views().btnIosMap->isSelected());
+    EXPECT_EQ(views().btnIosMap->attributedTitle().text(), "IOS Map");
+}
+
+TEST_F(MainScreenTest, FirstZoomCentresBothMapsOnTheUser)
+{
+    launch();
+    // The Google-style map's own location manager is the last the load made.
+    for (platform::ScriptedLocationSource* source : sources)
+        source->deliverFix({.latitude = 47.37, .longitude = 8.54, .horizontalAccuracy = 5});
+    loop.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(views().map->userTrackingMode(), MapUserTrackingMode::None);
+    EXPECT_EQ(views().googleMap->camera().zoom, 20.0f);
+    EXPECT_EQ(views().googleMap->camera().target, (MapCoordinate{47.37, 8.54}));
+    EXPECT_EQ(views().map->centerCoordinate(), (MapCoordinate{47.37, 8.54}));
+    const MapSpan span = views().map->region().span;
+    EXPECT_NEAR(std::min(span.latitudeDelta, span.longitudeDelta), 0.001, 1e-5);
+}
+
+}  // namespace
