@@ -1,7 +1,38 @@
-#include <cstdio>
+#include "app/CommandLine.h"
+#include "app/Readout.h"
+#include "platform/DemoLocationSource.h"
+#include "platform/GpsdLocationSource.h"
+#include "platform/LocationSource.h"
 
-int main()
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void installLocationSource(const LocationOption& location)
 {
-    std::puts("fieldcompass");
-    return 0;
+    if (location.kind == LocationOption::Kind::Gpsd) {
+        platform::setLocationSourceFactory([location] {
+            return std::make_unique<platform::GpsdLocationSource>(location.host, location.port);
+        });
+    } else {
+        platform::setLocationSourceFactory([] { return std::make_unique<platform::DemoLocationSource>(); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.error) {
+        std::fprintf(stderr, "fieldcompass: %s\n%s", line.error->c_str(), kUsage);
+        return 2;
+    }
+    if (line.mode == CommandLine::Mode::Help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    installLocationSource(line.location);
+    return runReadout();
 }

@@ -1,0 +1,78 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+const char* const kUsage =
+    "usage: fieldcompass [--readout] [--location demo|gpsd://HOST:PORT]\n"
+    "  --readout    print every location and compass reading as one line until interrupted\n"
+    "  --location   where readings come from: the built-in demo walk (default) or a gpsd\n"
+    "               daemon (gpsd:// alone means localhost:2947)\n";
+
+namespace {
+
+bool isPort(const std::string& text)
+{
+    int value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 65535;
+}
+
+}  // namespace
+
+std::optional<LocationOption> parseLocationOption(const std::string& text)
+{
+    if (text == "demo")
+        return LocationOption{};
+    const std::string scheme = "gpsd://";
+    if (text.rfind(scheme, 0) != 0)
+        return std::nullopt;
+    LocationOption option;
+    option.kind = LocationOption::Kind::Gpsd;
+    std::string rest = text.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/')
+        rest.pop_back();
+    std::string host = rest;
+    if (rest.starts_with("[")) {
+        const size_t close = rest.find(']');
+        if (close == std::string::npos)
+            return std::nullopt;
+        host = rest.substr(1, close - 1);
+        rest = rest.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':')
+            return std::nullopt;
+        if (!rest.empty())
+            option.port = rest.substr(1);
+    } else if (const size_t colon = rest.rfind(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        option.port = rest.substr(colon + 1);
+    }
+    if (!host.empty())
+        option.host = host;
+    if (!isPort(option.port) || host.find_first_of("/[]@ ") != std::string::npos)
+        return std::nullopt;
+    return option;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    for (size_t i = 0; i < arguments.size() && !line.error; ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--readout") {
+            line.mode = CommandLine::Mode::Readout;
+        } else if (argument == "--help" || argument == "-h") {
+            line.mode = CommandLine::Mode::Help;
+        } else if (argument == "--location") {
+            if (i + 1 == arguments.size()) {
+                line.error = "--location needs a value";
+            } else if (auto location = parseLocationOption(arguments[++i])) {
+                line.location = *location;
+            } else {
+                line.error = "--location: not demo or gpsd://HOST:PORT: " + arguments[i];
+            }
+        } else {
+            line.error = "unknown argument: " + argument;
+        }
+    }
+    return line;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where fixes and headings come from.
+struct LocationOption {
+    enum class Kind { Demo, Gpsd };
+    Kind kind = Kind::Demo;
+    std::string host = "localhost";  // gpsd only
+    std::string port = "2947";
+};
+
+struct CommandLine {
+    enum class Mode { Readout, Help };
+    Mode mode = Mode::Readout;
+    LocationOption location;
+    // Set when the arguments cannot be used; says why.
+    std::optional<std::string> error;
+};
+
+// `arguments` without the program name. No arguments: the read-out on the
+// demo source.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// "demo" or "gpsd://HOST:PORT" (the port may be left out; an IPv6 host goes
+// in brackets).
+std::optional<LocationOption> parseLocationOption(const std::string& text);
+
+extern const char* const kUsage;
