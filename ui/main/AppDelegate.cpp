@@ -24,9 +24,10 @@ AppDelegate::AppDelegate(Platform platform, std::string mapsAPIKey)
 
 AppDelegate::~AppDelegate()
 {
-    // The screens before the hub they listen to.
-    window_.reset();
+    // The main screen lets go of the hub last, so the hub ends while the
+    // screen can still answer a weather call in flight.
     coreBase_.reset();
+    window_.reset();
 }
 
 bool AppDelegate::application()

@@ -19,6 +19,5 @@ MainWindow::~MainWindow()
 void MainWindow::makeKeyAndVisible()
 {
     show();
-    raise();
     activateWindow();
 }

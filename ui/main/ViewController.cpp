@@ -45,6 +45,10 @@ ViewController::~ViewController()
         if (coreBase_->weatherProvider()->delegate() == this)
             coreBase_->weatherProvider()->setDelegate(nullptr);
     }
+    // Clearing the delegate does not wait for a call already under way; the
+    // weather client's end does. Where this is the hub's last holder, that
+    // end comes here, while the screen is still whole.
+    coreBase_.reset();
     if (motionManager_)
         motionManager_->stopAccelerometerUpdates();
     for (platform::RunLoop::TimerId timer : timers_)

@@ -97,8 +97,8 @@ protected:
 
     void TearDown() override
     {
-        vc.reset();
         hub.reset();
+        vc.reset();
         platform::setApplicationSettingsOpener({});
         platform::setReverseGeocoderFactory({});
         platform::setAccelerometerFactory({});
@@ -128,8 +128,8 @@ protected:
     // The screen as a user leaves it and starts the app again.
     void relaunch()
     {
-        vc.reset();
         hub.reset();
+        vc.reset();
         launch();
     }
 

@@ -1,5 +1,8 @@
 #include "MainScreenFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -183,6 +186,22 @@ TEST_F(ReadoutsTest, RefreshButtonSpinsOnceInASecondAndIsDeselected)
     loop.advance(500ms);
     EXPECT_FALSE(refresh->isSelected());
     EXPECT_FALSE(refresh->animationForKey("rotationAnimation"));
+}
+
+TEST_F(ReadoutsTest, AWeatherAnswerFromAWorkerIsHandledOnTheMainThread)
+{
+    launch();
+    SpinningButton* weather = views().btnRefreshWeather;
+    vc->btnRefreshWeatherTap(weather);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        vc->weatherUpdated(nullptr);
+        returned = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_FALSE(weather->animationForKey("rotationAnimation"));
+    EXPECT_EQ(views().weatherViewSunsetLabel->text(), "Sunset:");
 }
 
 }  // namespace
