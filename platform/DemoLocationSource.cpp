@@ -4,6 +4,8 @@
 #include "platform/WallClock.h"
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 namespace platform {
 
@@ -16,8 +18,6 @@ constexpr int kPoorFixEvery = 17;
 constexpr double kDegree = M_PI / 180;
 
 }  // namespace
-
-DemoLocationSource::DemoLocationSource() : start_(mainRunLoop().now()) {}
 
 DemoLocationSource::~DemoLocationSource()
 {
@@ -49,9 +49,9 @@ void DemoLocationSource::stopUpdatingHeading()
     headingTimer_ = 0;
 }
 
-double DemoLocationSource::elapsedSeconds() const
+double DemoLocationSource::clockSeconds()
 {
-    return std::chrono::duration<double>(mainRunLoop().now() - start_).count();
+    return std::chrono::duration<double>(mainRunLoop().now().time_since_epoch()).count();
 }
 
 // Clockwise round the circle, a little faster and slower as the path rises
@@ -72,12 +72,14 @@ LocationFix DemoLocationSource::walkAt(double seconds) const
 
 void DemoLocationSource::deliverFix()
 {
-    LocationFix fix = walkAt(elapsedSeconds());
-    ++fixCount_;
-    if (fixCount_ % kPoorFixEvery == 0)
-        fix.horizontalAccuracy = std::uniform_real_distribution<double>(55, 120)(random_);
+    const double seconds = clockSeconds();
+    LocationFix fix = walkAt(seconds);
+    const auto slot = static_cast<uint64_t>(seconds / std::chrono::duration<double>(kFixInterval).count());
+    std::minstd_rand random(static_cast<uint32_t>(slot % 2147483646 + 1));
+    if (slot % kPoorFixEvery == 0)
+        fix.horizontalAccuracy = std::uniform_real_distribution<double>(55, 120)(random);
     else
-        fix.horizontalAccuracy = std::uniform_real_distribution<double>(4, 16)(random_);
+        fix.horizontalAccuracy = std::uniform_real_distribution<double>(4, 16)(random);
     lastFix_ = fix;
     hasFix_ = true;
     if (delegate_)
@@ -88,11 +90,11 @@ void DemoLocationSource::deliverFix()
 // magnetometer sees the model's field at the last fix.
 void DemoLocationSource::deliverHeading()
 {
-    const double seconds = elapsedSeconds();
+    const double seconds = clockSeconds();
     const double trueHeading =
         MagneticDeclination::normalizedDegrees(walkAt(seconds).course + 6 * std::sin(2 * M_PI * seconds / 1.2));
     const MagneticDeclination& model = MagneticDeclination::shipped();
-    const LocationFix& at = hasFix_ ? lastFix_ : walkAt(0);
+    const LocationFix at = hasFix_ ? lastFix_ : walkAt(seconds);
     const double year = MagneticDeclination::decimalYear(wallClockNow());
     const double declination = model.degreesAt(at.latitude, at.longitude, at.altitude, year);
     const MagneticDeclination::Field field = model.fieldAt(at.latitude, at.longitude, at.altitude, year);

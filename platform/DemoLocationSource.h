@@ -4,14 +4,15 @@
 #include "platform/RunLoop.h"
 
 #include <chrono>
-#include <random>
 
 namespace platform {
 
 // A built-in walk around a fixed point by the lake in Zurich: one fix a
 // second with walking speed, course and altitude, an accuracy that varies
 // (now and then a poor fix above 50 m), and heading events ten times a
-// second. Driven by the main run loop's timers, so its time is the loop's.
+// second. Driven by the main run loop's timers; where the walker is, and how
+// good the fix is, follow from the loop's clock alone, so that every demo
+// source of the process reports the same walk.
 class DemoLocationSource final : public LocationSource {
 public:
     static constexpr double kCentreLatitude = 47.3663;
@@ -20,7 +21,6 @@ public:
     static constexpr std::chrono::milliseconds kFixInterval{1000};
     static constexpr std::chrono::milliseconds kHeadingInterval{100};
 
-    DemoLocationSource();
     ~DemoLocationSource() override;
 
     void setDesiredAccuracy(LocationAccuracy) override {}
@@ -37,17 +37,14 @@ public:
     void setHeadingOrientation(int32_t) override {}
 
 private:
-    double elapsedSeconds() const;
+    static double clockSeconds();
     LocationFix walkAt(double seconds) const;
     void deliverFix();
     void deliverHeading();
 
     LocationSourceDelegate* delegate_ = nullptr;
-    RunLoop::TimePoint start_;
     RunLoop::TimerId fixTimer_ = 0;
     RunLoop::TimerId headingTimer_ = 0;
-    std::minstd_rand random_{2947};
-    int fixCount_ = 0;
     bool hasFix_ = false;
     LocationFix lastFix_;
 };

@@ -132,3 +132,21 @@ TEST_F(DemoLocationSourceTest, StoppedUpdatesDeliverNothing)
     EXPECT_EQ(collector.fixes.size(), 1u);
     EXPECT_EQ(collector.headings.size(), 10u);
 }
+
+TEST_F(DemoLocationSourceTest, EverySourceOfTheProcessWalksTheSameWalk)
+{
+    source().startUpdatingLocation();
+    loop.advance(500ms);
+    DemoLocationSource later;
+    Collector seen;
+    later.setDelegate(&seen);
+    later.startUpdatingLocation();
+    loop.advance(40s);
+    ASSERT_EQ(seen.fixes.size(), collector.fixes.size());
+    for (size_t i = 0; i < seen.fixes.size(); ++i) {
+        EXPECT_EQ(seen.fixes[i].horizontalAccuracy, collector.fixes[i].horizontalAccuracy);
+        EXPECT_LT(metresBetween(seen.fixes[i].latitude, seen.fixes[i].longitude, collector.fixes[i].latitude,
+                                collector.fixes[i].longitude),
+                  1.0);
+    }
+}
