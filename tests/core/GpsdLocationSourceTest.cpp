@@ -183,6 +183,18 @@ TEST_F(GpsdSourceTest, ConnectionDroppedMidLineIsAnErrorAndTheSourceReconnects)
     EXPECT_EQ(collector.errors.size(), 1u);
 }
 
+TEST_F(GpsdSourceTest, LineWithoutEndIsALostConnection)
+{
+    connect();
+    gpsd.send(R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"device":")" + std::string(100000, 'x'));
+    ASSERT_TRUE(waitFor(0, 0, 1));
+    ASSERT_TRUE(gpsd.waitForClients(2));
+    gpsd.send(kGoodFix);
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(collector.errors.size(), 1u);
+    EXPECT_EQ(collector.errors[0].message, "gpsd connection lost");
+}
+
 TEST_F(GpsdSourceTest, NoDaemonAtStartMeansServicesAreOff)
 {
     GpsdLocationSource nobody("127.0.0.1", unusedLoopbackPort());
