@@ -1,14 +1,45 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 const char* const kUsage =
     "usage: fieldcompass [--readout] [--location demo|gpsd://HOST:PORT]\n"
+    "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
+    "  (default)    the windowed app\n"
+    "  --screen     the screen in points (default 375x667)\n"
+    "  --scale      pixels per point (default 2)\n"
+    "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
     "  --readout    print every location and compass reading as one line until interrupted\n"
     "  --location   where readings come from: the built-in demo walk (default) or a gpsd\n"
     "               daemon (gpsd:// alone means localhost:2947)\n";
 
 namespace {
+
+// A positive finite number, all of the text.
+std::optional<double> positiveNumber(const std::string& text)
+{
+    double value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// "WxH" in points.
+bool parseScreen(const std::string& text, platform::Screen& screen)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    const auto width = positiveNumber(text.substr(0, cross));
+    const auto height = positiveNumber(text.substr(cross + 1));
+    if (!width || !height)
+        return false;
+    screen.widthPoints = *width;
+    screen.heightPoints = *height;
+    return true;
+}
 
 bool isPort(const std::string& text)
 {
@@ -70,9 +101,30 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             } else {
                 line.error = "--location: not demo or gpsd://HOST:PORT: " + arguments[i];
             }
+        } else if (argument == "--screen" || argument == "--scale" || argument == "--screenshot" ||
+                   argument == "--after") {
+            if (i + 1 == arguments.size()) {
+                line.error = argument + " needs a value";
+                break;
+            }
+            const std::string& value = arguments[++i];
+            if (argument == "--screen" && !parseScreen(value, line.screen))
+                line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
+            else if (argument == "--scale" && positiveNumber(value))
+                line.screen.scale = *positiveNumber(value);
+            else if (argument == "--scale")
+                line.error = "--scale: not a positive number: " + value;
+            else if (argument == "--screenshot")
+                line.screenshotFile = value;
+            else if (argument == "--after" && (value == "0" || positiveNumber(value)))
+                line.screenshotAfterSeconds = positiveNumber(value).value_or(0);
+            else if (argument == "--after")
+                line.error = "--after: not a number of seconds: " + value;
         } else {
             line.error = "unknown argument: " + argument;
         }
     }
+    if (!line.error && line.mode == CommandLine::Mode::Readout && line.screenshotFile)
+        line.error = "--screenshot is for the windowed app, not --readout";
     return line;
 }

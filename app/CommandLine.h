@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Screen.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,15 +15,20 @@ struct LocationOption {
 };
 
 struct CommandLine {
-    enum class Mode { Readout, Help };
-    Mode mode = Mode::Readout;
+    enum class Mode { Windowed, Readout, Help };
+    Mode mode = Mode::Windowed;
     LocationOption location;
+    // The windowed app: the screen in points and pixels per point, and an
+    // offscreen picture of the window taken after a while instead of a run.
+    platform::Screen screen;
+    std::optional<std::string> screenshotFile;
+    double screenshotAfterSeconds = 3;
     // Set when the arguments cannot be used; says why.
     std::optional<std::string> error;
 };
 
-// `arguments` without the program name. No arguments: the read-out on the
-// demo source.
+// `arguments` without the program name. No arguments: the windowed app on
+// the demo source.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // "demo" or "gpsd://HOST:PORT" (the port may be left out; an IPv6 host goes

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Readout.h"
+#include "app/WindowedApp.h"
 #include "platform/DemoLocationSource.h"
 #include "platform/GpsdLocationSource.h"
 #include "platform/LocationSource.h"
@@ -34,5 +35,13 @@ int main(int argc, char** argv)
         return 0;
     }
     installLocationSource(line.location);
-    return runReadout();
+    if (line.mode == CommandLine::Mode::Readout)
+        return runReadout();
+    platform::setMainScreen(line.screen);
+    WindowedAppOptions options;
+    options.screenshotFile = line.screenshotFile;
+    options.afterSeconds = line.screenshotAfterSeconds;
+    // Qt sees no arguments of ours.
+    int qtArgc = 1;
+    return runWindowedApp(qtArgc, argv, options);
 }

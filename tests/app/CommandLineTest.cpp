@@ -17,6 +17,14 @@ std::string describe(const CommandLine& line)
         return "error";
     if (line.mode == CommandLine::Mode::Help)
         return "help";
+    if (line.mode == CommandLine::Mode::Windowed) {
+        std::string shown = "windowed " + std::to_string(static_cast<int>(line.screen.widthPoints)) + "x" +
+                            std::to_string(static_cast<int>(line.screen.heightPoints)) + "@" +
+                            std::to_string(static_cast<int>(line.screen.scale));
+        if (line.screenshotFile)
+            shown += " shot " + *line.screenshotFile + " after " + std::to_string(line.screenshotAfterSeconds);
+        return shown;
+    }
     if (line.location.kind == LocationOption::Kind::Demo)
         return "readout demo";
     return "readout gpsd " + line.location.host + " " + line.location.port;
@@ -27,13 +35,13 @@ std::string describe(const CommandLine& line)
 TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "readout demo"},
+        {{}, "windowed 375x667@2"},
         {{"--readout"}, "readout demo"},
         {{"--readout", "--location", "demo"}, "readout demo"},
         {{"--readout", "--location", "gpsd://gps.local:2948"}, "readout gpsd gps.local 2948"},
-        {{"--location", "gpsd://127.0.0.1"}, "readout gpsd 127.0.0.1 2947"},
-        {{"--location", "gpsd://"}, "readout gpsd localhost 2947"},
-        {{"--location", "gpsd://[::1]:3000"}, "readout gpsd ::1 3000"},
+        {{"--readout", "--location", "gpsd://127.0.0.1"}, "readout gpsd 127.0.0.1 2947"},
+        {{"--readout", "--location", "gpsd://"}, "readout gpsd localhost 2947"},
+        {{"--readout", "--location", "gpsd://[::1]:3000"}, "readout gpsd ::1 3000"},
         {{"--help"}, "help"},
         {{"--location"}, "error"},
         {{"--location", "gps://host:2947"}, "error"},
@@ -42,6 +50,30 @@ TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
         {{"--location", "gpsd://host:29x"}, "error"},
         {{"--location", "gpsd://[::1"}, "error"},
         {{"--readout", "--fast"}, "error"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::string joined;
+        for (const auto& argument : arguments)
+            joined += argument + " ";
+        EXPECT_EQ(describe(parseCommandLine(arguments)), expected) << joined;
+    }
+}
+
+TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--screen", "768x1024", "--scale", "1"}, "windowed 768x1024@1"},
+        {{"--screenshot", "main.png"}, "windowed 375x667@2 shot main.png after 3.000000"},
+        {{"--screenshot", "main.png", "--after", "0.5", "--screen", "320x568"},
+         "windowed 320x568@2 shot main.png after 0.500000"},
+        {{"--screenshot", "main.png", "--after", "0"}, "windowed 375x667@2 shot main.png after 0.000000"},
+        {{"--screen", "375"}, "error"},
+        {{"--screen", "0x667"}, "error"},
+        {{"--screen", "375x-667"}, "error"},
+        {{"--scale", "nan"}, "error"},
+        {{"--scale"}, "error"},
+        {{"--after", "-1"}, "error"},
+        {{"--readout", "--screenshot", "main.png"}, "error"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string joined;
