@@ -1,6 +1,5 @@
 #include "core/LocationProvider.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -45,9 +45,8 @@ public:
     // gpsd reports the heading of the device itself.
     void setHeadingOrientation(int32_t) override {}
 
-    struct Inbox;
-
 private:
+    struct Inbox;
     struct Position {
         double latitude, longitude, altitude;
     };
