@@ -1,5 +1,7 @@
 #include "platform/MagneticDeclination.h"
 
+#include "platform/Log.h"
+
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/SphericalHarmonic.hpp>
 
@@ -132,8 +134,14 @@ double MagneticDeclination::degreesAt(double latitude, double longitude, double 
 
 const MagneticDeclination& MagneticDeclination::shipped()
 {
-    static const MagneticDeclination model(FIELDCOMPASS_DATA_DIR "/magnetic/WMM2025.COF");
-    return model;
+    static const std::unique_ptr<const MagneticDeclination> model = [] {
+        const std::string file = FIELDCOMPASS_DATA_DIR "/magnetic/WMM2025.COF";
+        auto loaded = std::make_unique<const MagneticDeclination>(file);
+        if (!loaded->isLoaded())
+            log("magnetic model missing: " + file);
+        return loaded;
+    }();
+    return *model;
 }
 
 double MagneticDeclination::decimalYear(std::chrono::system_clock::time_point when)
