@@ -237,17 +237,20 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
     v.imgGrid->hide();
 
-    v.viewAddress = b.add<PointView>(v.viewMap, {0, 8, 290, 40});
+    v.viewAddress = b.add<PointView>(v.viewMap, {0, 8, 268, 40});
     v.viewAddress->setBackgroundColor(QColor(0, 0, 0, 170));
-    v.lblAddress = b.label(v.viewAddress, {10, 2, 236, 36}, kRegular, 11);
+    v.lblAddress = b.label(v.viewAddress, {10, 2, 214, 36}, kRegular, 11);
     v.lblAddress->setNumberOfLines(2);
-    v.btnArrow = b.button(v.viewAddress, {252, 2, 36, 36}, "btnArrow");
+    v.btnArrow = b.button(v.viewAddress, {230, 2, 36, 36}, "btnArrow");
 
-    v.viewOptionsMap = b.container(v.viewMapTab, {276, top + 56, 40, 208});
+    // The map's buttons stand in a column centred on the map, closer together where it is short.
+    const double options = std::min(208.0, mapHeight - 16);
+    const double step = (options - 36) / 4;
+    v.viewOptionsMap = b.container(v.viewMapTab, {276, top + (mapHeight - options) / 2, 40, options});
     const char* mapButtons[] = {"btnMapType", "btnZoomIn", "btnZoomOut", "btnCurrentLocation", "btnGrid"};
     PointButton** mapButtonViews[] = {&v.btnMapType, &v.btnZoomIn, &v.btnZoomOut, &v.btnCurrentLocation, &v.btnGrid};
     for (int index = 0; index < 5; ++index)
-        *mapButtonViews[index] = b.button(v.viewOptionsMap, {2, index * 42.0, 36, 36}, mapButtons[index]);
+        *mapButtonViews[index] = b.button(v.viewOptionsMap, {2, index * step, 36, 36}, mapButtons[index]);
 
     v.viewBottomMap = b.container(v.viewMapTab, {0, tabHeight - bottom, 320, bottom});
     v.btnIosMap = b.button(v.viewBottomMap, {8, 7, 96, 30}, {});
