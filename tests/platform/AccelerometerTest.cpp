@@ -2,6 +2,8 @@
 #include "platform/IioAccelerometer.h"
 #include "platform/ManualRunLoop.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,11 +22,7 @@ namespace {
 class AccelerometerTest : public ::testing::Test {
 protected:
     AccelerometerTest() { platform::setMainRunLoop(&loop_); }
-    ~AccelerometerTest() override
-    {
-        std::filesystem::remove_all(root_);
-        platform::setMainRunLoop(nullptr);
-    }
+    ~AccelerometerTest() override { platform::setMainRunLoop(nullptr); }
 
     // A device folder of the fake sysfs tree with the given attribute files.
     std::filesystem::path device(const std::string& name, const std::map<std::string, std::string>& files)
@@ -48,8 +46,8 @@ protected:
     }
 
     platform::ManualRunLoop loop_;
-    std::filesystem::path root_ = std::filesystem::temp_directory_path() /
-                                  ("iio-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    testsupport::TemporaryDirectory folder_{"iio"};
+    std::filesystem::path root_ = folder_.path();
 };
 
 const std::map<std::string, std::string> kFlatFaceUp = {

@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,18 +51,14 @@ class DefaultsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "defaults-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         setenv("HOME", root_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path standardFile() const { return root_ / "config" / "fieldcompass" / "defaults.json"; }
     fs::path suiteFile() const { return root_ / "config" / "group.compass.def" / "defaults.json"; }
 
-    fs::path root_;
+    testsupport::TemporaryDirectory folder_{"defaults-test"};
+    fs::path root_ = folder_.path();
 };
 
 TEST_F(DefaultsStoreTest, MissingKeysReadAsNoAndZeroAndValuesSurviveAReopen)

@@ -3,6 +3,7 @@
 #include "platform/PlaceIndex.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -64,18 +65,14 @@ std::string placeFileBytes(const std::vector<TestPlace>& places)
 
 class TempFile {
 public:
-    explicit TempFile(const std::string& bytes)
-        : path_(std::filesystem::temp_directory_path() /
-                ("places-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(counter_++) + ".bin"))
+    explicit TempFile(const std::string& bytes) : path_(folder_.path() / "places.bin")
     {
         std::ofstream(path_, std::ios::binary) << bytes;
     }
-    ~TempFile() { std::filesystem::remove(path_); }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    static inline int counter_ = 0;
+    testsupport::TemporaryDirectory folder_{"places"};
     std::filesystem::path path_;
 };
 

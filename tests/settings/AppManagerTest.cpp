@@ -1,5 +1,7 @@
 #include "settings/AppManager.h"
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,14 +25,9 @@ class AppManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "appmanager-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         setenv("HOME", root_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path storeFile() const { return root_ / "store.json"; }
     AppManager::StoreOpener opener() const
     {
@@ -46,7 +43,8 @@ protected:
         ASSERT_TRUE(store->synchronize());
     }
 
-    fs::path root_;
+    testsupport::TemporaryDirectory folder_{"appmanager-test"};
+    fs::path root_ = folder_.path();
 };
 
 TEST_F(AppManagerTest, FirstRunOnAnEmptyStoreStoresAndTakesTheFirstRunValues)
