@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The program itself, on the demo walk, read through a pipe.
+class RunningReadout {
+public:
+    RunningReadout()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        std::string program = FIELDCOMPASS_PROGRAM;
+        std::vector<char*> argv = {program.data(), const_cast<char*>("--readout"), const_cast<char*>("--location"),
+                                   const_cast<char*>("demo"), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        out_ = ends[0];
+    }
+    ~RunningReadout()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            close(out_);
+    }
+
+    // Lines until one matches `prefix`, or until `seconds` have passed.
+    bool readUntil(const std::string& prefix, int seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& line : lines)
+                if (line.rfind(prefix, 0) == 0)
+                    return true;
+            pollfd ready{out_, POLLIN, 0};
+            if (poll(&ready, 1, 200) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(out_, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            pending_.append(buffer, size_t(got));
+            for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
+                lines.push_back(pending_.substr(0, end));
+        }
+        return false;
+    }
+
+    // Sends the signal and returns the exit status (-1: did not exit normally).
+    int stop(int signal)
+    {
+        kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool started() const { return pid_ > 0 && out_ >= 0; }
+    std::vector<std::string> lines;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string pending_;
+};
+
+}  // namespace
+
+TEST(Readout, PrintsEveryCallbackUntilInterrupted)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        RunningReadout readout;
+        ASSERT_TRUE(readout.started());
+        ASSERT_TRUE(readout.readUntil("location ", 20));
+        EXPECT_EQ(readout.stop(signal), 0);
+
+        const std::regex accuracy(R"(accuracy -?\d+\.\d{2})");
+        const std::regex location(R"(location -?\d+\.\d{6} -?\d+\.\d{6} alt -?\d+\.\d{2} speed -?\d+\.\d{2} )"
+                                  R"(course -?\d+\.\d{2} acc \d+\.\d{2})");
+        const std::regex compass(R"(compass magnetic \d+\.\d{2} true \d+\.\d{2} field \d+\.\d{2})");
+        int kinds[3] = {};
+        for (const std::string& line : readout.lines) {
+            const bool known = std::regex_match(line, accuracy) || std::regex_match(line, location) ||
+                               std::regex_match(line, compass);
+            EXPECT_TRUE(known) << line;
+            ++kinds[line[0] == 'a' ? 0 : line[0] == 'l' ? 1 : 2];
+        }
+        EXPECT_GE(kinds[0], 2);  // the first fix only shows its accuracy
+        EXPECT_EQ(kinds[1], 1);
+        EXPECT_GE(kinds[2], 10);
+    }
+}
