@@ -132,7 +132,6 @@ void GpsdLocationSource::readUntilLost()
             continue;
         // One report per read; a read without a whole line waits for more.
         for (;;) {
-            gps_->set = 0;
             const int got = gps_read(gps_.get(), line.data(), int(line.size()));
             if (got < 0)
                 return;
