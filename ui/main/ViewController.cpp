@@ -222,6 +222,7 @@ bool ViewController::checkLocationService()
     auto* alert = new AlertView({}, kLocationMessage, this, "Cancel", {"Settings"});
     alert->setTag(kLocationAlertTag);
     alert->show(views_.root);
+    std::erase_if(alerts_, [](const QPointer<AlertView>& shown) { return shown.isNull(); });
     alerts_.emplace_back(alert);
     return false;
 }
