@@ -11,13 +11,17 @@
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-constexpr std::chrono::seconds kFirstAnswerWait{3};
+constexpr std::chrono::seconds kConnectTimeout{3};
+constexpr std::chrono::seconds kFirstAnswerWait{4};
 constexpr int kPollMilliseconds = 100;
 constexpr size_t kLineSize = 10240;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -105,9 +109,52 @@ void GpsdLocationSource::run()
     }
 }
 
+bool GpsdLocationSource::connectsInTime(int fd) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+    while (!stopping_ && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLOUT, 0};
+        const int polled = poll(&ready, 1, kPollMilliseconds);
+        if (polled < 0 && errno != EINTR)
+            return false;
+        if (polled > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+    }
+    return false;
+}
+
+// libgps connects without a time limit; trying first, for a limited time and
+// watching for a stop, keeps a host that never answers from holding the
+// worker (and whoever waits for it) for minutes.
+bool GpsdLocationSource::answers() const
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found) != 0)
+        return false;
+    bool reached = false;
+    for (const addrinfo* address = found; address && !reached && !stopping_; address = address->ai_next) {
+        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        reached = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0 ||
+                  (errno == EINPROGRESS && connectsInTime(fd));
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return reached;
+}
+
 bool GpsdLocationSource::connect()
 {
     *gps_ = {};
+    if (!answers())
+        return false;
     if (gps_open(host_.c_str(), port_.c_str(), gps_.get()) != 0)
         return false;
     // Reads must never block, so that the worker always sees a stop.

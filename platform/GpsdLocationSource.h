@@ -52,6 +52,8 @@ private:
     };
 
     void run();
+    bool answers() const;
+    bool connectsInTime(int fd) const;
     bool connect();
     void readUntilLost();
     void handleLine(const char* line);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -49,27 +50,48 @@ FakeGpsd::~FakeGpsd()
         close(listener_);
 }
 
+// A connection becomes the client once it asks for reports (gpsd clients
+// send ?WATCH first); one that closes without a word was only a probe.
 void FakeGpsd::acceptClients()
 {
+    std::vector<int> waiting;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (stopping_ || listener_ < 0)
-                return;
+                break;
         }
-        pollfd ready{listener_, POLLIN, 0};
-        if (poll(&ready, 1, 50) <= 0)
+        std::vector<pollfd> ready{{listener_, POLLIN, 0}};
+        for (int fd : waiting)
+            ready.push_back({fd, POLLIN, 0});
+        if (poll(ready.data(), ready.size(), 50) <= 0)
             continue;
-        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        std::lock_guard lock(mutex_);
-        if (client_ >= 0)
-            close(client_);
-        client_ = client;
-        ++clients_;
-        accepted_.notify_all();
+        if (ready[0].revents & POLLIN) {
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                waiting.push_back(fd);
+        }
+        for (size_t i = 1; i < ready.size(); ++i) {
+            if (!ready[i].revents)
+                continue;
+            const int fd = ready[i].fd;
+            char request[512];
+            const bool asked = recv(fd, request, sizeof request, 0) > 0;
+            std::erase(waiting, fd);
+            if (!asked) {
+                close(fd);
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            if (client_ >= 0)
+                close(client_);
+            client_ = fd;
+            ++clients_;
+            accepted_.notify_all();
+        }
     }
+    for (int fd : waiting)
+        close(fd);
 }
 
 bool FakeGpsd::waitForClients(int count)
@@ -105,4 +127,29 @@ std::string unusedLoopbackPort()
     if (fd >= 0)
         close(fd);
     return std::to_string(port);
+}
+
+SilentListener::SilentListener()
+{
+    listener_ = boundLoopbackSocket(port_);
+    if (listener_ < 0 || listen(listener_, 0) != 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int& fd : queued_) {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd >= 0)
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+}
+
+SilentListener::~SilentListener()
+{
+    for (int fd : queued_)
+        if (fd >= 0)
+            close(fd);
+    if (listener_ >= 0)
+        close(listener_);
 }

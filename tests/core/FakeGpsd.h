@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-// A stand-in gpsd on a loopback port of its own: it accepts clients one
-// after another and sends them exactly what the test says, broken or not.
+// A stand-in gpsd on a loopback port of its own: it takes clients one after
+// another and sends them exactly what the test says, broken or not.
 class FakeGpsd {
 public:
     FakeGpsd();
@@ -15,7 +15,7 @@ public:
     FakeGpsd& operator=(const FakeGpsd&) = delete;
 
     std::string port() const { return std::to_string(port_); }
-    // Waits (a few seconds at most) until `count` clients have connected.
+    // Waits (a few seconds at most) until `count` clients have asked for reports.
     bool waitForClients(int count);
     // To the client connected last.
     void send(const std::string& text);
@@ -36,3 +36,21 @@ private:
 
 // A loopback port that nothing listens on (bound, read, released).
 std::string unusedLoopbackPort();
+
+// A loopback port whose listener never accepts and whose queue is full, so
+// that a further connection attempt is left waiting, as with a host that
+// never answers.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    std::string port() const { return std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int queued_[2] = {-1, -1};
+};

@@ -202,6 +202,14 @@ TEST_F(GpsdSourceTest, NoDaemonAtStartMeansServicesAreOff)
     EXPECT_FALSE(nobody.headingAvailable());
 }
 
+// The test ends, rather than waiting minutes for the kernel to give up.
+TEST_F(GpsdSourceTest, HostThatNeverAnswersMeansServicesAreOff)
+{
+    SilentListener silent;
+    GpsdLocationSource unanswered("127.0.0.1", silent.port());
+    EXPECT_FALSE(unanswered.locationServicesEnabled());
+}
+
 TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
 {
     platform::setLocationSourceFactory([&] { return std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port()); });
