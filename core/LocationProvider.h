@@ -4,9 +4,11 @@
 #include "core/LocationInfo.h"
 #include "core/LocationListener.h"
 #include "platform/LocationSource.h"
+#include "units/CoordinateFormat.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Drives one platform location source and turns its fixes and heading
@@ -33,6 +35,24 @@ public:
     bool isActive() const { return isActive_; }
     LocationInfo* lInfo() { return &lInfo_; }
     CompassInfo* cInfo() { return &cInfo_; }
+
+    // The coordinate texts share nothing with an instance.
+    static std::string convertCoordinatestoDMM(double degrees)
+    {
+        return CoordinateFormat::convertCoordinatestoDMM(degrees);
+    }
+    static std::string convertLatitudeToDMS(double degrees)
+    {
+        return CoordinateFormat::convertLatitudeToDMS(degrees);
+    }
+    static std::string convertLongitudeToDMS(double degrees)
+    {
+        return CoordinateFormat::convertLongitudeToDMS(degrees);
+    }
+    static std::string convertDegreeToGeoDirection(double degrees)
+    {
+        return CoordinateFormat::convertDegreeToGeoDirection(degrees);
+    }
 
     void locationUpdated(const platform::LocationFix* fix) override;
     void headingUpdated(const platform::HeadingEvent& event) override;
