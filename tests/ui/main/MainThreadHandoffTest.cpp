@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 namespace {
@@ -12,14 +11,16 @@ TEST(MainThreadHandoff, RunsTheTaskOnTheLoopWhileTheCallerWaits)
 {
     platform::ManualRunLoop loop;
     auto handoff = MainThreadHandoff::create();
-    std::atomic<bool> returned{false};
+    bool ran = false;
     bool ranOnLoop = false;
     std::thread worker([&] {
-        handoff->performAndWait(loop, [&] { ranOnLoop = loop.isMainThread(); });
-        returned = true;
+        handoff->performAndWait(loop, [&] {
+            ranOnLoop = loop.isMainThread();
+            ran = true;
+        });
     });
-    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }));
-    worker.join();
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }));
+    worker.join();  // returns once the task has run
     EXPECT_TRUE(ranOnLoop);
 }
 

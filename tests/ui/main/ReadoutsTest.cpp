@@ -1,6 +1,5 @@
 #include "MainScreenFixture.h"
 
-#include <atomic>
 #include <thread>
 
 namespace {
@@ -193,14 +192,10 @@ TEST_F(ReadoutsTest, AWeatherAnswerFromAWorkerIsHandledOnTheMainThread)
     launch();
     SpinningButton* weather = views().btnRefreshWeather;
     vc->btnRefreshWeatherTap(weather);
-    std::atomic<bool> returned{false};
-    std::thread worker([&] {
-        vc->weatherUpdated(nullptr);
-        returned = true;
-    });
-    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }));
-    worker.join();
-    EXPECT_FALSE(weather->animationForKey("rotationAnimation"));
+    std::thread worker([&] { vc->weatherUpdated(nullptr); });
+    EXPECT_TRUE(loop.runUntil([&] { return !weather->animationForKey("rotationAnimation"); }));
+    worker.join();  // returns once the main thread has handled the answer
+    EXPECT_FALSE(weather->isSelected());
     EXPECT_EQ(views().weatherViewSunsetLabel->text(), "Sunset:");
 }
 
