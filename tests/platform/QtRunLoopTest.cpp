@@ -91,14 +91,14 @@ TEST_F(QtRunLoopTest, TimersFireInDueOrderAndCancelledOnesDoNot)
 {
     QtRunLoop loop;
     std::vector<int> fired;
+    const auto start = loop.now();
     loop.scheduleAfter(60ms, [&] { fired.push_back(3); });
     loop.scheduleAfter(10ms, [&] { fired.push_back(1); });
     const auto cancelled = loop.scheduleAfter(30ms, [&] { fired.push_back(99); });
     loop.scheduleAfter(30ms, [&] { fired.push_back(2); });
     loop.cancel(cancelled);
-    const auto start = loop.now();
     ASSERT_TRUE(spinUntil([&] { return fired.size() == 3; }));
-    EXPECT_GE(loop.now() - start, 55ms);
+    EXPECT_GE(loop.now() - start, 60ms);
     EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
 }
 
