@@ -18,12 +18,6 @@ QString Images::path(const QString& name)
 
 bool Images::exists(const QString& name) { return QFile::exists(path(name)); }
 
-QSizeF Images::naturalSize(const QString& name)
-{
-    QSvgRenderer renderer(path(name));
-    return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
-}
-
 QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
 {
     QSvgRenderer renderer(path(name));

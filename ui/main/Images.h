@@ -12,7 +12,6 @@ public:
     static bool exists(const QString& name);
     // An empty pixmap for an unknown name or an empty size.
     static QPixmap named(const QString& name, QSizeF points, double pixelScale);
-    static QSizeF naturalSize(const QString& name);
 
 private:
     static QString path(const QString& name);

@@ -96,6 +96,7 @@ TEST_F(CompassTabTest, ArcEndAngleAndDirectionForTheMarkedHeading)
     EXPECT_EQ(circle.strokeColor, QColor(Qt::red));
     EXPECT_DOUBLE_EQ(circle.lineWidth, 10 * 375.0 / 320);
     EXPECT_NEAR(views().viewNumberHeader->rotation(), 6.28 - (200.0 - 10) / 180 * 3.14, 1e-5);
+    EXPECT_NEAR(views().viewNumberHeader->numberRotation(), 6.28 - (10 - 200.0) / 180 * 3.14, 1e-5);
 }
 
 TEST_F(CompassTabTest, SecondMarkTapHidesTheArcAndKeepsItsHeading)
