@@ -6,13 +6,19 @@
 const char* const kUsage =
     "usage: fieldcompass [--readout] [--location demo|gpsd://HOST:PORT]\n"
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
+    "                    [--weather URL] [--weather-env HOST] [--geocoder URL]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
     "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
     "  --readout    print every location and compass reading as one line until interrupted\n"
     "  --location   where readings come from: the built-in demo walk (default) or a gpsd\n"
-    "               daemon (gpsd:// alone means localhost:2947)\n";
+    "               daemon (gpsd:// alone means localhost:2947)\n"
+    "  --weather    the weather service, http://HOST or https://HOST\n"
+    "  --weather-env the host of the weather service's table environment\n"
+    "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
+    "  Services and the weather consumer key are also read from\n"
+    "  $XDG_CONFIG_HOME/fieldcompass/services.json (which must be private to its owner).\n";
 
 namespace {
 
@@ -101,6 +107,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             } else {
                 line.error = "--location: not demo or gpsd://HOST:PORT: " + arguments[i];
             }
+        } else if (argument == "--weather" || argument == "--weather-env" || argument == "--geocoder") {
+            if (i + 1 == arguments.size()) {
+                line.error = argument + " needs a value";
+                break;
+            }
+            const std::string& value = arguments[++i];
+            auto& field = argument == "--weather"       ? line.weatherEndpoint
+                          : argument == "--weather-env" ? line.weatherEnvironmentHost
+                                                        : line.geocoderUrl;
+            field = value;
         } else if (argument == "--screen" || argument == "--scale" || argument == "--screenshot" ||
                    argument == "--after") {
             if (i + 1 == arguments.size()) {

@@ -23,6 +23,11 @@ struct CommandLine {
     platform::Screen screen;
     std::optional<std::string> screenshotFile;
     double screenshotAfterSeconds = 3;
+    // Services, over what the settings file says (the consumer key is only
+    // ever read from that file: a command line is visible to everyone).
+    std::optional<std::string> weatherEndpoint;
+    std::optional<std::string> weatherEnvironmentHost;
+    std::optional<std::string> geocoderUrl;
     // Set when the arguments cannot be used; says why.
     std::optional<std::string> error;
 };

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Readout.h"
+#include "app/ServiceSettings.h"
 #include "app/WindowedApp.h"
 #include "platform/DemoLocationSource.h"
 #include "platform/GpsdLocationSource.h"
@@ -21,6 +22,15 @@ void installLocationSource(const LocationOption& location)
     }
 }
 
+void installServices(const CommandLine& line)
+{
+    ServiceSettings settings = loadServiceSettings(serviceSettingsFile());
+    settings.weatherEndpoint = line.weatherEndpoint.value_or(settings.weatherEndpoint);
+    settings.weatherEnvironmentHost = line.weatherEnvironmentHost.value_or(settings.weatherEnvironmentHost);
+    settings.geocoderUrl = line.geocoderUrl.value_or(settings.geocoderUrl);
+    applyServiceSettings(settings);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -37,6 +47,7 @@ int main(int argc, char** argv)
     installLocationSource(line.location);
     if (line.mode == CommandLine::Mode::Readout)
         return runReadout();
+    installServices(line);
     platform::setMainScreen(line.screen);
     WindowedAppOptions options;
     options.screenshotFile = line.screenshotFile;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Where the app's network services are: the weather service and, optionally,
+// a Nominatim-compatible reverse geocoder (without one, addresses come from
+// the shipped place list). Nothing of this is built in.
+struct ServiceSettings {
+    std::string weatherEndpoint;         // "http://host" or "https://host"
+    std::string weatherEnvironmentHost;  // host part of the table environment
+    std::string weatherConsumerKey;
+    std::string geocoderUrl;             // empty: the offline geocoder
+};
+
+// The settings file: configHome()/fieldcompass/services.json, e.g.
+//   {"weather": {"endpoint": "...", "environmentHost": "...", "consumerKey": "..."},
+//    "geocoder": {"url": "..."}}
+std::filesystem::path serviceSettingsFile();
+
+// Reads the file; a missing file gives empty settings, a bad one too, with
+// one log line. The consumer key is a secret: it is taken only from a file
+// that nobody but its owner can read.
+ServiceSettings loadServiceSettings(const std::filesystem::path& file);
+
+// Puts the settings in force: the weather client's configuration and the
+// reverse geocoder of every later lookup.
+void applyServiceSettings(const ServiceSettings& settings);

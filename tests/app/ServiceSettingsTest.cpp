@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+#include "app/ServiceSettings.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServiceSettingsTest : public ::testing::Test {
+protected:
+    fs::path write(const std::string& text, fs::perms permissions = fs::perms::owner_read | fs::perms::owner_write)
+    {
+        const fs::path file = folder_.path() / "services.json";
+        std::ofstream(file) << text;
+        fs::permissions(file, permissions);
+        return file;
+    }
+
+    testsupport::TemporaryDirectory folder_{"service-settings"};
+};
+
+const char* const kFull = R"({"weather": {"endpoint": "https://weather.test", "environmentHost": "tables.test",
+                              "consumerKey": "k3y"}, "geocoder": {"url": "https://places.test"}})";
+
+}  // namespace
+
+TEST_F(ServiceSettingsTest, PrivateFileGivesEveryService)
+{
+    const ServiceSettings settings = loadServiceSettings(write(kFull));
+    EXPECT_EQ(settings.weatherEndpoint, "https://weather.test");
+    EXPECT_EQ(settings.weatherEnvironmentHost, "tables.test");
+    EXPECT_EQ(settings.weatherConsumerKey, "k3y");
+    EXPECT_EQ(settings.geocoderUrl, "https://places.test");
+}
+
+TEST_F(ServiceSettingsTest, KeyInAFileOthersCanReadIsIgnoredWithoutShowingIt)
+{
+    testsupport::LogCapture log;
+    const ServiceSettings settings = loadServiceSettings(
+        write(kFull, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read));
+    EXPECT_EQ(settings.weatherConsumerKey, "");
+    EXPECT_EQ(settings.weatherEndpoint, "https://weather.test");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].find("k3y"), std::string::npos);
+}
+
+TEST_F(ServiceSettingsTest, MissingOrBadFilesLeaveServicesUnset)
+{
+    EXPECT_EQ(loadServiceSettings(folder_.path() / "absent.json").weatherEndpoint, "");
+    for (const char* bad : {"", "{\"weather\": ", "[1, 2]", "{\"weather\": {\"endpoint\": 7}}"}) {
+        SCOPED_TRACE(bad);
+        testsupport::LogCapture log;
+        const ServiceSettings settings = loadServiceSettings(write(bad));
+        EXPECT_EQ(settings.weatherEndpoint, "");
+        EXPECT_EQ(settings.geocoderUrl, "");
+    }
+}
+
+TEST(CommandLine, TakesServiceLocationsButNoKey)
+{
+    const CommandLine line = parseCommandLine(
+        {"--weather", "http://weather.test", "--weather-env", "tables.test", "--geocoder", "https://places.test"});
+    ASSERT_FALSE(line.error);
+    EXPECT_EQ(line.weatherEndpoint, "http://weather.test");
+    EXPECT_EQ(line.weatherEnvironmentHost, "tables.test");
+    EXPECT_EQ(line.geocoderUrl, "https://places.test");
+    EXPECT_TRUE(parseCommandLine({"--weather"}).error);
+    EXPECT_TRUE(parseCommandLine({"--consumer-key", "k3y"}).error);
+}
