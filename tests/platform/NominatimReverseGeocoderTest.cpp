@@ -3,12 +3,11 @@
 #include "platform/NominatimReverseGeocoder.h"
 #include "platform/WorkQueue.h"
 
+#include "tests/support/FileText.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 using namespace std::chrono_literals;
 using platform::GeocodeError;
@@ -20,10 +19,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    std::ifstream in(std::string(SOURCE_DIR) + "/tests/platform/nominatim/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readText(std::string(SOURCE_DIR) + "/tests/platform/nominatim/" + name);
 }
 
 struct Answer {

@@ -1,25 +1,17 @@
 #include "settings/AppManager.h"
 
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using platform::DefaultsStore;
+using testsupport::readText;
 
 namespace {
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class AppManagerTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/FileText.h"
+
 #include <string>
 
 namespace weathertest {
@@ -9,10 +9,7 @@ namespace weathertest {
 // The text of one recorded answer of the weather service.
 inline std::string fixture(const std::string& name)
 {
-    std::ifstream file(std::string(FIXTURES_DIR) + "/weather/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return testsupport::readText(std::string(FIXTURES_DIR) + "/weather/" + name);
 }
 
 }  // namespace weathertest
