@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -15,15 +14,9 @@ using Text = HKWeatherObject::Text;
 // document's own namespace declarations play no part.
 pugi::xml_node childNamed(const pugi::xml_node& parent, const char* name)
 {
-    if (!parent) {
+    if (!parent)
         platform::log("Error 'takeWOEID:longitude:yahooAPIKey:' aParentXMLElement = null");
-        return {};
-    }
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && std::strcmp(child.name(), name) == 0)
-            return child;
-    }
-    return {};
+    return parent.child(name);
 }
 
 Text attributeNamed(const pugi::xml_node& element, const char* name)
