@@ -4,6 +4,7 @@
 #include "media/JpegCodec.h"
 #include "platform/Screen.h"
 #include "platform/WallClock.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,6 @@ class MediaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "media-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         if (const char* previous = std::getenv("XDG_DATA_HOME"))
             previousDataHome_ = previous;
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
@@ -97,8 +95,6 @@ protected:
             ::setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
         else
             ::unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     // Where the library folder should be, without creating it.
@@ -125,7 +121,8 @@ protected:
         });
     }
 
-    fs::path root_;
+    testsupport::TemporaryDirectory folder_{"media-test"};
+    const fs::path root_ = folder_.path();
 
 private:
     std::optional<std::string> previousDataHome_;
