@@ -190,13 +190,15 @@ std::shared_ptr<DefaultsStore> DefaultsStore::open(const fs::path& file)
     std::lock_guard lock(registryMutex);
     auto& stores = registry();
     std::erase_if(stores, [](const auto& entry) { return entry.second.expired(); });
+    // Its last holder on another thread may let go of it at any moment.
     if (auto found = stores.find(key); found != stores.end()) {
-        auto store = found->second.lock();
-        store->reload();
-        return store;
+        if (auto store = found->second.lock()) {
+            store->reload();
+            return store;
+        }
     }
     auto store = std::shared_ptr<DefaultsStore>(new DefaultsStore(key));
-    stores.emplace(key, store);
+    stores.insert_or_assign(key, store);
     return store;
 }
 

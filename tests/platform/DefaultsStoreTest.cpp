@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +135,23 @@ TEST_F(DefaultsStoreTest, PendingValuesAreWrittenWhenTheLastHolderLetsGo)
 {
     DefaultsStore::standardUserDefaults()->setInteger(7, "cordType");
     EXPECT_EQ(nlohmann::json::parse(readText(standardFile())), nlohmann::json({{"cordType", 7}}));
+}
+
+// A store that one thread lets go of while another opens the same file.
+TEST_F(DefaultsStoreTest, ThreadsOpeningAndReleasingOneStoreAllSeeItsValues)
+{
+    writeText(standardFile(), R"({"isMetric": true})");
+    std::atomic<int> misses{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                misses += !DefaultsStore::standardUserDefaults()->boolForKey("isMetric");
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(misses, 0);
 }
 
 TEST_F(DefaultsStoreTest, ABadFileIsKeptAsideAndTheStoreStartsEmpty)
