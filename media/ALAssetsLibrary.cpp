@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/WallClock.h"
+#include "units/PrintfFormat.h"
 
 #include <algorithm>
 #include <chrono>
@@ -117,9 +118,8 @@ std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const st
 
 void logSize(const RasterImage& image)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "w = %.1f   h = %.1f", image.width(), image.height());
-    platform::log(line);
+    platform::log("w = " + PrintfFormat::fixed(image.width(), 1) + "   h = "
+                  + PrintfFormat::fixed(image.height(), 1));
 }
 
 }  // namespace

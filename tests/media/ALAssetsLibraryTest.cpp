@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <clocale>
 #include <regex>
 
 using namespace mediatest;
@@ -97,6 +99,21 @@ TEST_F(ALAssetsLibraryTest, RecordedPhotosKeepTheirSizeOffTheSmallScreen)
         EXPECT_EQ(jpegSize(lastStored()), jpegSize(fixture(name)));
         EXPECT_EQ(jpegSize(lastStored() + ".thumb"), thumbnail);
     }
+}
+
+// The UI toolkit installs the user's locale; the size line keeps its points in any.
+TEST_F(ALAssetsLibraryTest, SizeLineKeepsItsPointsInACommaLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"};
+    if (std::none_of(std::begin(commaLocales), std::end(commaLocales),
+                     [](const char* name) { return std::setlocale(LC_NUMERIC, name) != nullptr; }))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    testsupport::LogCapture log;
+    const bool stored = !storePhoto(makeJpeg(40, 30));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_TRUE(stored);
+    EXPECT_THAT(log.lines(), ElementsAre("w = 40.0   h = 30.0"));
 }
 
 TEST_F(ALAssetsLibraryTest, ThumbnailsAreSmallerLowQualityJpegs)
