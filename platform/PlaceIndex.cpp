@@ -187,6 +187,9 @@ std::optional<PlaceIndex::Place> PlaceIndex::nearest(double latitude, double lon
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) > 90 || maxMetres < 0) {
         return std::nullopt;
     }
+    // Cell columns are whole degrees in an int: a longitude wound round many
+    // times would not fit one.
+    longitude = std::remainder(longitude, 360.0);
     // The cells that a circle of maxMetres around the point can touch.
     const double reach = std::min(maxMetres / kEarthRadius, std::numbers::pi);
     const int firstRow = rowOf(latitude - degrees(reach));

@@ -181,6 +181,8 @@ TEST_F(OfflineGeocoderTest, NearestPlaceAcrossCellEdgesAntimeridianAndPoles)
         {90.0, 0.0, "Pole"},
         {95.0, 0.0, ""},               // not a latitude
         {std::nan(""), 0.0, ""},
+        {51.001, 8.001 - 360.0 * 1e8, "Corner"},  // wound round the earth many times
+        {51.001, HUGE_VAL, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
