@@ -1,6 +1,7 @@
 #include "weather/WeatherQueryUrl.h"
 
-#include <charconv>
+#include "units/PrintfFormat.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -65,20 +66,10 @@ std::optional<std::string> endpointOf(std::string_view base)
     return std::string(scheme) + "://" + std::string(host);
 }
 
-// Six decimals as printf's "%f" writes them, but never with the decimal
-// comma of the process's locale.
-std::string sixDecimals(float value)
-{
-    char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                   std::chars_format::fixed, 6);
-    return std::string(digits, end.ptr);
-}
-
 std::string queryText(float latitude, float longitude)
 {
     return "select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"("
-           + sixDecimals(latitude) + "," + sixDecimals(longitude) + ")\")";
+           + PrintfFormat::fixed(latitude, 6) + "," + PrintfFormat::fixed(longitude, 6) + ")\")";
 }
 
 }  // namespace
