@@ -1,4 +1,5 @@
 #include "platform/MagneticDeclination.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,14 @@ TEST(MagneticDeclination, ShippedModelMatchesThePublishedTestValues)
 
 TEST(MagneticDeclination, MissingOrMalformedFileGivesNoDeclination)
 {
-    const auto path = std::filesystem::temp_directory_path() / "fieldcompass-bad-wmm.cof";
+    const testsupport::TemporaryDirectory folder("wmm");
+    const auto path = folder.path() / "bad.cof";
     std::ofstream(path) << "    2025.0            WMM-2025     11/13/2024\n  1  0  -29351.8  garbage\n";
-    for (const auto& file : {path, path.parent_path() / "fieldcompass-no-such-file.cof"}) {
+    for (const auto& file : {path, folder.path() / "missing.cof"}) {
         MagneticDeclination model(file);
         EXPECT_FALSE(model.isLoaded());
         EXPECT_EQ(model.degreesAt(47, 8, 0, 2026.0), 0);
     }
-    std::filesystem::remove(path);
 }
 
 TEST(MagneticDeclination, DecimalYearAndHeadingWrap)
