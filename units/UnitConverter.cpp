@@ -6,7 +6,6 @@
 #include "units/DateFormatterCache.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -25,10 +24,13 @@ int32_t saturated(double value)
 // Narrowed to single precision first, then halves away from zero.
 int32_t roundedAsFloat(double value) { return saturated(std::round(static_cast<float>(value))); }
 
+// ASCII only: C's tolower follows the process locale, and a Turkish one keeps 'I'.
 std::string lowercased(std::string text)
 {
     for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     return text;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -83,6 +84,20 @@ TEST(UnitConverter, TemperatureUnitNamesIgnoreCase)
     EXPECT_EQ(UnitConverter::fahrenheitToCelciusType("F"), "c");
     EXPECT_EQ(UnitConverter::fahrenheitToCelciusType("FAHRENHEIT"), "celcius");
     EXPECT_EQ(UnitConverter::fahrenheitToCelciusType("c"), std::nullopt);
+}
+
+// The UI toolkit installs the user's locale; in a Turkish one C's tolower
+// leaves 'I' as it is.
+TEST(UnitConverter, TemperatureUnitNamesIgnoreCaseInATurkishLocale)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "tr_TR.UTF-8") && !std::setlocale(LC_CTYPE, "tr_TR.utf8"))
+        GTEST_SKIP() << "no Turkish locale is installed";
+    const auto fahrenheit = UnitConverter::celciusToFahrenheitType("CELCIUS");
+    const auto celcius = UnitConverter::fahrenheitToCelciusType("FAHRENHEIT");
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(fahrenheit, "fahrenheit");
+    EXPECT_EQ(celcius, "celcius");
 }
 
 TEST(UnitConverter, AccuracyLevelBoundsAreInclusive)
