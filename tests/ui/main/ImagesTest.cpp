@@ -1,5 +1,3 @@
-#include "QtApp.h"
-
 #include "ui/main/Images.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +6,6 @@ namespace {
 
 TEST(Images, EveryImageOfTheColourSchemesIsBundledAndDraws)
 {
-    qtApp();
     for (const char* name : {"bgBlue", "bgBlack", "bgGreen", "blueCompass", "blackCompass", "greenCompass",
                              "btnFlashOFF", "blackFlashOff", "greenFlashOff"}) {
         ASSERT_TRUE(Images::exists(name)) << name;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "QtApp.h"
-
 #include "core/HKCoreBase.h"
 #include "platform/Accelerometer.h"
 #include "platform/DefaultsStore.h"
@@ -70,7 +68,6 @@ class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qtApp();
         char pattern[] = "/tmp/fieldcompass-ui-XXXXXX";
         home = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);

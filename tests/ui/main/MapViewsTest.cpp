@@ -1,5 +1,3 @@
-#include "QtApp.h"
-
 #include "platform/ScriptedLocationSource.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
@@ -31,7 +29,6 @@ protected:
     }
     void TearDown() override { platform::setLocationSourceFactory(nullptr); }
 
-    QApplication& app = qtApp();
     std::vector<platform::ScriptedLocationSource*> sources;
     QWidget parent;
 };
