@@ -8,6 +8,9 @@ void PointLabel::setText(const QString& text) { setAttributedText(AttributedText
 
 void PointLabel::setAttributedText(const AttributedText& text)
 {
+    // Read-outs are set at every event, mostly to what they already show.
+    if (text == text_)
+        return;
     text_ = text;
     update();
 }

@@ -14,4 +14,6 @@ struct ArcShape {
     QColor fillColor = Qt::transparent;
     QColor strokeColor = Qt::red;
     double lineWidth = 1;
+
+    friend bool operator==(const ArcShape&, const ArcShape&) = default;
 };

@@ -8,6 +8,8 @@
 
 void ArcView::setCircle(const ArcShape& shape)
 {
+    if (circle_ == shape)
+        return;
     circle_ = shape;
     update();
 }

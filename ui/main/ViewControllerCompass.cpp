@@ -60,6 +60,9 @@ void ViewController::turnCompassTo(double rotation)
     RotatingImageView* card = views_.imgBigCompass;
     RotatingImageView* rose = views_.compass;
     const double from = card->rotation();
+    // A card at rest where it should be needs no frames.
+    if (from == rotation && !animator_.isRunning("compass"))
+        return;
     const double turn = RotationPainter::shortestTurn(from, rotation);
     animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
         const double at = progress >= 1 ? rotation : from + turn * progress;
@@ -100,9 +103,11 @@ void ViewController::createCircleWithStartAngle()
     const double markerTo = CompassGeometry::markerRotation(heading, mark);
     const double markerTurn = RotationPainter::shortestTurn(markerFrom, markerTo);
     marker->setNumberRotation(CompassGeometry::markNumberRotation(heading, mark));
-    animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
-        marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
-    });
+    if (markerFrom != markerTo || animator_.isRunning("heading")) {
+        animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
+            marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
+        });
+    }
 
     const HeadingArc arc = CompassGeometry::arc(heading, mark);
     platform::log("endAngle = " + PrintfFormat::fixed(arc.endAngle, 6));
@@ -144,6 +149,8 @@ void ViewController::levelSample(const platform::Acceleration& acceleration)
 void ViewController::moveView(PointView* view, const std::string& key, PointRect to, double seconds)
 {
     const PointRect from = view->frame();
+    if (from == to && !animator_.isRunning(key))
+        return;
     const auto duration = std::chrono::duration_cast<Animator::Duration>(std::chrono::duration<double>(seconds));
     animator_.animate(key, duration, Animator::Curve::EaseInOut, [=](double p) {
         if (p >= 1) {

@@ -2,6 +2,9 @@
 
 #include "tests/support/LogCapture.h"
 
+#include <QApplication>
+#include <QEvent>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,6 +23,20 @@ protected:
     CompassInfo compassInfo;
 };
 
+// Counts the paints that reach one view.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* view) { view->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 TEST_F(CompassTabTest, CardRotationForTheHeading)
 {
     launch();
@@ -30,6 +47,27 @@ TEST_F(CompassTabTest, CardRotationForTheHeading)
         EXPECT_NEAR(views().compass->rotation(), radians, 1e-9) << degrees;
     }
     EXPECT_EQ(hub->cInfo(), &compassInfo);
+}
+
+TEST_F(CompassTabTest, AnUnchangedHeadingRedrawsNothing)
+{
+    launch();
+    views().root->show();
+    heading(10);
+    vc->btnShowArcTap(nullptr);
+    loop.advance(200ms);
+    QApplication::processEvents();
+    const PaintCount card(views().imgBigCompass);
+    const PaintCount marker(views().viewNumberHeader);
+    for (int event = 0; event < 5; ++event) {
+        heading(10);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(card.paints, 0);
+    EXPECT_EQ(marker.paints, 0);
+    heading(11);
+    QApplication::processEvents();
+    EXPECT_GT(card.paints, 0);
 }
 
 TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
