@@ -93,15 +93,13 @@ void DemoLocationSource::deliverHeading()
     const double seconds = clockSeconds();
     const double trueHeading =
         MagneticDeclination::normalizedDegrees(walkAt(seconds).course + 6 * std::sin(2 * M_PI * seconds / 1.2));
-    const MagneticDeclination& model = MagneticDeclination::shipped();
     const LocationFix at = hasFix_ ? lastFix_ : walkAt(seconds);
-    const double year = MagneticDeclination::decimalYear(wallClockNow());
-    const double declination = model.degreesAt(at.latitude, at.longitude, at.altitude, year);
-    const MagneticDeclination::Field field = model.fieldAt(at.latitude, at.longitude, at.altitude, year);
+    const MagneticDeclination::Field field = MagneticDeclination::shipped().fieldAt(
+        at.latitude, at.longitude, at.altitude, MagneticDeclination::decimalYear(wallClockNow()));
 
     HeadingEvent event;
-    event.magneticHeading = MagneticDeclination::normalizedDegrees(trueHeading - declination);
-    event.trueHeading = MagneticDeclination::normalizedDegrees(event.magneticHeading + declination);
+    event.trueHeading = trueHeading;
+    event.magneticHeading = MagneticDeclination::normalizedDegrees(trueHeading - MagneticDeclination::degreesOf(field));
     // Device axes, flat: x to its top, y to its left, z up; nT to µT.
     const double horizontal = std::hypot(field.north, field.east) / 1000;
     event.x = horizontal * std::cos(event.magneticHeading * kDegree);

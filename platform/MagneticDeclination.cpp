@@ -118,12 +118,11 @@ MagneticDeclination::Field MagneticDeclination::fieldAt(double latitude, double 
     return {north, east, -up};
 }
 
+double MagneticDeclination::degreesOf(const Field& field) { return std::atan2(field.east, field.north) * 180.0 / M_PI; }
+
 double MagneticDeclination::degreesAt(double latitude, double longitude, double heightMetres, double year) const
 {
-    if (!model_)
-        return 0;
-    const Field field = fieldAt(latitude, longitude, heightMetres, year);
-    return std::atan2(field.east, field.north) * 180.0 / M_PI;
+    return degreesOf(fieldAt(latitude, longitude, heightMetres, year));
 }
 
 double MagneticDeclination::degreesAt(double latitude, double longitude, double heightMetres,

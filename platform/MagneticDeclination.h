@@ -29,6 +29,7 @@ public:
     // ellipsoid. Not loaded: all zero.
     Field fieldAt(double latitude, double longitude, double heightMetres, double year) const;
     // Degrees east of true north: a magnetic heading plus this is a true one.
+    static double degreesOf(const Field& field);
     double degreesAt(double latitude, double longitude, double heightMetres, double year) const;
     double degreesAt(double latitude, double longitude, double heightMetres,
                      std::chrono::system_clock::time_point when) const;
