@@ -1,0 +1,69 @@
+#include "platform/Screen.h"
+#include "ui/kit/PointLabel.h"
+#include "ui/main/Images.h"
+#include "ui/main/RotatingImageView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+namespace {
+
+// What one frame of a turning compass draws, on a 375-point screen at 3
+// pixels per point: the card, and a read-out label that overlaps it.
+constexpr double kScale = 3;
+constexpr double kCard = 257.8;
+
+QImage canvas(const PointView& view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void BM_CardFrame(benchmark::State& state)
+{
+    platform::setMainScreen({375, 812, kScale});
+    RotatingImageView card;
+    card.setFrame({0, 0, kCard, kCard});
+    card.setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
+    QImage image = canvas(card);
+    double rotation = 0;
+    for (auto _ : state) {
+        rotation += 0.01;
+        card.setRotation(rotation);
+        card.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_CardFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelFrame(benchmark::State& state)
+{
+    platform::setMainScreen({375, 812, kScale});
+    PointLabel label;
+    label.setFrame({0, 0, 82, 21});
+    label.setViewFont({"Arial-BoldMT", 15.234375});
+    label.setTextColor(Qt::white);
+    label.setText(QString::fromUtf8("48 \u03BCT"));
+    QImage image = canvas(label);
+    for (auto _ : state) {
+        label.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_LabelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
