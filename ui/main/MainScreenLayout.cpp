@@ -135,7 +135,6 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     v.imgBigCompass = b.add<RotatingImageView>(area, cardFrame);
     const double rose = card * 0.36;
     v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose});
-    v.compass->setImage(Builder::picture("blueRose", {rose * b.s(), rose * b.s()}));
     v.arcView = b.add<ArcView>(area, cardFrame);
     v.arcView->hide();
 
@@ -190,7 +189,7 @@ void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight
     v.lblHeading = b.label(part, {4, 10, 96, 36}, kBold, 32);
     v.lblCompassOriantation = b.label(part, {100, 16, 56, 28}, kBold, 20);
     v.btnRefreshPosition = b.button<SpinningButton>(part, {190, 10, 34, 34}, "btnRefresh");
-    v.btnFlash = b.button(part, {232, 8, 38, 38}, "btnFlashOFF");
+    v.btnFlash = b.button(part, {232, 8, 38, 38}, {});
     v.btnFlash->setImage(Builder::picture("btnFlashON", {38 * b.s(), 38 * b.s()}), PointButton::State::Selected);
     v.btnCamera = b.button(part, {276, 8, 38, 38}, "btnCamera");
 

@@ -9,7 +9,8 @@
 // inside them is placed at design size times the scale factor, since nothing
 // scales it later; fonts are design sizes, scaled at load with the views.
 // Heights follow the screen: the tabs fill what the screen leaves between
-// the status bar and the tab bar.
+// the status bar and the tab bar. The images that change with the colour
+// scheme (background, card, rose, the torch's normal state) come with it.
 class MainScreenLayout {
 public:
     // Builds the tree under a new root view of the screen's size in points.
