@@ -1,6 +1,7 @@
 #include "ui/kit/AttributedText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -26,7 +27,9 @@ AttributedText::AttributedText(QString text, const Attributes& attributes) : tex
 void AttributedText::addAttributes(int start, int length, const Attributes& attributes)
 {
     const int from = std::clamp(start, 0, this->length());
-    const int to = std::clamp(start + std::max(length, 0), from, this->length());
+    // Summed wide: a range given as "to the end" may be start plus INT_MAX.
+    const int64_t end = int64_t{start} + std::max(length, 0);
+    const int to = static_cast<int>(std::clamp<int64_t>(end, from, this->length()));
     if (to > from && setsAnything(attributes))
         runs_.push_back({from, to - from, attributes});
 }

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <limits>
+
 namespace {
 
 TEST(FontResolver, PostScriptNamesResolveToTheMetricCompatibleFaces)
@@ -60,6 +62,10 @@ TEST(AttributedText, RunsClipAppendAndOverlapWithTheLaterRunWinning)
     ASSERT_EQ(course.length(), 13);
     EXPECT_EQ(course.runs().size(), 3u);
     EXPECT_EQ(course.runs()[2], (AttributedText::Run{12, 1, {.color = red}}));
+    AttributedText ends(QStringLiteral("to the end"));
+    ends.addAttributes(3, std::numeric_limits<int>::max(), {.color = red});
+    ends.addAttributes(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {.color = red});
+    EXPECT_EQ(ends.runs(), (std::vector<AttributedText::Run>{{3, 7, {.color = red}}}));
 
     AttributedText line("ALT");
     line.append(course);
