@@ -39,7 +39,12 @@ std::optional<RunLoop::Task> TimerQueue::takeDue(TimePoint now)
         return std::move(timer.task);
     }
     RunLoop::Task task = timer.task;
-    const Key next{node.key().first + timer.repeat, sequence_++};
+    // One that fell behind (a long task held its loop) fires once and keeps
+    // its beat, instead of catching up in a burst.
+    TimePoint due = node.key().first + timer.repeat;
+    if (due <= now)
+        due += ((now - due) / timer.repeat + 1) * timer.repeat;
+    const Key next{due, sequence_++};
     keys_[timer.id] = next;
     node.key() = next;
     timers_.insert(std::move(node));

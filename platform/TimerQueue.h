@@ -20,7 +20,8 @@ public:
     std::optional<TimePoint> nextDue() const;
 
     // Takes the earliest timer due at or before `now`, rescheduling it first
-    // when it repeats; the caller runs the returned task outside its lock.
+    // when it repeats (to its next beat after `now`); the caller runs the
+    // returned task outside its lock.
     std::optional<RunLoop::Task> takeDue(TimePoint now);
 
     void clear() { timers_.clear(); }

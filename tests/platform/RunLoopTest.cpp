@@ -1,5 +1,6 @@
 #include "platform/HeadlessRunLoop.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/TimerQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,19 @@ TEST(ManualRunLoop, PostAndWaitFromAnotherThreadRunsOnTheLoop)
     worker.join();
     EXPECT_TRUE(accepted);
     EXPECT_FALSE(workerIsMain);
+}
+
+TEST(TimerQueue, RepeatingTimerThatFellBehindFiresOnceAndKeepsItsBeat)
+{
+    platform::TimerQueue timers;
+    const platform::RunLoop::TimePoint start{};
+    int ticks = 0;
+    timers.add(start + 1s, 1s, [&] { ++ticks; });
+    const auto late = start + 5500ms;  // a long task held the loop
+    while (auto task = timers.takeDue(late))
+        (*task)();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timers.nextDue(), start + 6s);
 }
 
 TEST(HeadlessRunLoop, PostAndWaitReturnsFalseOnceTheLoopHasQuit)
