@@ -90,55 +90,66 @@ std::optional<LocationOption> parseLocationOption(const std::string& text)
     return option;
 }
 
+namespace {
+
+bool takesValue(const std::string& option)
+{
+    for (const char* known : {"--location", "--weather", "--weather-env", "--geocoder", "--screen", "--scale",
+                              "--screenshot", "--after"}) {
+        if (option == known)
+            return true;
+    }
+    return false;
+}
+
+void applyOption(const std::string& option, const std::string& value, CommandLine& line)
+{
+    if (option == "--location") {
+        if (auto location = parseLocationOption(value))
+            line.location = *location;
+        else
+            line.error = "--location: not demo or gpsd://HOST:PORT: " + value;
+    } else if (option == "--weather") {
+        line.weatherEndpoint = value;
+    } else if (option == "--weather-env") {
+        line.weatherEnvironmentHost = value;
+    } else if (option == "--geocoder") {
+        line.geocoderUrl = value;
+    } else if (option == "--screen") {
+        if (!parseScreen(value, line.screen))
+            line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
+    } else if (option == "--scale") {
+        if (auto scale = positiveNumber(value))
+            line.screen.scale = *scale;
+        else
+            line.error = "--scale: not a positive number: " + value;
+    } else if (option == "--screenshot") {
+        line.screenshotFile = value;
+    } else if (option == "--after") {
+        if (value == "0" || positiveNumber(value))
+            line.screenshotAfterSeconds = positiveNumber(value).value_or(0);
+        else
+            line.error = "--after: not a number of seconds: " + value;
+    }
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     for (size_t i = 0; i < arguments.size() && !line.error; ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--readout") {
+        if (argument == "--readout")
             line.mode = CommandLine::Mode::Readout;
-        } else if (argument == "--help" || argument == "-h") {
+        else if (argument == "--help" || argument == "-h")
             line.mode = CommandLine::Mode::Help;
-        } else if (argument == "--location") {
-            if (i + 1 == arguments.size()) {
-                line.error = "--location needs a value";
-            } else if (auto location = parseLocationOption(arguments[++i])) {
-                line.location = *location;
-            } else {
-                line.error = "--location: not demo or gpsd://HOST:PORT: " + arguments[i];
-            }
-        } else if (argument == "--weather" || argument == "--weather-env" || argument == "--geocoder") {
-            if (i + 1 == arguments.size()) {
-                line.error = argument + " needs a value";
-                break;
-            }
-            const std::string& value = arguments[++i];
-            auto& field = argument == "--weather"       ? line.weatherEndpoint
-                          : argument == "--weather-env" ? line.weatherEnvironmentHost
-                                                        : line.geocoderUrl;
-            field = value;
-        } else if (argument == "--screen" || argument == "--scale" || argument == "--screenshot" ||
-                   argument == "--after") {
-            if (i + 1 == arguments.size()) {
-                line.error = argument + " needs a value";
-                break;
-            }
-            const std::string& value = arguments[++i];
-            if (argument == "--screen" && !parseScreen(value, line.screen))
-                line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
-            else if (argument == "--scale" && positiveNumber(value))
-                line.screen.scale = *positiveNumber(value);
-            else if (argument == "--scale")
-                line.error = "--scale: not a positive number: " + value;
-            else if (argument == "--screenshot")
-                line.screenshotFile = value;
-            else if (argument == "--after" && (value == "0" || positiveNumber(value)))
-                line.screenshotAfterSeconds = positiveNumber(value).value_or(0);
-            else if (argument == "--after")
-                line.error = "--after: not a number of seconds: " + value;
-        } else {
+        else if (!takesValue(argument))
             line.error = "unknown argument: " + argument;
-        }
+        else if (i + 1 == arguments.size())
+            line.error = argument + " needs a value";
+        else
+            applyOption(argument, arguments[++i], line);
     }
     if (!line.error && line.mode == CommandLine::Mode::Readout && line.screenshotFile)
         line.error = "--screenshot is for the windowed app, not --readout";
