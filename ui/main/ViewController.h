@@ -134,7 +134,7 @@ public:
 private:
     double currentHeading() const;
     void turnCompassTo(double rotation);
-    void moveView(PointView* view, const std::string& key, PointRect to, double seconds);
+    void moveView(PointView* view, const std::string& key, PointRect to, Animator::Duration duration);
     void levelSample(const platform::Acceleration& acceleration);
     void setUpLevel();
     void setUpMaps();

@@ -142,16 +142,14 @@ void ViewController::setUpLevel()
 void ViewController::levelSample(const platform::Acceleration& acceleration)
 {
     const QRectF to = level_->sample(acceleration.x, acceleration.y);
-    moveView(views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()},
-             std::chrono::duration<double>(kLevelMove).count());
+    moveView(views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()}, kLevelMove);
 }
 
-void ViewController::moveView(PointView* view, const std::string& key, PointRect to, double seconds)
+void ViewController::moveView(PointView* view, const std::string& key, PointRect to, Animator::Duration duration)
 {
     const PointRect from = view->frame();
     if (from == to && !animator_.isRunning(key))
         return;
-    const auto duration = std::chrono::duration_cast<Animator::Duration>(std::chrono::duration<double>(seconds));
     animator_.animate(key, duration, Animator::Curve::EaseInOut, [=](double p) {
         if (p >= 1) {
             view->setFrame(to);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPanelSlideSeconds = 0.3;
+constexpr auto kPanelSlide = std::chrono::milliseconds(300);
 constexpr double kFullTurn = 6.283185307179586;
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -111,7 +111,7 @@ void ViewController::btnArrowTap(PointButton*)
     PointRect to = rectViewAddress_;
     if (arrow->isSelected())
         to.x = rectViewAddress_.x - rectViewAddress_.width + arrow->frame().width + 10;
-    moveView(views_.viewAddress, "address", to, kPanelSlideSeconds);
+    moveView(views_.viewAddress, "address", to, kPanelSlide);
 }
 
 void ViewController::btnRefreshTap(SpinningButton* sender)
