@@ -3,8 +3,7 @@
 #include "ui/main/RotationPainter.h"
 
 #include <QPainter>
-
-#include <cmath>
+#include <QTransform>
 
 HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
 
@@ -40,9 +39,7 @@ void HeadingMarkerView::placeNumber()
     const QPointF centre = bounds().center();
     const QPointF offset(numberFrame_.x + numberFrame_.width / 2 - centre.x(),
                          numberFrame_.y + numberFrame_.height / 2 - centre.y());
-    const double c = std::cos(rotation_);
-    const double s = std::sin(rotation_);
-    const QPointF turned(centre.x() + offset.x() * c - offset.y() * s, centre.y() + offset.x() * s + offset.y() * c);
+    const QPointF turned = centre + QTransform().rotateRadians(rotation_).map(offset);
     number_->setFrame({turned.x() - numberFrame_.width / 2, turned.y() - numberFrame_.height / 2, numberFrame_.width,
                        numberFrame_.height});
 }

@@ -1,7 +1,10 @@
 #include "ui/main/BubbleLevel.h"
 #include "ui/main/CompassGeometry.h"
+#include "ui/main/HeadingMarkerView.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 namespace {
 
@@ -45,6 +48,24 @@ TEST(CompassGeometry, MarkerPointsAtTheMarkWhileItsNumberStaysUpright)
     EXPECT_NEAR(CompassGeometry::markerRotation(30, 10), 6.28 - 20.0 / 180 * 3.14, 1e-6);
     EXPECT_NEAR(CompassGeometry::markNumberRotation(30, 10), 6.28 + 20.0 / 180 * 3.14, 1e-6);
     EXPECT_NEAR(CompassGeometry::markerRotation(30, 10) + CompassGeometry::markNumberRotation(30, 10), 12.56, 1e-6);
+}
+
+TEST(HeadingMarkerView, TheNumberRidesRoundTheCentreWithThePointer)
+{
+    HeadingMarkerView marker;
+    marker.setFrame({0, 0, 100, 100});
+    marker.setNumberFrame({40, 10, 20, 10});
+    const struct {
+        double radians;
+        PointRect number;
+    } cases[] = {{0, {40, 10, 20, 10}}, {std::numbers::pi / 2, {75, 45, 20, 10}}, {std::numbers::pi, {40, 80, 20, 10}}};
+    for (const auto& c : cases) {
+        marker.setRotation(c.radians);
+        const PointRect at = marker.numberLabel()->frame();
+        EXPECT_NEAR(at.x, c.number.x, 1e-9) << c.radians;
+        EXPECT_NEAR(at.y, c.number.y, 1e-9) << c.radians;
+        EXPECT_EQ(at.width, c.number.width);
+    }
 }
 
 TEST(BubbleLevel, SetUpFromTheLayout)
