@@ -85,6 +85,11 @@ void NominatimReverseGeocoder::send(std::shared_ptr<Request> request)
         } else {
             placemarks = std::move(*found);
         }
+        // A geocoder gone at the application's exit may have taken the main
+        // loop with it.
+        if (request->dropped) {
+            return;
+        }
         mainRunLoop().post([this, request, placemarks = std::move(placemarks), error = std::move(error)]() mutable {
             if (!request->dropped) {
                 finish(request, std::move(placemarks), std::move(error));

@@ -198,3 +198,19 @@ TEST_F(NominatimTest, DestroyedGeocoderDropsItsAnswer)
     loop_.runPending();
     EXPECT_EQ(a.calls, 0);
 }
+
+// As at the application's exit: the geocoder goes, then the main loop, and
+// only then does the work queue wait for the lookup it abandoned.
+TEST_F(NominatimTest, AbandonedLookupLeavesTheMainLoopAlone)
+{
+    server_.hold();
+    {
+        NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+        Answer a;
+        start(geocoder, a);
+        ASSERT_TRUE(server_.waitForRequests(1));
+    }
+    platform::setMainRunLoop(nullptr);
+    queue_.shutdown();
+    EXPECT_EQ(loop_.runPending(), 0);
+}
