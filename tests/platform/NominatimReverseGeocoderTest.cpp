@@ -3,6 +3,7 @@
 #include "platform/NominatimReverseGeocoder.h"
 #include "platform/WorkQueue.h"
 
+#include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -10,10 +11,8 @@
 
 
 using namespace std::chrono_literals;
-using platform::GeocodeError;
 using platform::NominatimReverseGeocoder;
 using platform::NominatimService;
-using platform::Placemark;
 
 namespace {
 
@@ -22,11 +21,7 @@ std::string fixture(const std::string& name)
     return testsupport::readText(std::string(SOURCE_DIR) + "/tests/platform/nominatim/" + name);
 }
 
-struct Answer {
-    int calls = 0;
-    std::vector<Placemark> placemarks;
-    std::optional<GeocodeError> error;
-};
+using Answer = testsupport::GeocodeAnswer;
 
 class NominatimTest : public ::testing::Test {
 protected:
@@ -41,11 +36,7 @@ protected:
 
     void start(NominatimReverseGeocoder& geocoder, Answer& answer, double latitude = 52.5163, double longitude = 13.3777)
     {
-        geocoder.reverseGeocodeLocation(latitude, longitude, [&answer](const auto& placemarks, const auto& error) {
-            ++answer.calls;
-            answer.placemarks = placemarks;
-            answer.error = error;
-        });
+        geocoder.reverseGeocodeLocation(latitude, longitude, answer.recorder());
     }
 
     Answer lookUp(const std::shared_ptr<NominatimService>& s)
@@ -62,11 +53,6 @@ protected:
     testsupport::LoopbackHttpServer server_;
     platform::WorkQueue queue_{1};
 };
-
-std::vector<std::string> lines(const Answer& a)
-{
-    return a.placemarks.empty() ? std::vector<std::string>{} : a.placemarks.front().formattedAddressLines;
-}
 
 }  // namespace
 
@@ -95,7 +81,7 @@ TEST_F(NominatimTest, RecordedAnswersBecomePlacemarksOrErrors)
         server_.answer(c.status, c.body, "application/json");
         const auto a = lookUp(s);
         EXPECT_EQ(a.calls, 1);
-        EXPECT_EQ(lines(a), c.lines);
+        EXPECT_EQ(a.firstLines(), c.lines);
         EXPECT_EQ(a.error ? a.error->code : 0, c.error);
     }
 }

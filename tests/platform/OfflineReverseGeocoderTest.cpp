@@ -2,6 +2,7 @@
 #include "platform/OfflineReverseGeocoder.h"
 #include "platform/PlaceIndex.h"
 
+#include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -15,10 +16,8 @@
 #include <string>
 #include <vector>
 
-using platform::GeocodeError;
 using platform::OfflineReverseGeocoder;
 using platform::PlaceIndex;
-using platform::Placemark;
 
 namespace {
 
@@ -76,11 +75,7 @@ private:
     std::filesystem::path path_;
 };
 
-struct Answer {
-    int calls = 0;
-    std::vector<Placemark> placemarks;
-    std::optional<GeocodeError> error;
-};
+using Answer = testsupport::GeocodeAnswer;
 
 class OfflineGeocoderTest : public ::testing::Test {
 protected:
@@ -90,11 +85,7 @@ protected:
     Answer lookUp(OfflineReverseGeocoder& geocoder, double latitude, double longitude)
     {
         Answer answer;
-        geocoder.reverseGeocodeLocation(latitude, longitude, [&](const auto& placemarks, const auto& error) {
-            ++answer.calls;
-            answer.placemarks = placemarks;
-            answer.error = error;
-        });
+        geocoder.reverseGeocodeLocation(latitude, longitude, answer.recorder());
         loop_.runPending();
         return answer;
     }
@@ -107,11 +98,6 @@ protected:
 
     platform::ManualRunLoop loop_;
 };
-
-std::vector<std::string> firstLines(const Answer& a)
-{
-    return a.placemarks.empty() ? std::vector<std::string>{} : a.placemarks.front().formattedAddressLines;
-}
 
 }  // namespace
 
@@ -131,7 +117,7 @@ TEST_F(OfflineGeocoderTest, ShippedPlacesGiveNameRegionAndCountry)
         SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
         const auto a = lookUp(OfflineReverseGeocoder::defaultPlacesFile(), c.latitude, c.longitude);
         EXPECT_EQ(a.calls, 1);
-        EXPECT_EQ(firstLines(a), c.lines);
+        EXPECT_EQ(a.firstLines(), c.lines);
         if (c.lines.empty()) {
             ASSERT_TRUE(a.error);
             EXPECT_EQ(a.error->code, platform::kGeocodeErrorNoResult);
@@ -197,16 +183,8 @@ TEST_F(OfflineGeocoderTest, AnswersLaterOnTheMainLoopOneLookupAtATime)
     OfflineReverseGeocoder geocoder(file.path());
     Answer first;
     Answer second;
-    geocoder.reverseGeocodeLocation(1.0, 1.0, [&](const auto& p, const auto& e) {
-        ++first.calls;
-        first.placemarks = p;
-        first.error = e;
-    });
-    geocoder.reverseGeocodeLocation(1.0, 1.0, [&](const auto& p, const auto& e) {
-        ++second.calls;
-        second.placemarks = p;
-        second.error = e;
-    });
+    geocoder.reverseGeocodeLocation(1.0, 1.0, first.recorder());
+    geocoder.reverseGeocodeLocation(1.0, 1.0, second.recorder());
     EXPECT_TRUE(geocoder.isGeocoding());
     EXPECT_EQ(first.calls, 0);
 
