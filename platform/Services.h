@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Accelerometer.h"
+#include "platform/Http.h"
+#include "platform/LocationAuthorization.h"
+#include "platform/LocationSource.h"
+#include "platform/ReverseGeocoder.h"
+#include "platform/RunLoop.h"
+#include "platform/Screen.h"
+#include "platform/WorkQueue.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The application's folders, after the XDG base-directory rules.
+struct AppFolders {
+    std::filesystem::path config;     // the user's settings root ($XDG_CONFIG_HOME)
+    std::filesystem::path data;       // the user's data root ($XDG_DATA_HOME)
+    std::filesystem::path documents;  // the application's own folder under data
+    std::filesystem::path cache;      // the user's cache root ($XDG_CACHE_HOME)
+    std::filesystem::path appData;    // the shipped data files (magnetic model, places)
+};
+
+// A collaborator that nobody set up: a fault of the program's assembly, not
+// of the world, so it stops the caller in every build.
+class MissingService : public std::logic_error {
+public:
+    explicit MissingService(const std::string& what)
+        : std::logic_error("platform services: no " + what + " set up") {}
+};
+
+// Everything the system asks of the platform, built once by the application
+// (or a test, with fakes) and handed by reference to the objects that use
+// it; it outlives all of them. Filled in by its builder and read-only after;
+// the accessors throw MissingService for a part left empty.
+struct Services {
+    RunLoop* mainLoop = nullptr;
+    WorkQueue* workQueue = nullptr;
+
+    // The device: its clock (empty: the system's), screen, locale (ICU
+    // form, "en_US") and time zone (Olson, "Europe/Zurich"; empty: the
+    // system's, which ICU reads from LANG and TZ).
+    std::function<std::chrono::system_clock::time_point()> wallClock;
+    Screen screen;
+    std::string localeId;
+    std::string timeZoneId;
+    AppFolders folders;
+
+    // Each call makes a new, unstarted instance.
+    LocationSourceFactory locationSources;
+    ReverseGeocoderFactory reverseGeocoders;
+    AccelerometerFactory accelerometers;
+
+    HttpFetch http;
+
+    // Linux asks no per-application permission.
+    AuthorizationStatus authorization = AuthorizationStatus::AuthorizedWhenInUse;
+    // Opens the application's page of the system settings.
+    std::function<void()> openApplicationSettings;
+
+    RunLoop& loop() const { return *require(mainLoop, "main run loop"); }
+    WorkQueue& work() const { return *require(workQueue, "work queue"); }
+    std::chrono::system_clock::time_point now() const
+    {
+        return wallClock ? wallClock() : std::chrono::system_clock::now();
+    }
+    std::unique_ptr<LocationSource> makeLocationSource() const
+    {
+        return require(locationSources, "location source factory")();
+    }
+    std::unique_ptr<ReverseGeocoder> makeReverseGeocoder() const
+    {
+        return require(reverseGeocoders, "reverse geocoder factory")();
+    }
+    std::unique_ptr<Accelerometer> makeAccelerometer() const
+    {
+        return require(accelerometers, "accelerometer factory")();
+    }
+    HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
+
+private:
+    template <class T>
+    static const T& require(const T& part, const char* name)
+    {
+        if (!part)
+            throw MissingService(name);
+        return part;
+    }
+};
+
+}  // namespace platform
