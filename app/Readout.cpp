@@ -1,5 +1,6 @@
 #include "app/Readout.h"
 
+#include "app/AppServices.h"
 #include "app/ReadoutPrinter.h"
 #include "core/LocationProvider.h"
 #include "platform/HeadlessRunLoop.h"
@@ -8,7 +9,7 @@
 #include <pthread.h>
 #include <thread>
 
-int runReadout()
+int runReadout(const CommandLine& line)
 {
     // The signals go to one thread that waits for them; every thread started
     // from here on (the gpsd reader among them) inherits the block. An
@@ -23,6 +24,7 @@ int runReadout()
 
     platform::HeadlessRunLoop loop;
     platform::setMainRunLoop(&loop);
+    AppServices app(line, {}, loop);
     std::thread signalWaiter([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
@@ -31,7 +33,7 @@ int runReadout()
 
     {
         ReadoutPrinter printer(stdout);
-        LocationProvider provider;
+        LocationProvider provider(app.services(), std::make_shared<AccuracyFilter>());
         provider.registerForLocationUpdate(&printer);
         provider.start();
         loop.run();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The read-out mode: one location provider on the headless run loop, every
-// callback printed to standard output, until SIGINT or SIGTERM. The location
-// source factory must be installed first.
-int runReadout();
+#include "app/CommandLine.h"
+
+// Prints every reading of the chosen location source as one line until
+// SIGINT or SIGTERM.
+int runReadout(const CommandLine& line);

@@ -2,17 +2,12 @@
 
 #include "platform/AppDirectories.h"
 #include "platform/Log.h"
-#include "platform/NominatimReverseGeocoder.h"
-#include "platform/NominatimService.h"
-#include "platform/ReverseGeocoder.h"
-#include "weather/WeatherServiceConfig.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
 #include <fstream>
-#include <memory>
 
 namespace {
 
@@ -65,21 +60,4 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
     }
     settings.weatherConsumerKey = std::move(key);
     return settings;
-}
-
-void applyServiceSettings(const ServiceSettings& settings)
-{
-    WeatherServiceConfig weather = WeatherServiceConfig::current();
-    weather.endpointBase = settings.weatherEndpoint;
-    weather.tableEnvironmentHost = settings.weatherEnvironmentHost;
-    weather.consumerKey = settings.weatherConsumerKey;
-    WeatherServiceConfig::setCurrent(std::move(weather));
-
-    if (settings.geocoderUrl.empty()) {
-        platform::setReverseGeocoderFactory({});
-        return;
-    }
-    auto service = std::make_shared<platform::NominatimService>(settings.geocoderUrl);
-    platform::setReverseGeocoderFactory(
-        [service] { return std::make_unique<platform::NominatimReverseGeocoder>(service); });
 }

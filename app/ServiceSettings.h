@@ -23,7 +23,3 @@ std::filesystem::path serviceSettingsFile();
 // one log line. The consumer key is a secret: it is taken only from a file
 // that nobody but its owner can read.
 ServiceSettings loadServiceSettings(const std::filesystem::path& file);
-
-// Puts the settings in force: the weather client's configuration and the
-// reverse geocoder of every later lookup.
-void applyServiceSettings(const ServiceSettings& settings);

@@ -1,9 +1,11 @@
 #include "app/WindowedApp.h"
 
-#include "platform/AppDirectories.h"
+#include "app/AppServices.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/QtRunLoop.h"
+#include "platform/SharedServices.h"
 #include "ui/main/AppDelegate.h"
 
 #include <QApplication>
@@ -16,34 +18,40 @@
 
 namespace {
 
-void openSettingsFolder()
+void openFolder(const std::filesystem::path& folder)
 {
-    const std::string folder = platform::configHome().string();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
 }  // namespace
 
-int runWindowedApp(int argc, char** argv, const WindowedAppOptions& options)
+int runWindowedApp(int argc, char** argv, const CommandLine& line)
 {
-    if (options.screenshotFile)
+    if (line.screenshotFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     platform::QtRunLoop loop;
     platform::setMainRunLoop(&loop);
-    platform::setApplicationSettingsOpener(openSettingsFolder);
+    AppServices app(line, serviceSettingsFor(line), loop);
+    const std::filesystem::path settingsFolder = app.services().folders.config;
+    app.services().openApplicationSettings = [settingsFolder] { openFolder(settingsFolder); };
+    platform::SharedServicesScope shared(app.services());
+    platform::setMainScreen(line.screen);
+    platform::setLocationSourceFactory(app.services().locationSources);
+    platform::setReverseGeocoderFactory(app.services().reverseGeocoders);
+    platform::setApplicationSettingsOpener(app.services().openApplicationSettings);
 
     int status = 0;
     {
-        AppDelegate delegate(options.mapsAPIKey);
+        AppDelegate delegate(app.services(), app.weather());
         delegate.application();
-        if (options.screenshotFile) {
+        if (line.screenshotFile) {
             const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
-                std::chrono::duration<double>(options.afterSeconds));
+                std::chrono::duration<double>(line.screenshotAfterSeconds));
             loop.scheduleAfter(after, [&] {
                 const QPixmap picture = delegate.window()->grab();
-                if (!picture.save(QString::fromStdString(*options.screenshotFile), "PNG")) {
-                    platform::log("screenshot: cannot write " + *options.screenshotFile);
+                if (!picture.save(QString::fromStdString(*line.screenshotFile), "PNG")) {
+                    platform::log("screenshot: cannot write " + *line.screenshotFile);
                     status = 1;
                 }
                 application.quit();

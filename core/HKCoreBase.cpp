@@ -1,8 +1,16 @@
 #include "core/HKCoreBase.h"
 
-HKCoreBase::HKCoreBase()
-    : locationProvider_(std::make_unique<LocationProvider>()), weatherProvider_(std::make_unique<HKYahooWeather>())
+HKCoreBase::HKCoreBase(const platform::Services& services, WeatherServiceConfig weather)
+    : services_(services),
+      accuracyFilter_(std::make_shared<AccuracyFilter>()),
+      locationProvider_(makeLocationProvider()),
+      weatherProvider_(std::make_unique<HKYahooWeather>(services, std::move(weather)))
 {
+}
+
+std::unique_ptr<LocationProvider> HKCoreBase::makeLocationProvider() const
+{
+    return std::make_unique<LocationProvider>(services_, accuracyFilter_);
 }
 
 void HKCoreBase::startServices()

@@ -9,11 +9,12 @@
 
 // The service hub a screen works through: one location provider and one
 // weather client, started together, and the latest records its listening
-// screen stored. Main run loop only.
+// screen stored. Every provider it makes shares its provider's warm-up.
+// Main run loop only.
 class HKCoreBase {
 public:
-    // Creates both services; starts neither.
-    HKCoreBase();
+    // Creates both services on `services`, which outlive the hub; starts neither.
+    HKCoreBase(const platform::Services& services, WeatherServiceConfig weather);
     HKCoreBase(const HKCoreBase&) = delete;
     HKCoreBase& operator=(const HKCoreBase&) = delete;
 
@@ -28,6 +29,8 @@ public:
 
     LocationProvider* locationProvider() const { return locationProvider_.get(); }
     void setLocationProvider(std::unique_ptr<LocationProvider> provider) { locationProvider_ = std::move(provider); }
+    // A further provider on the same services and warm-up, for another screen.
+    std::unique_ptr<LocationProvider> makeLocationProvider() const;
     HKYahooWeather* weatherProvider() const { return weatherProvider_.get(); }
     void setWeatherProvider(std::unique_ptr<HKYahooWeather> weather) { weatherProvider_ = std::move(weather); }
 
@@ -38,6 +41,8 @@ public:
     void setCInfo(CompassInfo* info) { cInfo_ = info; }
 
 private:
+    const platform::Services& services_;
+    std::shared_ptr<AccuracyFilter> accuracyFilter_;
     std::unique_ptr<LocationProvider> locationProvider_;
     std::unique_ptr<HKYahooWeather> weatherProvider_;
     LocationInfo* lInfo_ = nullptr;

@@ -1,20 +1,10 @@
 #include "core/LocationProvider.h"
 
 #include <cmath>
+#include <utility>
 
-namespace {
-
-constexpr double kMaximumAccuracy = 50.0;
-constexpr int kWarmUpFixes = 3;
-
-// One warm-up for the whole process: every provider's accepted fixes advance
-// it and any provider's reset clears it. Touched on the main loop only.
-int warmUpCount = 0;
-bool warmUpComplete = false;
-
-}  // namespace
-
-LocationProvider::LocationProvider() : locationMgr_(platform::makeLocationSource())
+LocationProvider::LocationProvider(const platform::Services& services, std::shared_ptr<AccuracyFilter> filter)
+    : locationMgr_(services.makeLocationSource()), filter_(std::move(filter))
 {
     lInfo_.setSpeed(-1);
 }
@@ -66,16 +56,12 @@ void LocationProvider::locationUpdated(const platform::LocationFix* fix)
     for (size_t i = 0; i < listeners_.size(); ++i)
         listeners_[i]->updateAccuracyInfoReceived(accuracy);
 
-    // Written so that a NaN accuracy resets too.
-    if (!fix || !(accuracy >= 0 && accuracy <= kMaximumAccuracy) || failed_) {
+    const AccuracyFilter::Verdict verdict = filter_->classify(fix, failed_);
+    if (verdict == AccuracyFilter::Verdict::Reset) {
         failed_ = false;
-        warmUpCount = 0;
-        warmUpComplete = false;
         return;
     }
-
-    if (accuracy > 0 && warmUpCount < kWarmUpFixes && !warmUpComplete) {
-        ++warmUpCount;
+    if (verdict == AccuracyFilter::Verdict::WarmUp) {
         lInfo_.setHorizontalAccuracy(accuracy);
         lInfo_.setLongitude(fix->longitude);
         lInfo_.setLatitude(fix->latitude);
@@ -83,9 +69,6 @@ void LocationProvider::locationUpdated(const platform::LocationFix* fix)
         sendLocationInfo();
         return;
     }
-
-    if (warmUpCount == kWarmUpFixes)
-        warmUpComplete = true;
     lInfo_.setSpeed(fix->speed < 0 ? 0 : fix->speed);
     lInfo_.setHorizontalAccuracy(accuracy);
     lInfo_.setLongitude(fix->longitude);

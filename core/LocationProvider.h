@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/AccuracyFilter.h"
 #include "core/CompassInfo.h"
 #include "core/LocationInfo.h"
 #include "core/LocationListener.h"
-#include "platform/LocationSource.h"
+#include "platform/Services.h"
 #include "units/CoordinateFormat.h"
 
 #include <cstdint>
@@ -12,12 +13,13 @@
 #include <vector>
 
 // Drives one platform location source and turns its fixes and heading
-// events into this provider's records for its listeners. Fixes pass a filter:
-// accuracy 0 to 50 m, then a warm-up of three fixes shared by every provider
-// of the process. Lives and is called on the main run loop.
+// events into this provider's records for its listeners. Fixes pass the
+// accuracy filter, which providers that warm up together share. Lives and is
+// called on the main run loop.
 class LocationProvider final : public platform::LocationSourceDelegate {
 public:
-    LocationProvider();
+    // The source comes from the services' factory.
+    LocationProvider(const platform::Services& services, std::shared_ptr<AccuracyFilter> filter);
     ~LocationProvider() override;
     LocationProvider(const LocationProvider&) = delete;
     LocationProvider& operator=(const LocationProvider&) = delete;
@@ -65,6 +67,7 @@ private:
 
     std::vector<LocationListener*> listeners_;
     std::unique_ptr<platform::LocationSource> locationMgr_;
+    std::shared_ptr<AccuracyFilter> filter_;
     LocationInfo lInfo_;
     CompassInfo cInfo_;
     bool isActive_ = false;

@@ -1,5 +1,7 @@
 #include "platform/AppDirectories.h"
 
+#include "platform/Services.h"
+
 #include <cstdlib>
 
 namespace platform {
@@ -22,5 +24,15 @@ std::filesystem::path configHome() { return xdgOr("XDG_CONFIG_HOME", ".config");
 std::filesystem::path dataHome() { return xdgOr("XDG_DATA_HOME", ".local/share"); }
 
 std::filesystem::path documentsDirectory() { return dataHome() / kApplicationName; }
+
+AppFolders xdgFolders()
+{
+    AppFolders folders;
+    folders.config = configHome();
+    folders.data = dataHome();
+    folders.documents = documentsDirectory();
+    folders.cache = xdgOr("XDG_CACHE_HOME", ".cache");
+    return folders;
+}
 
 }  // namespace platform

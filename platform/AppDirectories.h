@@ -16,4 +16,8 @@ std::filesystem::path documentsDirectory();
 
 inline constexpr const char* kApplicationName = "fieldcompass";
 
+struct AppFolders;
+// The folders above, read from the environment now.
+AppFolders xdgFolders();
+
 }  // namespace platform

@@ -1,11 +1,7 @@
 #include "weather/HKYahooWeather.h"
 
-#include "platform/HttpClient.h"
 #include "platform/Log.h"
-#include "platform/WallClock.h"
-#include "platform/WorkQueue.h"
 #include "weather/WeatherQueryUrl.h"
-#include "weather/WeatherServiceConfig.h"
 
 #include <pugixml.hpp>
 
@@ -36,17 +32,19 @@ struct HKYahooWeather::State {
     HKYahooManagerDelegate* delegate = nullptr;
     int delegateCalls = 0;
 
-    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config,
-               const platform::WorkQueue& queue);
+    explicit State(const platform::Services& platformServices) : services(platformServices) {}
+    const platform::Services& services;
+
+    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config);
     void succeed(const pugi::xml_node& root);
     void fail(const std::string& error);
     void notify(const std::shared_ptr<const HKWeatherObject>& weather);
     void detach();
 };
 
-void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config,
-                                  const platform::WorkQueue& queue)
+void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config)
 {
+    const platform::WorkQueue& queue = services.work();
     // Nobody is left to hear the answer of a client that is gone, and the
     // process's exit need not wait for a slow server.
     const auto unwanted = [this, &queue] { return abandoned || queue.isShuttingDown(); };
@@ -60,7 +58,7 @@ void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const W
     request.totalTimeout = config.requestTimeout;
     request.maxBodyBytes = kMaxAnswerBytes;
     request.cancelled = unwanted;
-    const platform::HttpResponse response = platform::HttpClient::get(request);
+    const platform::HttpResponse response = services.fetch(request);
     if (unwanted())
         return;
     // The status is not looked at: the service sends its error documents
@@ -85,7 +83,7 @@ void HKYahooWeather::State::succeed(const pugi::xml_node& root)
     auto record = std::make_shared<const HKWeatherObject>(HKWeatherObject::weatherObjectFromDocument(root));
     {
         std::lock_guard lock(recordMutex);
-        lastUpdatedDate = platform::wallClockNow();
+        lastUpdatedDate = services.now();
         weatherObject = record;
     }
     notify(record);
@@ -124,8 +122,11 @@ void HKYahooWeather::State::detach()
     delegateIdle.wait(lock, [this] { return delegateCalls == 0; });
 }
 
-HKYahooWeather::HKYahooWeather()
-    : locationManager_(platform::makeLocationSource()), state_(std::make_shared<State>())
+HKYahooWeather::HKYahooWeather(const platform::Services& services, WeatherServiceConfig config)
+    : services_(services),
+      config_(std::move(config)),
+      locationManager_(services.makeLocationSource()),
+      state_(std::make_shared<State>(services))
 {
     locationManager_->setDelegate(this);
     locationManager_->setDistanceFilter(platform::kDistanceFilterNone);
@@ -135,7 +136,7 @@ HKYahooWeather::HKYahooWeather()
 HKYahooWeather::~HKYahooWeather()
 {
     if (timer_)
-        platform::mainRunLoop().cancel(*timer_);
+        services_.loop().cancel(*timer_);
     locationManager_->stopUpdatingLocation();
     locationManager_->setDelegate(nullptr);
     state_->abandoned = true;
@@ -144,7 +145,7 @@ HKYahooWeather::~HKYahooWeather()
 
 void HKYahooWeather::start()
 {
-    platform::RunLoop& loop = platform::mainRunLoop();
+    platform::RunLoop& loop = services_.loop();
     if (timer_)
         loop.cancel(*timer_);
     timer_ = loop.scheduleRepeating(kRefreshInterval, [this] { privateStart(timer_); });
@@ -154,7 +155,7 @@ void HKYahooWeather::start()
 void HKYahooWeather::stop()
 {
     if (timer_) {
-        platform::mainRunLoop().cancel(*timer_);
+        services_.loop().cancel(*timer_);
         timer_.reset();
     }
     locationManager_->stopUpdatingLocation();
@@ -179,7 +180,7 @@ void HKYahooWeather::locationUpdated(const platform::LocationFix* fix)
     platform::log("Location didUpdateToLocation");
     coordinate_ = {fix->latitude, fix->longitude};
     takeWOEID(static_cast<float>(fix->latitude), static_cast<float>(fix->longitude),
-              WeatherServiceConfig::current().consumerKey);
+              config_.consumerKey);
     locationManager_->stopUpdatingLocation();
 }
 
@@ -197,12 +198,8 @@ void HKYahooWeather::takeWOEID(float latitude, float longitude, const std::strin
 
 void HKYahooWeather::getWeather(float latitude, float longitude)
 {
-    WeatherServiceConfig config = WeatherServiceConfig::current();
-    std::optional<std::string> url = weatherQueryUrl(config, latitude, longitude);
-    platform::WorkQueue& queue = platform::globalWorkQueue();
-    queue.post([state = state_, url = std::move(url), config = std::move(config), &queue] {
-        state->fetch(url, config, queue);
-    });
+    std::optional<std::string> url = weatherQueryUrl(config_, latitude, longitude);
+    services_.work().post([state = state_, url = std::move(url), config = config_] { state->fetch(url, config); });
 }
 
 std::shared_ptr<const HKWeatherObject> HKYahooWeather::getWeather() const

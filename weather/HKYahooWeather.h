@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/LocationSource.h"
-#include "platform/RunLoop.h"
+#include "platform/Services.h"
 #include "weather/HKWeatherObject.h"
 #include "weather/HKYahooManagerDelegate.h"
+#include "weather/WeatherServiceConfig.h"
 
 #include <chrono>
 #include <memory>
@@ -14,7 +14,7 @@
 // one fix from a location source of its own, one query to the weather
 // service, and the answer as the latest record, also handed to the delegate.
 // Everything but the answer runs on the main run loop; the answer is
-// handled on a thread of the global work queue.
+// handled on a thread of the services' work queue.
 class HKYahooWeather final : public platform::LocationSourceDelegate {
 public:
     struct Coordinate {
@@ -22,7 +22,7 @@ public:
         double longitude = 0;
     };
 
-    HKYahooWeather();
+    HKYahooWeather(const platform::Services& services, WeatherServiceConfig config);
     // A delegate call in progress is waited for, so destroy the client once
     // the main loop drops what is posted to it (as at exit), or where no
     // delegate call waits on the destroying thread. A request still running
@@ -63,6 +63,8 @@ public:
 
 private:
     struct State;
+    const platform::Services& services_;
+    const WeatherServiceConfig config_;
 
     std::unique_ptr<platform::LocationSource> locationManager_;
     std::optional<platform::RunLoop::TimerId> timer_;

@@ -1,5 +1,5 @@
 #include "core/LocationProvider.h"
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/ScriptedLocationSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,12 +24,13 @@ public:
 void LocationFixToListeners(benchmark::State& state)
 {
     platform::ScriptedLocationSource* source = nullptr;
-    platform::setLocationSourceFactory([&] {
+    platform::Services services;
+    services.locationSources = [&] {
         auto scripted = std::make_unique<platform::ScriptedLocationSource>();
         source = scripted.get();
         return scripted;
-    });
-    LocationProvider provider;
+    };
+    LocationProvider provider(services, std::make_shared<AccuracyFilter>());
     std::vector<ReadingListener> listeners(size_t(state.range(0)));
     for (ReadingListener& listener : listeners)
         provider.registerForLocationUpdate(&listener);
@@ -50,7 +51,6 @@ void LocationFixToListeners(benchmark::State& state)
     const double calls = 2.0 * double(listeners.size());
     state.counters["listener_calls"] = benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate |
                                                                       benchmark::Counter::kInvert);
-    platform::setLocationSourceFactory({});
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ protected:
     void TearDown() override
     {
         provider.reset();
-        platform::setLocationSourceFactory({});
         platform::setMainRunLoop(nullptr);
     }
 
@@ -158,15 +157,15 @@ protected:
         while (!acceptsConnections(port) && gpsfake->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         ASSERT_TRUE(acceptsConnections(port)) << "gpsd under gpsfake did not start listening";
-        platform::setLocationSourceFactory(
-            [this] { return std::make_unique<platform::GpsdLocationSource>("127.0.0.1", port); });
-        provider = std::make_unique<LocationProvider>();
+        services.locationSources = [this] { return std::make_unique<platform::GpsdLocationSource>("127.0.0.1", port); };
+        provider = std::make_unique<LocationProvider>(services, std::make_shared<AccuracyFilter>());
         provider->registerForLocationUpdate(&listener);
         provider->start();
         ASSERT_TRUE(provider->isActive());
     }
 
     platform::ManualRunLoop loop;
+    platform::Services services;
     std::string port;
     std::unique_ptr<GpsFake> gpsfake;
     std::unique_ptr<LocationProvider> provider;

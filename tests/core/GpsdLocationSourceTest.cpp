@@ -212,8 +212,9 @@ TEST_F(GpsdSourceTest, HostThatNeverAnswersMeansServicesAreOff)
 
 TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
 {
-    platform::setLocationSourceFactory([&] { return std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port()); });
-    LocationProvider provider;
+    platform::Services services;
+    services.locationSources = [&] { return std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port()); };
+    LocationProvider provider(services, std::make_shared<AccuracyFilter>());
     RecordingListener listener;
     provider.registerForLocationUpdate(&listener);
     provider.start();
@@ -244,5 +245,4 @@ TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
     }
     EXPECT_EQ(std::count(listener.events().begin(), listener.events().end(), "failed"), 3);
     EXPECT_EQ(records(), 8);
-    platform::setLocationSourceFactory({});
 }

@@ -1,6 +1,5 @@
 #include "core/HKCoreBase.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +11,14 @@ namespace {
 
 class HKCoreBaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::setMainRunLoop(&loop);
-        platform::setLocationSourceFactory([this] {
-            auto source = std::make_unique<ScriptedLocationSource>();
-            sources.push_back(source.get());
-            return source;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setLocationSourceFactory({});
-        platform::setMainRunLoop(nullptr);
-    }
-
-    platform::ManualRunLoop loop;
-    std::vector<ScriptedLocationSource*> sources;
+    testsupport::TestServices fakes;
+    std::vector<ScriptedLocationSource*>& sources = fakes.sources;
+    platform::ManualRunLoop& loop = fakes.loop;
 };
 
 TEST_F(HKCoreBaseTest, InitCreatesBothServicesStartsNeitherAndHoldsNoRecords)
 {
-    HKCoreBase hub;
+    HKCoreBase hub(fakes.services, {});
     ASSERT_NE(hub.locationProvider(), nullptr);
     ASSERT_NE(hub.weatherProvider(), nullptr);
     EXPECT_FALSE(hub.locationProvider()->isActive());
@@ -44,7 +29,7 @@ TEST_F(HKCoreBaseTest, InitCreatesBothServicesStartsNeitherAndHoldsNoRecords)
 
 TEST_F(HKCoreBaseTest, StopServicesStopsLocationButLeavesTheWeatherCycle)
 {
-    HKCoreBase hub;
+    HKCoreBase hub(fakes.services, {});
     hub.startServices();
     loop.runPending();
     EXPECT_TRUE(hub.locationProvider()->isActive());

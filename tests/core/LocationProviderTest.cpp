@@ -1,5 +1,5 @@
 #include "core/LocationProvider.h"
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/TestServices.h"
 #include "tests/core/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +30,14 @@ LocationFix fixWith(double accuracy, double speed = 2, double latitude = 10, dou
 // Every provider gets a scripted source that the test can reach.
 class LocationProviderTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::unique_ptr<LocationProvider> makeProvider()
     {
-        platform::setLocationSourceFactory([this] {
-            auto source = std::make_unique<ScriptedLocationSource>();
-            sources.push_back(source.get());
-            return source;
-        });
+        return std::make_unique<LocationProvider>(fakes.services, filter);
     }
-    void TearDown() override { platform::setLocationSourceFactory({}); }
 
-    std::vector<ScriptedLocationSource*> sources;
+    testsupport::TestServices fakes;
+    std::shared_ptr<AccuracyFilter> filter = std::make_shared<AccuracyFilter>();
+    std::vector<ScriptedLocationSource*>& sources = fakes.sources;
 };
 
 // A started provider with one listener, past the fix that creation swallows.
@@ -49,7 +46,7 @@ protected:
     void SetUp() override
     {
         LocationProviderTest::SetUp();
-        provider = std::make_unique<LocationProvider>();
+        provider = makeProvider();
         provider->registerForLocationUpdate(&listener);
         provider->start();
         source().deliverFix(fixWith(5));
@@ -65,7 +62,7 @@ protected:
 
 TEST_F(LocationProviderTest, NewProviderHoldsEmptyRecordsAndIsInactive)
 {
-    LocationProvider provider;
+    LocationProvider provider(fakes.services, filter);
     EXPECT_FALSE(provider.isActive());
     EXPECT_EQ(provider.lInfo()->speed(), -1);
     for (double value : {provider.lInfo()->latitude(), provider.lInfo()->longitude(), provider.lInfo()->altitude(),
@@ -80,7 +77,7 @@ TEST_F(LocationProviderTest, NewProviderHoldsEmptyRecordsAndIsInactive)
 
 TEST_F(LocationProviderTest, StartConfiguresTheSourceAndStartsBothUpdates)
 {
-    LocationProvider provider;
+    LocationProvider provider(fakes.services, filter);
     provider.start();
     ScriptedLocationSource& source = *sources[0];
     EXPECT_EQ(source.desiredAccuracy, platform::LocationAccuracy::BestForNavigation);
@@ -95,7 +92,7 @@ TEST_F(LocationProviderTest, StartConfiguresTheSourceAndStartsBothUpdates)
 
 TEST_F(LocationProviderTest, ServicesOffAtStartFailOnceButHeadingsStillRun)
 {
-    LocationProvider provider;
+    LocationProvider provider(fakes.services, filter);
     RecordingListener listener;
     provider.registerForLocationUpdate(&listener);
     sources[0]->servicesEnabled = false;
@@ -111,7 +108,7 @@ TEST_F(LocationProviderTest, ServicesOffAtStartFailOnceButHeadingsStillRun)
 
 TEST_F(LocationProviderTest, NoHeadingUpdatesWithoutACompass)
 {
-    LocationProvider provider;
+    LocationProvider provider(fakes.services, filter);
     sources[0]->hasHeading = false;
     provider.start();
     EXPECT_EQ(sources[0]->headingStarts, 0);
@@ -120,7 +117,7 @@ TEST_F(LocationProviderTest, NoHeadingUpdatesWithoutACompass)
 
 TEST_F(LocationProviderTest, FirstFixAfterCreationGivesOnlyItsAccuracy)
 {
-    LocationProvider provider;
+    LocationProvider provider(fakes.services, filter);
     RecordingListener listener;
     provider.registerForLocationUpdate(&listener);
     provider.start();
@@ -276,7 +273,7 @@ TEST_F(LocationProviderTest, TwoProvidersShareOneWarmUp)
 {
     Events shared;
     RecordingListener mainScreen(&shared, "main"), camera(&shared, "camera");
-    LocationProvider first, second;
+    LocationProvider first(fakes.services, filter), second(fakes.services, filter);
     first.registerForLocationUpdate(&mainScreen);
     second.registerForLocationUpdate(&camera);
     first.start();

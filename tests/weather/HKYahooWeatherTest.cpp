@@ -2,7 +2,7 @@
 
 #include "platform/HeadlessRunLoop.h"
 #include "platform/ManualRunLoop.h"
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/ScriptedLocationSource.h"
 #include "platform/WallClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"

@@ -15,10 +15,14 @@ AppDelegate::Platform desktop()
 
 }  // namespace
 
-AppDelegate::AppDelegate(std::string mapsAPIKey) : AppDelegate(desktop(), std::move(mapsAPIKey)) {}
+AppDelegate::AppDelegate(const platform::Services& services, WeatherServiceConfig weather, std::string mapsAPIKey)
+    : AppDelegate(services, std::move(weather), desktop(), std::move(mapsAPIKey))
+{
+}
 
-AppDelegate::AppDelegate(Platform platform, std::string mapsAPIKey)
-    : platform_(std::move(platform)), mapsAPIKey_(std::move(mapsAPIKey))
+AppDelegate::AppDelegate(const platform::Services& services, WeatherServiceConfig weather, Platform platform,
+                         std::string mapsAPIKey)
+    : services_(services), weather_(std::move(weather)), platform_(std::move(platform)), mapsAPIKey_(std::move(mapsAPIKey))
 {
 }
 
@@ -37,7 +41,7 @@ bool AppDelegate::application()
     allAssetPathsCache_.fillFromLibrary();
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
-    coreBase_ = std::make_shared<HKCoreBase>();
+    coreBase_ = std::make_shared<HKCoreBase>(services_, weather_);
     mainScreen->setCoreBase(coreBase_);
     mainScreen->registerForServices();
     mainScreen->startServices();

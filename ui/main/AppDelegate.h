@@ -21,8 +21,10 @@ public:
     };
 
     // On the desktop's own services; `mapsAPIKey` comes from the settings.
-    explicit AppDelegate(std::string mapsAPIKey = {});
-    AppDelegate(Platform platform, std::string mapsAPIKey);
+    // `services` outlive the delegate.
+    AppDelegate(const platform::Services& services, WeatherServiceConfig weather, std::string mapsAPIKey = {});
+    AppDelegate(const platform::Services& services, WeatherServiceConfig weather, Platform platform,
+                std::string mapsAPIKey);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -43,6 +45,8 @@ public:
     AssetCache& allAssetPathsCache() { return allAssetPathsCache_; }
 
 private:
+    const platform::Services& services_;
+    WeatherServiceConfig weather_;
     Platform platform_;
     std::string mapsAPIKey_;
     std::unique_ptr<MainWindow> window_;

@@ -8,7 +8,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/ReverseGeocoder.h"
 #include "platform/Screen.h"
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/ScriptedLocationSource.h"
 #include "platform/WallClock.h"
 #include "ui/main/SpeedRule.h"
 #include "ui/main/ViewController.h"

@@ -1,4 +1,4 @@
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/ScriptedLocationSource.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
 

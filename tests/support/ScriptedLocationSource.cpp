@@ -1,4 +1,4 @@
-#include "platform/ScriptedLocationSource.h"
+#include "tests/support/ScriptedLocationSource.h"
 
 namespace platform {
 

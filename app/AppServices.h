@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/ServiceSettings.h"
+#include "platform/Services.h"
+#include "platform/WorkQueue.h"
+#include "weather/WeatherServiceConfig.h"
+
+// The process's platform services, chosen from the command line and the
+// services file: which location source, geocoder and accelerometer back-ends
+// run, on which main loop, with which folders. Owns what the services refer
+// to except the loop, which outlives it.
+class AppServices {
+public:
+    AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const platform::Services& services() const { return services_; }
+    platform::Services& services() { return services_; }
+    const WeatherServiceConfig& weather() const { return weather_; }
+
+private:
+    platform::WorkQueue work_{4};
+    platform::Services services_;
+    WeatherServiceConfig weather_;
+};
+
+// The command line's services over the settings file's.
+ServiceSettings serviceSettingsFor(const CommandLine& line);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ManualRunLoop.h"
+#include "platform/Services.h"
+#include "platform/WorkQueue.h"
+#include "tests/support/ScriptedLocationSource.h"
+
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// Services on the manual run loop, with a work queue of their own and a
+// scripted location source, reachable by the test, for every location
+// manager made. Tests set further parts on `services` as they need them.
+struct TestServices {
+    TestServices()
+    {
+        services.mainLoop = &loop;
+        services.workQueue = &work;
+        services.locationSources = [this] {
+            auto source = std::make_unique<platform::ScriptedLocationSource>();
+            sources.push_back(source.get());
+            return source;
+        };
+    }
+    TestServices(const TestServices&) = delete;
+    TestServices& operator=(const TestServices&) = delete;
+
+    platform::ManualRunLoop loop;
+    platform::WorkQueue work{2};
+    std::vector<platform::ScriptedLocationSource*> sources;
+    platform::Services services;
+};
+
+}  // namespace testsupport
