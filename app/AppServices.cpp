@@ -1,41 +1,51 @@
 #include "app/AppServices.h"
 
+#include "app/DataDirectory.h"
 #include "platform/AppDirectories.h"
-#include "platform/DemoAccelerometer.h"
-#include "platform/DemoLocationSource.h"
-#include "platform/GpsdLocationSource.h"
+#include "platform/Log.h"
+#include "platform/demo/DemoAccelerometer.h"
+#include "platform/demo/DemoLocationSource.h"
+#include "platform/gpsd/GpsdLocationSource.h"
 #include "platform/HttpClient.h"
-#include "platform/IioAccelerometer.h"
+#include "platform/iio/IioAccelerometer.h"
 #include "platform/NominatimReverseGeocoder.h"
 #include "platform/NominatimService.h"
-#include "platform/OfflineReverseGeocoder.h"
+#include "platform/places/OfflineReverseGeocoder.h"
 
 #include <memory>
 
 namespace {
 
-platform::LocationSourceFactory locationSources(const LocationOption& location)
-{
-    if (location.kind == LocationOption::Kind::Gpsd)
-        return [location] { return std::make_unique<platform::GpsdLocationSource>(location.host, location.port); };
-    return [] { return std::make_unique<platform::DemoLocationSource>(); };
-}
-
-platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url)
+platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url, const platform::Services& services)
 {
     if (url.empty())
-        return [] { return std::make_unique<platform::OfflineReverseGeocoder>(); };
+        return [&services] {
+            return std::make_unique<platform::OfflineReverseGeocoder>(services.loop(),
+                                                                      services.folders.appData / "places.bin");
+        };
     auto service = std::make_shared<platform::NominatimService>(url);
     return [service] { return std::make_unique<platform::NominatimReverseGeocoder>(service); };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
-std::unique_ptr<platform::Accelerometer> accelerometer()
+platform::AccelerometerFactory accelerometers(platform::RunLoop& loop)
 {
-    auto device = std::make_unique<platform::IioAccelerometer>();
-    if (device->isAccelerometerAvailable())
-        return device;
-    return std::make_unique<platform::DemoAccelerometer>();
+    return [&loop]() -> std::unique_ptr<platform::Accelerometer> {
+        auto device = std::make_unique<platform::IioAccelerometer>(loop);
+        if (device->isAccelerometerAvailable())
+            return device;
+        return std::make_unique<platform::DemoAccelerometer>(loop);
+    };
+}
+
+std::filesystem::path dataDirectory(const CommandLine& line)
+{
+    const auto candidates = dataDirectoryCandidates(line.dataDirectory);
+    if (auto found = findDataDirectory(candidates))
+        return *found;
+    platform::log("data files not found; tried " + std::to_string(candidates.size()) + " folders, first "
+                  + (candidates.empty() ? std::string() : candidates.front().string()));
+    return {};
 }
 
 WeatherServiceConfig weatherConfig(const ServiceSettings& settings)
@@ -56,14 +66,30 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.workQueue = &work_;
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
+    services_.folders.appData = dataDirectory(line);
+    const auto modelFile = services_.folders.appData / "magnetic" / "WMM2025.COF";
+    magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
+    if (!magneticModel_->isLoaded())
+        platform::log("magnetic model missing: " + modelFile.string());
     services_.locationSources = locationSources(line.location);
-    services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl);
-    services_.accelerometers = accelerometer;
+    services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl, services_);
+    services_.accelerometers = accelerometers(loop);
     services_.http = platform::HttpClient::get;
 }
 
 // A request still running ends before the loop and the services it posts to.
 AppServices::~AppServices() { work_.shutdown(); }
+
+platform::LocationSourceFactory AppServices::locationSources(const LocationOption& location)
+{
+    if (location.kind == LocationOption::Kind::Gpsd) {
+        gpsdDaemons_ = std::make_unique<platform::GpsdDaemons>(services_, *magneticModel_);
+        return [this, location] {
+            return std::make_unique<platform::GpsdLocationSource>(gpsdDaemons_->connection(location.host, location.port));
+        };
+    }
+    return [this] { return std::make_unique<platform::DemoLocationSource>(services_, *magneticModel_); };
+}
 
 ServiceSettings serviceSettingsFor(const CommandLine& line)
 {

@@ -2,9 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
+#include "platform/geodesy/MagneticDeclination.h"
+#include "platform/gpsd/GpsdConnection.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
 #include "weather/WeatherServiceConfig.h"
+
+#include <memory>
 
 // The process's platform services, chosen from the command line and the
 // services file: which location source, geocoder and accelerometer back-ends
@@ -22,9 +26,13 @@ public:
     const WeatherServiceConfig& weather() const { return weather_; }
 
 private:
+    platform::LocationSourceFactory locationSources(const LocationOption& location);
+
     platform::WorkQueue work_{4};
     platform::Services services_;
     WeatherServiceConfig weather_;
+    std::unique_ptr<platform::MagneticDeclination> magneticModel_;
+    std::unique_ptr<platform::GpsdDaemons> gpsdDaemons_;
 };
 
 // The command line's services over the settings file's.

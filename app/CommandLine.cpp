@@ -6,7 +6,7 @@
 const char* const kUsage =
     "usage: fieldcompass [--readout] [--location demo|gpsd://HOST:PORT]\n"
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
-    "                    [--weather URL] [--weather-env HOST] [--geocoder URL]\n"
+    "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -17,6 +17,8 @@ const char* const kUsage =
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
+    "  --data-dir   where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build\n"
+    "               tree, then share/fieldcompass under the install prefix and $XDG_DATA_DIRS)\n"
     "  Services and the weather consumer key are also read from\n"
     "  $XDG_CONFIG_HOME/fieldcompass/services.json (which must be private to its owner).\n";
 
@@ -94,7 +96,7 @@ namespace {
 
 bool takesValue(const std::string& option)
 {
-    for (const char* known : {"--location", "--weather", "--weather-env", "--geocoder", "--screen", "--scale",
+    for (const char* known : {"--location", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
                               "--screenshot", "--after"}) {
         if (option == known)
             return true;
@@ -115,6 +117,8 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
         line.weatherEnvironmentHost = value;
     } else if (option == "--geocoder") {
         line.geocoderUrl = value;
+    } else if (option == "--data-dir") {
+        line.dataDirectory = value;
     } else if (option == "--screen") {
         if (!parseScreen(value, line.screen))
             line.error = "--screen: not WIDTHxHEIGHT in points: " + value;

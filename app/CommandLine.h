@@ -28,6 +28,8 @@ struct CommandLine {
     std::optional<std::string> weatherEndpoint;
     std::optional<std::string> weatherEnvironmentHost;
     std::optional<std::string> geocoderUrl;
+    // The shipped data files' folder, over the usual places.
+    std::optional<std::string> dataDirectory;
     // Set when the arguments cannot be used; says why.
     std::optional<std::string> error;
 };

@@ -4,7 +4,7 @@
 #include "platform/LocationAuthorization.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
-#include "platform/QtRunLoop.h"
+#include "platform/qt/QtRunLoop.h"
 #include "platform/SharedServices.h"
 #include "ui/main/AppDelegate.h"
 
@@ -37,8 +37,6 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
     app.services().openApplicationSettings = [settingsFolder] { openFolder(settingsFolder); };
     platform::SharedServicesScope shared(app.services());
     platform::setMainScreen(line.screen);
-    platform::setLocationSourceFactory(app.services().locationSources);
-    platform::setReverseGeocoderFactory(app.services().reverseGeocoders);
     platform::setApplicationSettingsOpener(app.services().openApplicationSettings);
 
     int status = 0;

@@ -1,13 +1,9 @@
 #include "platform/Accelerometer.h"
 
-#include "platform/DemoAccelerometer.h"
-#include "platform/IioAccelerometer.h"
-#include "platform/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 
 namespace platform {
 
@@ -15,9 +11,6 @@ namespace {
 
 constexpr double kShortestInterval = 0.01;
 constexpr double kLongestInterval = 3600;
-
-std::mutex factoryMutex;
-AccelerometerFactory installedFactory;
 
 }  // namespace
 
@@ -46,7 +39,7 @@ void Accelerometer::startAccelerometerUpdates(Handler handler)
 void Accelerometer::stopAccelerometerUpdates()
 {
     if (timer_) {
-        mainRunLoop().cancel(*timer_);
+        loop_.cancel(*timer_);
         timer_.reset();
     }
     handler_ = nullptr;
@@ -55,34 +48,15 @@ void Accelerometer::stopAccelerometerUpdates()
 void Accelerometer::schedule()
 {
     if (timer_) {
-        mainRunLoop().cancel(*timer_);
+        loop_.cancel(*timer_);
     }
     const auto interval = std::chrono::duration_cast<RunLoop::Duration>(std::chrono::duration<double>(interval_));
-    timer_ = mainRunLoop().scheduleRepeating(interval, [this] {
+    timer_ = loop_.scheduleRepeating(interval, [this] {
         if (const auto sample = readAcceleration(); sample && handler_) {
             const auto handler = handler_;  // the handler may stop the updates
             handler(*sample);
         }
     });
-}
-
-std::unique_ptr<Accelerometer> makeAccelerometer()
-{
-    std::lock_guard lock(factoryMutex);
-    if (installedFactory) {
-        return installedFactory();
-    }
-    auto device = std::make_unique<IioAccelerometer>();
-    if (device->isAccelerometerAvailable()) {
-        return device;
-    }
-    return std::make_unique<DemoAccelerometer>();
-}
-
-void setAccelerometerFactory(AccelerometerFactory factory)
-{
-    std::lock_guard lock(factoryMutex);
-    installedFactory = std::move(factory);
 }
 
 }  // namespace platform

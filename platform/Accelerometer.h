@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/RunLoop.h"
+
 namespace platform {
 
 // Acceleration in g along the device's axes: x to the right, y to the top of
@@ -22,6 +24,8 @@ class Accelerometer {
 public:
     using Handler = std::function<void(const Acceleration&)>;
 
+    // Samples are taken on `loop`, which outlives the accelerometer.
+    explicit Accelerometer(RunLoop& loop) : loop_(loop) {}
     virtual ~Accelerometer();
 
     virtual bool isAccelerometerAvailable() const = 0;
@@ -42,16 +46,12 @@ protected:
 private:
     void schedule();
 
+    RunLoop& loop_;
     double interval_ = 0.1;
     Handler handler_;
     std::optional<std::uint64_t> timer_;
 };
 
 using AccelerometerFactory = std::function<std::unique_ptr<Accelerometer>()>;
-
-// The installed factory's accelerometer; until one is installed, the
-// device's own when the system has one, else the demo.
-std::unique_ptr<Accelerometer> makeAccelerometer();
-void setAccelerometerFactory(AccelerometerFactory factory);
 
 }  // namespace platform

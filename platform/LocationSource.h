@@ -69,9 +69,4 @@ public:
 
 using LocationSourceFactory = std::function<std::unique_ptr<LocationSource>()>;
 
-// Every location manager of the process comes from the installed factory,
-// which the application picks from its command line and tests replace.
-std::unique_ptr<LocationSource> makeLocationSource();
-void setLocationSourceFactory(LocationSourceFactory factory);
-
 }  // namespace platform

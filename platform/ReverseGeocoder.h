@@ -54,9 +54,4 @@ public:
 
 using ReverseGeocoderFactory = std::function<std::unique_ptr<ReverseGeocoder>()>;
 
-// Every geocoder of the process comes from the installed factory, which the
-// application picks from its settings; the offline one until then.
-std::unique_ptr<ReverseGeocoder> makeReverseGeocoder();
-void setReverseGeocoderFactory(ReverseGeocoderFactory factory);
-
 }  // namespace platform

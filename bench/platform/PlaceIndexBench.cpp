@@ -1,5 +1,5 @@
-#include "platform/OfflineReverseGeocoder.h"
-#include "platform/PlaceIndex.h"
+#include "platform/places/OfflineReverseGeocoder.h"
+#include "platform/places/PlaceIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +8,13 @@
 using platform::OfflineReverseGeocoder;
 using platform::PlaceIndex;
 
+static const char* const kPlacesFile = SOURCE_DIR "/data/places.bin";
+
 // Reading and indexing the shipped place list: the first lookup's extra cost.
 static void PlaceIndexLoad(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto index = PlaceIndex::load(OfflineReverseGeocoder::defaultPlacesFile());
+        auto index = PlaceIndex::load(kPlacesFile);
         benchmark::DoNotOptimize(index);
     }
 }
@@ -21,7 +23,7 @@ BENCHMARK(PlaceIndexLoad)->Unit(benchmark::kMillisecond);
 // Nearest place around the world (dense Europe, open sea and poles alike).
 static void PlaceIndexNearestAnywhere(benchmark::State& state)
 {
-    const auto index = PlaceIndex::load(OfflineReverseGeocoder::defaultPlacesFile());
+    const auto index = PlaceIndex::load(kPlacesFile);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> latitude(-90, 90);
     std::uniform_real_distribution<double> longitude(-180, 180);
@@ -34,7 +36,7 @@ BENCHMARK(PlaceIndexNearestAnywhere)->Unit(benchmark::kMicrosecond);
 // The densest case: central Europe.
 static void PlaceIndexNearestEurope(benchmark::State& state)
 {
-    const auto index = PlaceIndex::load(OfflineReverseGeocoder::defaultPlacesFile());
+    const auto index = PlaceIndex::load(kPlacesFile);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> latitude(45, 53);
     std::uniform_real_distribution<double> longitude(2, 16);

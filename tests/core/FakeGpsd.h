@@ -17,6 +17,12 @@ public:
     std::string port() const { return std::to_string(port_); }
     // Waits (a few seconds at most) until `count` clients have asked for reports.
     bool waitForClients(int count);
+    // How many clients have asked for reports so far.
+    int clients()
+    {
+        std::lock_guard lock(mutex_);
+        return clients_;
+    }
     // To the client connected last.
     void send(const std::string& text);
     void dropClient();

@@ -1,5 +1,6 @@
 #include "core/LocationProvider.h"
-#include "platform/GpsdLocationSource.h"
+#include "platform/gpsd/GpsdLocationSource.h"
+#include "tests/support/ShippedData.h"
 #include "platform/ManualRunLoop.h"
 #include "tests/core/FakeGpsd.h"
 #include "tests/core/RecordingListener.h"
@@ -140,24 +141,33 @@ protected:
     {
         if (!onPath("gpsfake") || !onPath("gpsd"))
             GTEST_SKIP() << "gpsd and gpsfake are not installed (Debian packages gpsd, gpsd-clients)";
-        platform::setMainRunLoop(&loop);
+        services.mainLoop = &loop;
     }
     void TearDown() override
     {
         provider.reset();
-        platform::setMainRunLoop(nullptr);
     }
 
     // Starts gpsfake on the log and a provider on it, once gpsd listens.
     void replay(const std::string& log)
     {
         port = unusedLoopbackPort();
+        startGpsfake(log);
+        startProvider();
+    }
+    void startGpsfake(const std::string& log)
+    {
         gpsfake = std::make_unique<GpsFake>(log, port);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!acceptsConnections(port) && gpsfake->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         ASSERT_TRUE(acceptsConnections(port)) << "gpsd under gpsfake did not start listening";
-        services.locationSources = [this] { return std::make_unique<platform::GpsdLocationSource>("127.0.0.1", port); };
+    }
+    void startProvider()
+    {
+        services.locationSources = [this] {
+            return std::make_unique<platform::GpsdLocationSource>(daemons.connection("127.0.0.1", port));
+        };
         provider = std::make_unique<LocationProvider>(services, std::make_shared<AccuracyFilter>());
         provider->registerForLocationUpdate(&listener);
         provider->start();
@@ -166,6 +176,7 @@ protected:
 
     platform::ManualRunLoop loop;
     platform::Services services;
+    platform::GpsdDaemons daemons{services, testsupport::shippedMagneticModel()};
     std::string port;
     std::unique_ptr<GpsFake> gpsfake;
     std::unique_ptr<LocationProvider> provider;
@@ -236,6 +247,18 @@ TEST_F(GpsdIntegrationTest, WalkFromTheLogPassesTheFilter)
     EXPECT_GT(records, 20);
     EXPECT_GE(resetsAfterRecords, 1) << "the log's poor fix after the good spell did not reset the warm-up";
     EXPECT_GE(steadyAfterReset, 1);
+}
+
+// A user who starts the app before the receiver sees fixes once gpsd is up.
+TEST_F(GpsdIntegrationTest, DaemonStartedAfterTheAppDeliversFixes)
+{
+    port = unusedLoopbackPort();
+    startProvider();
+    ASSERT_TRUE(loop.runUntil([&] { return !listener.events().empty(); }));
+    EXPECT_EQ(listener.events().front(), "failed");
+    startGpsfake(fixture("haicom-305N.log"));
+    ASSERT_TRUE(loop.runUntil([&] { return listener.lastLocation != nullptr; }, std::chrono::seconds(40)))
+        << "no fix arrived after gpsd came up";
 }
 
 // A heading receiver: gpsd's attitude reports carry true headings from HDT,

@@ -1,9 +1,9 @@
 #include "core/LocationProvider.h"
-#include "platform/GpsdLocationSource.h"
-#include "platform/MagneticDeclination.h"
+#include "platform/gpsd/GpsdLocationSource.h"
+#include "platform/geodesy/MagneticDeclination.h"
 #include "platform/ManualRunLoop.h"
-#include "platform/WallClock.h"
 #include "tests/core/FakeGpsd.h"
+#include "tests/support/ShippedData.h"
 #include "tests/core/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +33,20 @@ const std::string kGoodFix = R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,
 
 class GpsdSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    GpsdSourceTest()
     {
-        platform::setMainRunLoop(&loop);
-        platform::setWallClock([] { return sys_days(2026y / June / 1); });
+        services.mainLoop = &loop;
+        services.wallClock = [] { return sys_days(2026y / June / 1); };
     }
-    void TearDown() override
+    std::unique_ptr<GpsdLocationSource> sourceOn(const std::string& port)
     {
-        source.reset();
-        platform::setWallClock({});
-        platform::setMainRunLoop(nullptr);
+        return std::make_unique<GpsdLocationSource>(daemons.connection("127.0.0.1", port));
     }
 
     // A source on the fake daemon, its updates running, its client connected.
     void connect()
     {
-        source = std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port());
+        source = sourceOn(gpsd.port());
         source->setDelegate(&collector);
         source->startUpdatingLocation();
         source->startUpdatingHeading();
@@ -64,6 +62,8 @@ protected:
     }
 
     platform::ManualRunLoop loop;
+    platform::Services services;
+    platform::GpsdDaemons daemons{services, testsupport::shippedMagneticModel()};
     FakeGpsd gpsd;
     Collector collector;
     std::unique_ptr<GpsdLocationSource> source;
@@ -143,7 +143,7 @@ TEST_F(GpsdSourceTest, AttitudeReportsBecomeHeadingsWithTheBestDeclinationAtHand
     EXPECT_EQ(h[0].magneticHeading, 100);
     EXPECT_EQ(std::hypot(h[0].x, h[0].y, h[0].z), 13);
     EXPECT_EQ(h[1].magneticHeading, 89.5);  // gpsd's variation
-    const double zurich = platform::MagneticDeclination::shipped().degreesAt(47.37, 8.54, 0, sys_days(2026y / June / 1));
+    const double zurich = testsupport::shippedMagneticModel().degreesAt(47.37, 8.54, 0, sys_days(2026y / June / 1));
     EXPECT_GT(zurich, 2);
     EXPECT_EQ(h[2].trueHeading, 2);
     EXPECT_NEAR(h[2].magneticHeading, 362 - zurich, 1e-9);  // the model's, wrapped
@@ -195,25 +195,47 @@ TEST_F(GpsdSourceTest, LineWithoutEndIsALostConnection)
     EXPECT_EQ(collector.errors[0].message, "gpsd connection lost");
 }
 
-TEST_F(GpsdSourceTest, NoDaemonAtStartMeansServicesAreOff)
+// Services stay on: a daemon that is not up yet is a position not known
+// yet, said once, not a switch that keeps updates from ever starting.
+TEST_F(GpsdSourceTest, NoDaemonIsOneErrorWhileServicesStayOn)
 {
-    GpsdLocationSource nobody("127.0.0.1", unusedLoopbackPort());
-    EXPECT_FALSE(nobody.locationServicesEnabled());
-    EXPECT_FALSE(nobody.headingAvailable());
+    source = sourceOn(unusedLoopbackPort());
+    source->setDelegate(&collector);
+    source->startUpdatingLocation();
+    EXPECT_TRUE(source->locationServicesEnabled());
+    EXPECT_TRUE(source->headingAvailable());
+    ASSERT_TRUE(waitFor(0, 0, 1));
+    EXPECT_EQ(collector.errors[0].message, "gpsd not reachable");
+    EXPECT_FALSE(source->isConnected());
+}
+
+TEST_F(GpsdSourceTest, SourcesNamingOneDaemonShareOneConnection)
+{
+    connect();
+    Collector second;
+    auto other = sourceOn(gpsd.port());
+    other->setDelegate(&second);
+    other->startUpdatingLocation();
+    gpsd.send(kGoodFix);
+    ASSERT_TRUE(loop.runUntil([&] { return collector.fixes.size() == 1 && second.fixes.size() == 1; }));
+    EXPECT_EQ(gpsd.clients(), 1);
 }
 
 // The test ends, rather than waiting minutes for the kernel to give up.
-TEST_F(GpsdSourceTest, HostThatNeverAnswersMeansServicesAreOff)
+TEST_F(GpsdSourceTest, HostThatNeverAnswersIsReportedWithoutWaitingForIt)
 {
     SilentListener silent;
-    GpsdLocationSource unanswered("127.0.0.1", silent.port());
-    EXPECT_FALSE(unanswered.locationServicesEnabled());
+    source = sourceOn(silent.port());
+    source->setDelegate(&collector);
+    source->startUpdatingLocation();
+    EXPECT_TRUE(source->locationServicesEnabled());
+    ASSERT_TRUE(waitFor(0, 0, 1));
+    EXPECT_EQ(collector.errors[0].message, "gpsd not reachable");
 }
 
 TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
 {
-    platform::Services services;
-    services.locationSources = [&] { return std::make_unique<GpsdLocationSource>("127.0.0.1", gpsd.port()); };
+    services.locationSources = [&] { return sourceOn(gpsd.port()); };
     LocationProvider provider(services, std::make_shared<AccuracyFilter>());
     RecordingListener listener;
     provider.registerForLocationUpdate(&listener);

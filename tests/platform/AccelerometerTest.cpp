@@ -1,5 +1,5 @@
-#include "platform/DemoAccelerometer.h"
-#include "platform/IioAccelerometer.h"
+#include "platform/demo/DemoAccelerometer.h"
+#include "platform/iio/IioAccelerometer.h"
 #include "platform/ManualRunLoop.h"
 
 #include "tests/support/TemporaryDirectory.h"
@@ -21,8 +21,6 @@ namespace {
 
 class AccelerometerTest : public ::testing::Test {
 protected:
-    AccelerometerTest() { platform::setMainRunLoop(&loop_); }
-    ~AccelerometerTest() override { platform::setMainRunLoop(nullptr); }
 
     // A device folder of the fake sysfs tree with the given attribute files.
     std::filesystem::path device(const std::string& name, const std::map<std::string, std::string>& files)
@@ -57,7 +55,7 @@ const std::map<std::string, std::string> kFlatFaceUp = {
 
 TEST_F(AccelerometerTest, SamplesAtTheIntervalUntilStopped)
 {
-    platform::DemoAccelerometer demo;
+    platform::DemoAccelerometer demo(loop_);
     int samples = 0;
     demo.setAccelerometerUpdateInterval(0.3);
     demo.startAccelerometerUpdates([&](const Acceleration&) { ++samples; });
@@ -83,7 +81,7 @@ TEST_F(AccelerometerTest, SamplesAtTheIntervalUntilStopped)
 
 TEST_F(AccelerometerTest, HandlerMayStopTheUpdates)
 {
-    platform::DemoAccelerometer demo;
+    platform::DemoAccelerometer demo(loop_);
     int samples = 0;
     demo.setAccelerometerUpdateInterval(0.3);
     demo.startAccelerometerUpdates([&](const Acceleration&) {
@@ -96,7 +94,7 @@ TEST_F(AccelerometerTest, HandlerMayStopTheUpdates)
 
 TEST_F(AccelerometerTest, DemoWobblesGentlyAroundLevel)
 {
-    platform::DemoAccelerometer demo;
+    platform::DemoAccelerometer demo(loop_);
     const auto samples = collect(demo, 0.3, 60s);
     ASSERT_EQ(samples.size(), 200u);
     int offLevel = 0;
@@ -139,7 +137,7 @@ TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
         std::filesystem::remove_all(root_);
         device("iio:device0", {{"name", "als"}, {"in_illuminance_raw", "12"}});
         const auto dir = device("iio:device1", c.files);
-        IioAccelerometer iio(root_);
+        IioAccelerometer iio(loop_, root_);
         ASSERT_TRUE(iio.isAccelerometerAvailable());
         EXPECT_EQ(iio.device(), dir);
         const auto samples = collect(iio, 0.3, 300ms);
@@ -153,7 +151,7 @@ TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
 TEST_F(AccelerometerTest, IioFollowsTheRawValuesAndSkipsUnreadableSamples)
 {
     const auto dir = device("iio:device0", kFlatFaceUp);
-    IioAccelerometer iio(root_);
+    IioAccelerometer iio(loop_, root_);
     std::vector<Acceleration> samples;
     iio.setAccelerometerUpdateInterval(0.3);
     iio.startAccelerometerUpdates([&](const Acceleration& s) { samples.push_back(s); });
@@ -172,7 +170,7 @@ TEST_F(AccelerometerTest, NoAccelerometerDeliversNothing)
 {
     device("iio:device0", {{"in_accel_x_raw", "1"}, {"in_accel_y_raw", "1"}});  // no z, no scale
     for (const auto& root : {root_, root_ / "missing"}) {
-        IioAccelerometer none(root);
+        IioAccelerometer none(loop_, root);
         EXPECT_FALSE(none.isAccelerometerAvailable());
         EXPECT_TRUE(collect(none, 0.3, 3s).empty());
         EXPECT_FALSE(none.isAccelerometerActive());

@@ -1,6 +1,7 @@
 #include "platform/ManualRunLoop.h"
-#include "platform/OfflineReverseGeocoder.h"
-#include "platform/PlaceIndex.h"
+#include "platform/places/OfflineReverseGeocoder.h"
+#include "tests/support/ShippedData.h"
+#include "platform/places/PlaceIndex.h"
 
 #include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/LogCapture.h"
@@ -79,8 +80,6 @@ using Answer = testsupport::GeocodeAnswer;
 
 class OfflineGeocoderTest : public ::testing::Test {
 protected:
-    OfflineGeocoderTest() { platform::setMainRunLoop(&loop_); }
-    ~OfflineGeocoderTest() override { platform::setMainRunLoop(nullptr); }
 
     Answer lookUp(OfflineReverseGeocoder& geocoder, double latitude, double longitude)
     {
@@ -92,7 +91,7 @@ protected:
 
     Answer lookUp(const std::filesystem::path& file, double latitude, double longitude)
     {
-        OfflineReverseGeocoder geocoder(file);
+        OfflineReverseGeocoder geocoder(loop_, file);
         return lookUp(geocoder, latitude, longitude);
     }
 
@@ -115,7 +114,7 @@ TEST_F(OfflineGeocoderTest, ShippedPlacesGiveNameRegionAndCountry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
-        const auto a = lookUp(OfflineReverseGeocoder::defaultPlacesFile(), c.latitude, c.longitude);
+        const auto a = lookUp(testsupport::shippedDataDirectory() / "places.bin", c.latitude, c.longitude);
         EXPECT_EQ(a.calls, 1);
         EXPECT_EQ(a.firstLines(), c.lines);
         if (c.lines.empty()) {
@@ -180,7 +179,7 @@ TEST_F(OfflineGeocoderTest, NearestPlaceAcrossCellEdgesAntimeridianAndPoles)
 TEST_F(OfflineGeocoderTest, AnswersLaterOnTheMainLoopOneLookupAtATime)
 {
     TempFile file(placeFileBytes({{1.0, 1.0, "R", "One"}}));
-    OfflineReverseGeocoder geocoder(file.path());
+    OfflineReverseGeocoder geocoder(loop_, file.path());
     Answer first;
     Answer second;
     geocoder.reverseGeocodeLocation(1.0, 1.0, first.recorder());
@@ -204,7 +203,7 @@ TEST_F(OfflineGeocoderTest, DestroyedGeocoderDropsItsAnswer)
     TempFile file(placeFileBytes({{1.0, 1.0, "R", "One"}}));
     int calls = 0;
     {
-        OfflineReverseGeocoder geocoder(file.path());
+        OfflineReverseGeocoder geocoder(loop_, file.path());
         geocoder.reverseGeocodeLocation(1.0, 1.0, [&](const auto&, const auto&) { ++calls; });
     }
     loop_.runPending();

@@ -1,6 +1,6 @@
 #include "ui/main/AppDelegate.h"
 
-#include "platform/ScreenSaverInhibitor.h"
+#include "platform/qt/ScreenSaverInhibitor.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/MainWindowFactory.h"
 

@@ -1,6 +1,6 @@
 #include "ui/main/ViewController.h"
 
-#include "platform/GroundDistance.h"
+#include "platform/geodesy/GroundDistance.h"
 #include "settings/AppManager.h"
 #include "ui/main/ReadoutTexts.h"
 #include "ui/main/SpeedRule.h"

@@ -1,7 +1,7 @@
-#include "platform/DemoLocationSource.h"
-#include "platform/MagneticDeclination.h"
+#include "platform/demo/DemoLocationSource.h"
+#include "platform/geodesy/MagneticDeclination.h"
 #include "platform/ManualRunLoop.h"
-#include "platform/WallClock.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +36,18 @@ class DemoLocationSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setMainRunLoop(&loop);
-        platform::setWallClock([] { return sys_days(2026y / June / 1); });
-        demo = std::make_unique<DemoLocationSource>();
+        services.mainLoop = &loop;
+        services.wallClock = [] { return sys_days(2026y / June / 1); };
+        demo = std::make_unique<DemoLocationSource>(services, testsupport::shippedMagneticModel());
         demo->setDelegate(&collector);
     }
     void TearDown() override
     {
         demo.reset();
-        platform::setWallClock({});
-        platform::setMainRunLoop(nullptr);
     }
 
     platform::ManualRunLoop loop;
+    platform::Services services;
     std::unique_ptr<DemoLocationSource> demo;
     DemoLocationSource& source() { return *demo; }
     Collector collector;
@@ -103,7 +102,7 @@ TEST_F(DemoLocationSourceTest, HeadingsTenTimesASecondWithTheModelsDeclinationAn
 
     const auto& fix = collector.fixes.back();
     const double year = MagneticDeclination::decimalYear(sys_days(2026y / June / 1));
-    const auto& model = MagneticDeclination::shipped();
+    const auto& model = testsupport::shippedMagneticModel();
     const double declination = model.degreesAt(fix.latitude, fix.longitude, fix.altitude, year);
     const auto field = model.fieldAt(fix.latitude, fix.longitude, fix.altitude, year);
     ASSERT_GT(declination, 2);  // Zurich, mid-2020s: some 3 degrees east
@@ -137,7 +136,7 @@ TEST_F(DemoLocationSourceTest, EverySourceOfTheProcessWalksTheSameWalk)
 {
     source().startUpdatingLocation();
     loop.advance(500ms);
-    DemoLocationSource later;
+    DemoLocationSource later(services, testsupport::shippedMagneticModel());
     Collector seen;
     later.setDelegate(&seen);
     later.startUpdatingLocation();

@@ -1,4 +1,5 @@
-#include "platform/MagneticDeclination.h"
+#include "platform/geodesy/MagneticDeclination.h"
+#include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const TestValue kTestValues[] = {
 
 TEST(MagneticDeclination, ShippedModelMatchesThePublishedTestValues)
 {
-    const MagneticDeclination& model = MagneticDeclination::shipped();
+    const MagneticDeclination& model = testsupport::shippedMagneticModel();
     ASSERT_TRUE(model.isLoaded());
     for (const TestValue& v : kTestValues) {
         SCOPED_TRACE(testing::Message() << v.year << " " << v.heightKm << " km " << v.latitude << " " << v.longitude);

@@ -13,7 +13,7 @@ namespace platform {
 // frame by the mount matrix when the driver gives one.
 class IioAccelerometer final : public Accelerometer {
 public:
-    explicit IioAccelerometer(std::filesystem::path root = "/sys/bus/iio/devices");
+    IioAccelerometer(RunLoop& loop, std::filesystem::path root = "/sys/bus/iio/devices");
 
     bool isAccelerometerAvailable() const override { return !device_.empty(); }
     // The device folder in use; empty when none was found.

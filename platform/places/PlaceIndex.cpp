@@ -1,4 +1,4 @@
-#include "platform/PlaceIndex.h"
+#include "platform/places/PlaceIndex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
-#include "platform/MagneticDeclination.h"
+#include "platform/geodesy/MagneticDeclination.h"
 
-#include "platform/Log.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/SphericalHarmonic.hpp>
@@ -129,18 +128,6 @@ double MagneticDeclination::degreesAt(double latitude, double longitude, double 
                                       std::chrono::system_clock::time_point when) const
 {
     return degreesAt(latitude, longitude, heightMetres, decimalYear(when));
-}
-
-const MagneticDeclination& MagneticDeclination::shipped()
-{
-    static const std::unique_ptr<const MagneticDeclination> model = [] {
-        const std::string file = FIELDCOMPASS_DATA_DIR "/magnetic/WMM2025.COF";
-        auto loaded = std::make_unique<const MagneticDeclination>(file);
-        if (!loaded->isLoaded())
-            log("magnetic model missing: " + file);
-        return loaded;
-    }();
-    return *model;
 }
 
 double MagneticDeclination::decimalYear(std::chrono::system_clock::time_point when)

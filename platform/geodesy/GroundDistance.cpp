@@ -1,4 +1,4 @@
-#include "platform/GroundDistance.h"
+#include "platform/geodesy/GroundDistance.h"
 
 #include <GeographicLib/Geodesic.hpp>
 

@@ -1,4 +1,4 @@
-#include "platform/ScreenSaverInhibitor.h"
+#include "platform/qt/ScreenSaverInhibitor.h"
 
 #include "platform/AppDirectories.h"
 

@@ -9,7 +9,7 @@ namespace platform {
 // few hundredths of a g on x and y, following the main run loop's clock.
 class DemoAccelerometer final : public Accelerometer {
 public:
-    DemoAccelerometer();
+    explicit DemoAccelerometer(RunLoop& loop);
 
     bool isAccelerometerAvailable() const override { return true; }
 
@@ -17,6 +17,7 @@ protected:
     std::optional<Acceleration> readAcceleration() override;
 
 private:
+    RunLoop& loop_;
     RunLoop::TimePoint start_;
 };
 

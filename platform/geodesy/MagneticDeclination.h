@@ -34,9 +34,6 @@ public:
     double degreesAt(double latitude, double longitude, double heightMetres,
                      std::chrono::system_clock::time_point when) const;
 
-    // The model shipped with the application (WMM2025), loaded once.
-    static const MagneticDeclination& shipped();
-
     static double decimalYear(std::chrono::system_clock::time_point when);
     // Into 0 up to 360.
     static double normalizedDegrees(double degrees);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/LocationSource.h"
+#include "platform/Services.h"
+#include "platform/geodesy/MagneticDeclination.h"
 #include "platform/RunLoop.h"
 
 #include <chrono>
@@ -21,6 +23,8 @@ public:
     static constexpr std::chrono::milliseconds kFixInterval{1000};
     static constexpr std::chrono::milliseconds kHeadingInterval{100};
 
+    // `services` and `model` outlive the source.
+    DemoLocationSource(const Services& services, const MagneticDeclination& model);
     ~DemoLocationSource() override;
 
     void setDesiredAccuracy(LocationAccuracy) override {}
@@ -37,11 +41,13 @@ public:
     void setHeadingOrientation(int32_t) override {}
 
 private:
-    static double clockSeconds();
+    double clockSeconds() const;
     LocationFix walkAt(double seconds) const;
     void deliverFix();
     void deliverHeading();
 
+    const Services& services_;
+    const MagneticDeclination& model_;
     LocationSourceDelegate* delegate_ = nullptr;
     RunLoop::TimerId fixTimer_ = 0;
     RunLoop::TimerId headingTimer_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/QtRunLoop.h"
+#include "platform/qt/QtRunLoop.h"
 
 #include <QMetaObject>
 #include <QObject>

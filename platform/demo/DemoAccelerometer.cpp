@@ -1,4 +1,4 @@
-#include "platform/DemoAccelerometer.h"
+#include "platform/demo/DemoAccelerometer.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,11 +18,11 @@ double wobble(double t, double period1, double amplitude1, double period2, doubl
 
 }  // namespace
 
-DemoAccelerometer::DemoAccelerometer() : start_(mainRunLoop().now()) {}
+DemoAccelerometer::DemoAccelerometer(RunLoop& loop) : Accelerometer(loop), loop_(loop), start_(loop.now()) {}
 
 std::optional<Acceleration> DemoAccelerometer::readAcceleration()
 {
-    const double t = std::chrono::duration<double>(mainRunLoop().now() - start_).count();
+    const double t = std::chrono::duration<double>(loop_.now() - start_).count();
     Acceleration a;
     a.x = wobble(t, 7.3, 0.05, 2.9, 0.02, 0.0);
     a.y = wobble(t, 5.9, 0.04, 3.7, 0.015, 1.3);

@@ -1,7 +1,7 @@
-#include "platform/OfflineReverseGeocoder.h"
+#include "platform/places/OfflineReverseGeocoder.h"
 
 #include "platform/Log.h"
-#include "platform/PlaceIndex.h"
+#include "platform/places/PlaceIndex.h"
 #include "platform/RunLoop.h"
 
 #include <utility>
@@ -34,8 +34,8 @@ struct OfflineReverseGeocoder::Request {
     Completion completion;  // cleared when the geocoder goes away
 };
 
-OfflineReverseGeocoder::OfflineReverseGeocoder(std::filesystem::path placesFile)
-    : placesFile_(std::move(placesFile))
+OfflineReverseGeocoder::OfflineReverseGeocoder(RunLoop& loop, std::filesystem::path placesFile)
+    : loop_(loop), placesFile_(std::move(placesFile))
 {
 }
 
@@ -46,22 +46,17 @@ OfflineReverseGeocoder::~OfflineReverseGeocoder()
     }
 }
 
-std::filesystem::path OfflineReverseGeocoder::defaultPlacesFile()
-{
-    return FIELDCOMPASS_PLACES_FILE;
-}
-
 void OfflineReverseGeocoder::reverseGeocodeLocation(double latitude, double longitude, Completion completion)
 {
     if (request_) {
-        mainRunLoop().post([completion = std::move(completion)] {
+        loop_.post([completion = std::move(completion)] {
             completion({}, GeocodeError{kGeocodeErrorBusy, "a lookup is already running"});
         });
         return;
     }
     auto request = std::make_shared<Request>(Request{std::move(completion)});
     request_ = request;
-    mainRunLoop().post([this, request, latitude, longitude] {
+    loop_.post([this, request, latitude, longitude] {
         if (!request->completion) {
             return;
         }

@@ -1,4 +1,4 @@
-#include "platform/IioAccelerometer.h"
+#include "platform/iio/IioAccelerometer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,7 +77,7 @@ std::optional<std::array<double, 9>> parseMountMatrix(const std::string& text)
 
 }  // namespace
 
-IioAccelerometer::IioAccelerometer(std::filesystem::path root)
+IioAccelerometer::IioAccelerometer(RunLoop& loop, std::filesystem::path root) : Accelerometer(loop)
 {
     std::error_code error;
     std::vector<std::filesystem::path> devices;

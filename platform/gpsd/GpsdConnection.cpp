@@ -1,8 +1,4 @@
-#include "platform/GpsdLocationSource.h"
-
-#include "platform/MagneticDeclination.h"
-#include "platform/RunLoop.h"
-#include "platform/WallClock.h"
+#include "platform/gpsd/GpsdConnection.h"
 
 #include <gps.h>
 #include <nlohmann/json.hpp>
@@ -21,7 +17,6 @@ namespace platform {
 namespace {
 
 constexpr std::chrono::seconds kConnectTimeout{3};
-constexpr std::chrono::seconds kFirstAnswerWait{4};
 constexpr int kPollMilliseconds = 100;
 constexpr size_t kLineSize = 10240;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -42,74 +37,80 @@ double horizontalAccuracy(const gps_fix_t& fix)
 
 }  // namespace
 
-struct GpsdLocationSource::Inbox {
-    LocationSourceDelegate* delegate = nullptr;
-    bool updatingLocation = false;
-    bool updatingHeading = false;
-};
-
-GpsdLocationSource::GpsdLocationSource(std::string host, std::string port)
-    : host_(std::move(host)),
+GpsdConnection::GpsdConnection(const Services& services, const MagneticDeclination& model, std::string host,
+                               std::string port)
+    : services_(services),
+      model_(model),
+      host_(std::move(host)),
       port_(std::move(port)),
-      inbox_(std::make_shared<Inbox>()),
       gps_(std::make_unique<gps_data_t>()),
       lastMagneticVariation_(kNaN),
       worker_([this] { run(); })
 {
 }
 
-GpsdLocationSource::~GpsdLocationSource()
+GpsdConnection::~GpsdConnection()
 {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(stopMutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    stopRequested_.notify_all();
     worker_.join();
-    inbox_->delegate = nullptr;
 }
 
-void GpsdLocationSource::setDelegate(LocationSourceDelegate* delegate) { inbox_->delegate = delegate; }
-
-bool GpsdLocationSource::locationServicesEnabled() const
+void GpsdConnection::subscribe(const std::shared_ptr<Inbox>& inbox)
 {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kFirstAnswerWait, [this] { return answered_; });
-    return connected_;
+    std::lock_guard lock(inboxMutex_);
+    inboxes_.push_back(inbox);
 }
 
-void GpsdLocationSource::startUpdatingLocation() { inbox_->updatingLocation = true; }
-void GpsdLocationSource::stopUpdatingLocation() { inbox_->updatingLocation = false; }
-void GpsdLocationSource::startUpdatingHeading() { inbox_->updatingHeading = true; }
-void GpsdLocationSource::stopUpdatingHeading() { inbox_->updatingHeading = false; }
+void GpsdConnection::unsubscribe(const std::shared_ptr<Inbox>& inbox)
+{
+    std::lock_guard lock(inboxMutex_);
+    std::erase_if(inboxes_, [&](const std::weak_ptr<Inbox>& held) {
+        const auto alive = held.lock();
+        return !alive || alive == inbox;
+    });
+}
 
-void GpsdLocationSource::run()
+std::vector<std::shared_ptr<GpsdConnection::Inbox>> GpsdConnection::inboxes() const
+{
+    std::lock_guard lock(inboxMutex_);
+    std::vector<std::shared_ptr<Inbox>> alive;
+    for (const auto& held : inboxes_)
+        if (auto inbox = held.lock())
+            alive.push_back(std::move(inbox));
+    return alive;
+}
+
+void GpsdConnection::run()
 {
     auto pause = std::chrono::milliseconds(kFirstReconnectPause);
+    bool reported = false;  // the daemon's absence since the last connection
     while (!stopping_) {
-        const bool opened = connect();
-        {
-            std::lock_guard lock(mutex_);
-            answered_ = true;
-            connected_ = opened;
-        }
-        changed_.notify_all();
-        if (opened) {
+        connected_ = connect();
+        if (connected_) {
             pause = kFirstReconnectPause;
+            reported = false;
             readUntilLost();
             gps_close(gps_.get());
             connected_ = false;
             if (!stopping_)
                 postError(kConnectionLost, "gpsd connection lost");
+            reported = true;
+        } else if (!reported && !stopping_) {
+            postError(kConnectionLost, "gpsd not reachable");
+            reported = true;
         }
-        std::unique_lock lock(mutex_);
-        if (changed_.wait_for(lock, pause, [this] { return stopping_.load(); }))
+        std::unique_lock lock(stopMutex_);
+        if (stopRequested_.wait_for(lock, pause, [this] { return stopping_.load(); }))
             break;
         pause = std::min(pause * 2, std::chrono::milliseconds(kLongestReconnectPause));
     }
 }
 
-bool GpsdLocationSource::connectsInTime(int fd) const
+bool GpsdConnection::connectsInTime(int fd) const
 {
     const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
     while (!stopping_ && std::chrono::steady_clock::now() < deadline) {
@@ -129,7 +130,7 @@ bool GpsdLocationSource::connectsInTime(int fd) const
 // libgps connects without a time limit; trying first, for a limited time and
 // watching for a stop, keeps a host that never answers from holding the
 // worker (and whoever waits for it) for minutes.
-bool GpsdLocationSource::answers() const
+bool GpsdConnection::answers() const
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -150,7 +151,7 @@ bool GpsdLocationSource::answers() const
     return reached;
 }
 
-bool GpsdLocationSource::connect()
+bool GpsdConnection::connect()
 {
     *gps_ = {};
     if (!answers())
@@ -167,7 +168,7 @@ bool GpsdLocationSource::connect()
     return true;
 }
 
-void GpsdLocationSource::readUntilLost()
+void GpsdConnection::readUntilLost()
 {
     std::string line(kLineSize, '\0');
     while (!stopping_) {
@@ -189,7 +190,7 @@ void GpsdLocationSource::readUntilLost()
     }
 }
 
-void GpsdLocationSource::handleLine(const char* line)
+void GpsdConnection::handleLine(const char* line)
 {
     // libgps takes what it can from a broken line; only whole JSON objects
     // with a class count as reports.
@@ -205,7 +206,7 @@ void GpsdLocationSource::handleLine(const char* line)
         handleAttitude();
 }
 
-void GpsdLocationSource::handlePosition()
+void GpsdConnection::handlePosition()
 {
     const gps_fix_t& tpv = gps_->fix;
     const bool located =
@@ -224,15 +225,16 @@ void GpsdLocationSource::handlePosition()
     if (located)
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
 
-    mainRunLoop().post([inbox = inbox_, fix] {
-        if (inbox->delegate && inbox->updatingLocation)
-            inbox->delegate->locationUpdated(&fix);
+    services_.loop().post([inboxes = inboxes(), fix] {
+        for (const auto& inbox : inboxes)
+            if (inbox->delegate && inbox->updatingLocation)
+                inbox->delegate->locationUpdated(&fix);
     });
 }
 
 // gpsd's heading is a true one; the magnetic heading takes off the
 // variation gpsd reported with the last position, else the model's.
-void GpsdLocationSource::handleAttitude()
+void GpsdConnection::handleAttitude()
 {
     const attitude_t& att = gps_->attitude;
     if (!inRange(att.heading, 0, 360))
@@ -241,26 +243,42 @@ void GpsdLocationSource::handleAttitude()
     if (std::isfinite(lastMagneticVariation_))
         declination = lastMagneticVariation_;
     else if (lastPosition_)
-        declination = MagneticDeclination::shipped().degreesAt(lastPosition_->latitude, lastPosition_->longitude,
-                                                               lastPosition_->altitude, wallClockNow());
+        declination = model_.degreesAt(lastPosition_->latitude, lastPosition_->longitude, lastPosition_->altitude,
+                                       services_.now());
     HeadingEvent event;
     event.trueHeading = MagneticDeclination::normalizedDegrees(att.heading);
     event.magneticHeading = MagneticDeclination::normalizedDegrees(att.heading - declination);
     event.x = std::isfinite(att.mag_x) ? att.mag_x : 0;
     event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
     event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
-    mainRunLoop().post([inbox = inbox_, event] {
-        if (inbox->delegate && inbox->updatingHeading)
-            inbox->delegate->headingUpdated(event);
+    services_.loop().post([inboxes = inboxes(), event] {
+        for (const auto& inbox : inboxes)
+            if (inbox->delegate && inbox->updatingHeading)
+                inbox->delegate->headingUpdated(event);
     });
 }
 
-void GpsdLocationSource::postError(int32_t code, const char* message)
+void GpsdConnection::postError(int32_t code, const char* message)
 {
-    mainRunLoop().post([inbox = inbox_, error = LocationError{code, message}] {
-        if (inbox->delegate && inbox->updatingLocation)
-            inbox->delegate->locationFailed(error);
+    services_.loop().post([inboxes = inboxes(), error = LocationError{code, message}] {
+        for (const auto& inbox : inboxes)
+            if (inbox->delegate && inbox->updatingLocation)
+                inbox->delegate->locationFailed(error);
     });
+}
+
+std::shared_ptr<GpsdConnection> GpsdDaemons::connection(const std::string& host, const std::string& port)
+{
+    std::lock_guard lock(mutex_);
+    const std::string name = host + ":" + port;
+    std::erase_if(open_, [](const auto& entry) { return entry.second.expired(); });
+    for (const auto& [known, held] : open_)
+        if (known == name)
+            if (auto connection = held.lock())
+                return connection;
+    auto connection = std::make_shared<GpsdConnection>(services_, model_, host, port);
+    open_.emplace_back(name, connection);
+    return connection;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ReverseGeocoder.h"
+#include "platform/RunLoop.h"
 
 #include <filesystem>
 
@@ -13,18 +14,18 @@ class OfflineReverseGeocoder final : public ReverseGeocoder {
 public:
     static constexpr double kMaxDistance = 100'000;  // metres
 
-    explicit OfflineReverseGeocoder(std::filesystem::path placesFile = defaultPlacesFile());
+    // Answers are posted to `loop`, which outlives the geocoder.
+    OfflineReverseGeocoder(RunLoop& loop, std::filesystem::path placesFile);
     ~OfflineReverseGeocoder() override;
 
     void reverseGeocodeLocation(double latitude, double longitude, Completion completion) override;
     bool isGeocoding() const override { return request_ != nullptr; }
 
-    // The place list shipped in data/.
-    static std::filesystem::path defaultPlacesFile();
 
 private:
     struct Request;
 
+    RunLoop& loop_;
     std::filesystem::path placesFile_;
     std::shared_ptr<Request> request_;
 };

@@ -1,7 +1,5 @@
-#include "platform/DemoLocationSource.h"
+#include "platform/demo/DemoLocationSource.h"
 
-#include "platform/MagneticDeclination.h"
-#include "platform/WallClock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,39 +17,44 @@ constexpr double kDegree = M_PI / 180;
 
 }  // namespace
 
+DemoLocationSource::DemoLocationSource(const Services& services, const MagneticDeclination& model)
+    : services_(services), model_(model)
+{
+}
+
 DemoLocationSource::~DemoLocationSource()
 {
-    mainRunLoop().cancel(fixTimer_);
-    mainRunLoop().cancel(headingTimer_);
+    services_.loop().cancel(fixTimer_);
+    services_.loop().cancel(headingTimer_);
 }
 
 void DemoLocationSource::startUpdatingLocation()
 {
     if (!fixTimer_)
-        fixTimer_ = mainRunLoop().scheduleRepeating(kFixInterval, [this] { deliverFix(); });
+        fixTimer_ = services_.loop().scheduleRepeating(kFixInterval, [this] { deliverFix(); });
 }
 
 void DemoLocationSource::stopUpdatingLocation()
 {
-    mainRunLoop().cancel(fixTimer_);
+    services_.loop().cancel(fixTimer_);
     fixTimer_ = 0;
 }
 
 void DemoLocationSource::startUpdatingHeading()
 {
     if (!headingTimer_)
-        headingTimer_ = mainRunLoop().scheduleRepeating(kHeadingInterval, [this] { deliverHeading(); });
+        headingTimer_ = services_.loop().scheduleRepeating(kHeadingInterval, [this] { deliverHeading(); });
 }
 
 void DemoLocationSource::stopUpdatingHeading()
 {
-    mainRunLoop().cancel(headingTimer_);
+    services_.loop().cancel(headingTimer_);
     headingTimer_ = 0;
 }
 
-double DemoLocationSource::clockSeconds()
+double DemoLocationSource::clockSeconds() const
 {
-    return std::chrono::duration<double>(mainRunLoop().now().time_since_epoch()).count();
+    return std::chrono::duration<double>(services_.loop().now().time_since_epoch()).count();
 }
 
 // Clockwise round the circle, a little faster and slower as the path rises
@@ -94,8 +97,8 @@ void DemoLocationSource::deliverHeading()
     const double trueHeading =
         MagneticDeclination::normalizedDegrees(walkAt(seconds).course + 6 * std::sin(2 * M_PI * seconds / 1.2));
     const LocationFix at = hasFix_ ? lastFix_ : walkAt(seconds);
-    const MagneticDeclination::Field field = MagneticDeclination::shipped().fieldAt(
-        at.latitude, at.longitude, at.altitude, MagneticDeclination::decimalYear(wallClockNow()));
+    const MagneticDeclination::Field field = model_.fieldAt(
+        at.latitude, at.longitude, at.altitude, MagneticDeclination::decimalYear(services_.now()));
 
     HeadingEvent event;
     event.trueHeading = trueHeading;

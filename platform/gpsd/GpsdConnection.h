@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/LocationSource.h"
+#include "platform/Services.h"
+#include "platform/geodesy/MagneticDeclination.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct gps_data_t;
+
+namespace platform {
+
+// One connection to a gpsd daemon, read through libgps on a worker thread of
+// its own, shared by every location source that names the daemon. Each
+// report is handed to the main run loop once, for all of them. A daemon
+// that cannot be reached, or a lost connection, is one location error; the
+// worker then reconnects with growing pauses, and fixes flow again as soon
+// as the daemon answers. Reports that do not parse, or whose values are out
+// of range, are never passed on as a usable fix.
+class GpsdConnection {
+public:
+    static constexpr std::chrono::milliseconds kFirstReconnectPause{250};
+    static constexpr std::chrono::milliseconds kLongestReconnectPause{8000};
+
+    // What one source wants to hear; touched on the main loop only.
+    struct Inbox {
+        LocationSourceDelegate* delegate = nullptr;
+        bool updatingLocation = false;
+        bool updatingHeading = false;
+    };
+
+    // `services` and `model` outlive the connection.
+    GpsdConnection(const Services& services, const MagneticDeclination& model, std::string host, std::string port);
+    ~GpsdConnection();
+    GpsdConnection(const GpsdConnection&) = delete;
+    GpsdConnection& operator=(const GpsdConnection&) = delete;
+
+    void subscribe(const std::shared_ptr<Inbox>& inbox);
+    void unsubscribe(const std::shared_ptr<Inbox>& inbox);
+
+    // The worker's last known state; never waits.
+    bool isConnected() const { return connected_; }
+
+private:
+    struct Position {
+        double latitude, longitude, altitude;
+    };
+
+    void run();
+    bool answers() const;
+    bool connectsInTime(int fd) const;
+    bool connect();
+    void readUntilLost();
+    void handleLine(const char* line);
+    void handlePosition();
+    void handleAttitude();
+    void postError(int32_t code, const char* message);
+    std::vector<std::shared_ptr<Inbox>> inboxes() const;
+
+    const Services& services_;
+    const MagneticDeclination& model_;
+    const std::string host_;
+    const std::string port_;
+
+    mutable std::mutex inboxMutex_;
+    std::vector<std::weak_ptr<Inbox>> inboxes_;
+
+    // The worker's side.
+    std::unique_ptr<gps_data_t> gps_;
+    double lastMagneticVariation_;
+    std::optional<Position> lastPosition_;
+
+    std::mutex stopMutex_;
+    std::condition_variable stopRequested_;
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> stopping_{false};
+    std::thread worker_;
+};
+
+// The process's gpsd connections, one per daemon, made when a source first
+// names it and closed when its last source goes.
+class GpsdDaemons {
+public:
+    GpsdDaemons(const Services& services, const MagneticDeclination& model) : services_(services), model_(model) {}
+
+    std::shared_ptr<GpsdConnection> connection(const std::string& host, const std::string& port);
+
+private:
+    const Services& services_;
+    const MagneticDeclination& model_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, std::weak_ptr<GpsdConnection>>> open_;
+};
+
+}  // namespace platform
