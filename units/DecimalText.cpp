@@ -1,6 +1,6 @@
 #include "units/DecimalText.h"
 
-#include "platform/DeviceLocale.h"
+#include "platform/SharedServices.h"
 
 #include <unicode/numberformatter.h>
 
@@ -37,7 +37,7 @@ std::shared_ptr<const Formatter> formatterFor(const std::string& localeId, int m
 
 std::string DecimalText::roundedUp(float value, int maxFractionDigits)
 {
-    const auto formatter = formatterFor(platform::deviceLocaleId(), maxFractionDigits);
+    const auto formatter = formatterFor(platform::sharedServices().localeId, maxFractionDigits);
     UErrorCode status = U_ZERO_ERROR;
     icu::number::FormattedNumber number;
     if (std::isfinite(value)) {

@@ -1,8 +1,7 @@
 #include "units/UnitConverter.h"
 
-#include "platform/DeviceLocale.h"
+#include "platform/SharedServices.h"
 #include "platform/Log.h"
-#include "platform/WallClock.h"
 #include "units/DateFormatterCache.h"
 
 #include <algorithm>
@@ -53,23 +52,23 @@ std::optional<double> secondsSinceStart()
     if (!startDateValue) {
         return std::nullopt;
     }
-    return std::chrono::duration<double>(platform::wallClockNow() - *startDateValue).count();
+    return std::chrono::duration<double>(platform::sharedServices().now() - *startDateValue).count();
 }
 
 std::optional<std::string> formatted(const std::string& pattern, const std::string& localeId, double millis)
 {
-    return DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId())->stringFromMillis(millis);
+    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)->stringFromMillis(millis);
 }
 
 std::string formattedDate(const std::string& pattern, const std::string& localeId, UnitConverter::Date date)
 {
-    const auto formatter = DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId());
+    const auto formatter = DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId);
     return formatter->stringFromDate(date).value_or("");
 }
 
 std::optional<double> parsed(const std::string& pattern, const std::string& localeId, std::string_view text)
 {
-    return DateFormatterCache::formatter(pattern, localeId, platform::deviceTimeZoneId())->millisFromString(text);
+    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)->millisFromString(text);
 }
 
 std::string withoutZoneNames(std::string pattern)
@@ -186,7 +185,7 @@ std::string UnitConverter::timeIntervalToString(double seconds)
 
 const DateFormatter& UnitConverter::formatter()
 {
-    static const DateFormatter shared("hh:mm:ssa", usLocale, platform::deviceTimeZoneId());
+    static const DateFormatter shared("hh:mm:ssa", usLocale, platform::sharedServices().timeZoneId);
     return shared;
 }
 
@@ -194,12 +193,12 @@ UnitConverter::Date UnitConverter::startDate()
 {
     std::lock_guard lock(startDateMutex);
     if (!startDateValue) {
-        startDateValue = platform::wallClockNow();
+        startDateValue = platform::sharedServices().now();
     }
     return *startDateValue;
 }
 
-UnitConverter::Date UnitConverter::currentDate() { return platform::wallClockNow(); }
+UnitConverter::Date UnitConverter::currentDate() { return platform::sharedServices().now(); }
 
 std::string UnitConverter::elapsedTime()
 {
@@ -221,11 +220,11 @@ void UnitConverter::releaseDate()
 
 std::string UnitConverter::timeAMP(Date date) { return formattedDate("hh:mm:ssa", usLocale, date); }
 
-std::string UnitConverter::time24(Date date) { return formattedDate("HH:mm:ss", platform::deviceLocaleId(), date); }
+std::string UnitConverter::time24(Date date) { return formattedDate("HH:mm:ss", platform::sharedServices().localeId, date); }
 
 std::string UnitConverter::dateWithFormat(const std::string& pattern, Date date)
 {
-    return formattedDate(pattern, platform::deviceLocaleId(), date);
+    return formattedDate(pattern, platform::sharedServices().localeId, date);
 }
 
 std::string UnitConverter::dateWithFormat(const std::string& pattern, const std::string& text,
@@ -235,7 +234,7 @@ std::string UnitConverter::dateWithFormat(const std::string& pattern, const std:
     if (!millis) {
         return text;
     }
-    return formatted(pattern, platform::deviceLocaleId(), *millis).value_or(text);
+    return formatted(pattern, platform::sharedServices().localeId, *millis).value_or(text);
 }
 
 std::string UnitConverter::localDateWithFormat(const std::string& pattern, const std::string& text,

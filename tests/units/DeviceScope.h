@@ -1,29 +1,31 @@
 #pragma once
 
-#include "platform/DeviceLocale.h"
+#include "platform/SharedServices.h"
 
 #include <string>
 
-// Fixes the device locale and time zone for one test, restoring the
-// previous ones afterwards.
+// Fixes the device locale and time zone for one test, over the shared
+// services (or none) that were there before.
 class DeviceScope {
 public:
     DeviceScope(std::string localeId, std::string timeZoneId)
-        : localeId_(platform::deviceLocaleId())
-        , timeZoneId_(platform::deviceTimeZoneId())
+        : services_(withDevice(std::move(localeId), std::move(timeZoneId))), scope_(services_)
     {
-        platform::setDeviceLocaleId(std::move(localeId));
-        platform::setDeviceTimeZoneId(std::move(timeZoneId));
     }
-    ~DeviceScope()
-    {
-        platform::setDeviceLocaleId(localeId_);
-        platform::setDeviceTimeZoneId(timeZoneId_);
-    }
-    DeviceScope(const DeviceScope&) = delete;
-    DeviceScope& operator=(const DeviceScope&) = delete;
 
 private:
-    std::string localeId_;
-    std::string timeZoneId_;
+    static platform::Services withDevice(std::string localeId, std::string timeZoneId)
+    {
+        platform::Services services;
+        try {
+            services = platform::sharedServices();
+        } catch (const platform::MissingService&) {
+        }
+        services.localeId = std::move(localeId);
+        services.timeZoneId = std::move(timeZoneId);
+        return services;
+    }
+
+    platform::Services services_;
+    platform::SharedServicesScope scope_;
 };
