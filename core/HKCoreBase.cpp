@@ -1,16 +1,10 @@
 #include "core/HKCoreBase.h"
 
-HKCoreBase::HKCoreBase(const platform::Services& services, WeatherServiceConfig weather)
-    : services_(services),
-      accuracyFilter_(std::make_shared<AccuracyFilter>()),
-      locationProvider_(makeLocationProvider()),
+HKCoreBase::HKCoreBase(const platform::Services& services, WeatherServiceConfig weather,
+                       std::shared_ptr<AccuracyFilter> accuracyFilter)
+    : locationProvider_(std::make_unique<LocationProvider>(services, std::move(accuracyFilter))),
       weatherProvider_(std::make_unique<HKYahooWeather>(services, std::move(weather)))
 {
-}
-
-std::unique_ptr<LocationProvider> HKCoreBase::makeLocationProvider() const
-{
-    return std::make_unique<LocationProvider>(services_, accuracyFilter_);
 }
 
 void HKCoreBase::startServices()

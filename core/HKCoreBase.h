@@ -9,12 +9,13 @@
 
 // The service hub a screen works through: one location provider and one
 // weather client, started together, and the latest records its listening
-// screen stored. Every provider it makes shares its provider's warm-up.
-// Main run loop only.
+// screen stored. Main run loop only.
 class HKCoreBase {
 public:
-    // Creates both services on `services`, which outlive the hub; starts neither.
-    HKCoreBase(const platform::Services& services, WeatherServiceConfig weather);
+    // Creates both services on `services`, which outlive the hub; starts
+    // neither. Hubs whose providers warm up together share `accuracyFilter`.
+    HKCoreBase(const platform::Services& services, WeatherServiceConfig weather,
+               std::shared_ptr<AccuracyFilter> accuracyFilter = std::make_shared<AccuracyFilter>());
     HKCoreBase(const HKCoreBase&) = delete;
     HKCoreBase& operator=(const HKCoreBase&) = delete;
 
@@ -29,8 +30,6 @@ public:
 
     LocationProvider* locationProvider() const { return locationProvider_.get(); }
     void setLocationProvider(std::unique_ptr<LocationProvider> provider) { locationProvider_ = std::move(provider); }
-    // A further provider on the same services and warm-up, for another screen.
-    std::unique_ptr<LocationProvider> makeLocationProvider() const;
     HKYahooWeather* weatherProvider() const { return weatherProvider_.get(); }
     void setWeatherProvider(std::unique_ptr<HKYahooWeather> weather) { weatherProvider_ = std::move(weather); }
 
@@ -41,8 +40,6 @@ public:
     void setCInfo(CompassInfo* info) { cInfo_ = info; }
 
 private:
-    const platform::Services& services_;
-    std::shared_ptr<AccuracyFilter> accuracyFilter_;
     std::unique_ptr<LocationProvider> locationProvider_;
     std::unique_ptr<HKYahooWeather> weatherProvider_;
     LocationInfo* lInfo_ = nullptr;

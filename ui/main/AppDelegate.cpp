@@ -41,7 +41,7 @@ bool AppDelegate::application()
     allAssetPathsCache_.fillFromLibrary();
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
-    coreBase_ = std::make_shared<HKCoreBase>(services_, weather_);
+    coreBase_ = std::make_shared<HKCoreBase>(services_, weather_, accuracyFilter_);
     mainScreen->setCoreBase(coreBase_);
     mainScreen->registerForServices();
     mainScreen->startServices();

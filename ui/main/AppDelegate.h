@@ -50,6 +50,8 @@ private:
     Platform platform_;
     std::string mapsAPIKey_;
     std::unique_ptr<MainWindow> window_;
+    // Every hub of the process warms up its fixes together.
+    std::shared_ptr<AccuracyFilter> accuracyFilter_ = std::make_shared<AccuracyFilter>();
     std::shared_ptr<HKCoreBase> coreBase_;
     AssetCache allAssetPathsCache_;
 };
