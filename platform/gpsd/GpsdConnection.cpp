@@ -225,10 +225,28 @@ void GpsdConnection::handlePosition()
     if (located)
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
 
-    services_.loop().post([inboxes = inboxes(), fix] {
+    postFix(fix);
+}
+
+void GpsdConnection::postFix(const LocationFix& fix)
+{
+    {
+        std::lock_guard lock(waiting_->mutex);
+        const bool posted = waiting_->fix.has_value();
+        waiting_->fix = fix;
+        if (posted)
+            return;
+    }
+    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
+        LocationFix newest;
+        {
+            std::lock_guard lock(waiting->mutex);
+            newest = *waiting->fix;
+            waiting->fix.reset();
+        }
         for (const auto& inbox : inboxes)
             if (inbox->delegate && inbox->updatingLocation)
-                inbox->delegate->locationUpdated(&fix);
+                inbox->delegate->locationUpdated(&newest);
     });
 }
 
@@ -251,10 +269,28 @@ void GpsdConnection::handleAttitude()
     event.x = std::isfinite(att.mag_x) ? att.mag_x : 0;
     event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
     event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
-    services_.loop().post([inboxes = inboxes(), event] {
+    postHeading(event);
+}
+
+void GpsdConnection::postHeading(const HeadingEvent& event)
+{
+    {
+        std::lock_guard lock(waiting_->mutex);
+        const bool posted = waiting_->heading.has_value();
+        waiting_->heading = event;
+        if (posted)
+            return;
+    }
+    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
+        HeadingEvent newest;
+        {
+            std::lock_guard lock(waiting->mutex);
+            newest = *waiting->heading;
+            waiting->heading.reset();
+        }
         for (const auto& inbox : inboxes)
             if (inbox->delegate && inbox->updatingHeading)
-                inbox->delegate->headingUpdated(event);
+                inbox->delegate->headingUpdated(newest);
     });
 }
 
