@@ -114,8 +114,8 @@ void nullOutOfRangeNumbers(std::string& text)
             const std::size_t end = std::min(text.find_first_not_of("0123456789+-.eE", i), text.size());
             const std::string_view token(text.data() + i, end - i);
             double value = 0;
-            if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range &&
-                isJsonNumber(token))
+            const auto parsed = std::from_chars(token.data(), token.data() + token.size(), value);
+            if (parsed.ec == std::errc::result_out_of_range && isJsonNumber(token))
                 text.replace(i, token.size(), std::string("null").append(token.size() - 4, ' '));
             i = end - 1;
         }

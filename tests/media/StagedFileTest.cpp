@@ -29,8 +29,8 @@ TEST_F(StagedFileTest, WhatIsFlushedToDiskIsSyncedBeforeAndAfterItIsPublished)
         std::function<std::optional<StagedFile>(std::error_code&)> stage;
         bool synced;
     } cases[] = {
-        {"1.000000.jpeg", [&](std::error_code& e) { return StagedFile::write(root_, photo, StagedFile::Flush::ToDisk, e); },
-         true},
+        {"1.000000.jpeg",
+         [&](std::error_code& e) { return StagedFile::write(root_, photo, StagedFile::Flush::ToDisk, e); }, true},
         {"2.000000.m4v", [&](std::error_code& e) { return StagedFile::copyOf(root_, root_ + "/movie.mp4", e); }, true},
         {"1.000000.jpeg.thumb",
          [&](std::error_code& e) { return StagedFile::write(root_, photo, StagedFile::Flush::Lazily, e); }, false},
