@@ -330,7 +330,8 @@ TEST_F(DefaultsStoreTest, ASettingsFolderThatIsAPlainFileIsLoggedOnce)
             EXPECT_EQ(DefaultsStore::standardUserDefaults()->integerForKey("cordType"), 2);
         }
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find(standardFile().string()), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(standardFile().string() + " could not be saved"), std::string::npos)
+            << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(std::make_error_code(std::errc::not_a_directory).message()), std::string::npos)
             << log.lines()[0];
         EXPECT_EQ(readText(root_ / blocker), "a file where a folder should be");
