@@ -93,7 +93,7 @@ platform::LocationSourceFactory AppServices::locationSources(const LocationOptio
 
 ServiceSettings serviceSettingsFor(const CommandLine& line)
 {
-    ServiceSettings settings = loadServiceSettings(serviceSettingsFile());
+    ServiceSettings settings = loadServiceSettings(serviceSettingsFile(platform::xdgFolders().config));
     settings.weatherEndpoint = line.weatherEndpoint.value_or(settings.weatherEndpoint);
     settings.weatherEnvironmentHost = line.weatherEnvironmentHost.value_or(settings.weatherEnvironmentHost);
     settings.geocoderUrl = line.geocoderUrl.value_or(settings.geocoderUrl);

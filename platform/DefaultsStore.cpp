@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 
 #include "platform/AppDirectories.h"
+#include "platform/SharedServices.h"
 #include "platform/DurableFile.h"
 #include "platform/Log.h"
 
@@ -209,14 +210,14 @@ std::map<fs::path, std::weak_ptr<DefaultsStore>>& registry()
 
 std::shared_ptr<DefaultsStore> DefaultsStore::standardUserDefaults()
 {
-    return open(configHome() / kApplicationName / kFileName);
+    return open(sharedServices().folders.config / kApplicationName / kFileName);
 }
 
 std::shared_ptr<DefaultsStore> DefaultsStore::initWithSuiteName(std::string_view suiteName)
 {
     if (!isPlainFolderName(suiteName))
         return std::shared_ptr<DefaultsStore>(new DefaultsStore(fs::path()));
-    return open(configHome() / suiteName / kFileName);
+    return open(sharedServices().folders.config / suiteName / kFileName);
 }
 
 std::shared_ptr<DefaultsStore> DefaultsStore::open(const fs::path& file)

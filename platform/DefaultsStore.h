@@ -35,10 +35,10 @@ namespace platform {
 // the same way; the values in memory still serve.
 class DefaultsStore {
 public:
-    // The application's own store: configHome()/fieldcompass/defaults.json.
+    // The application's own store: <config folder>/fieldcompass/defaults.json.
     static std::shared_ptr<DefaultsStore> standardUserDefaults();
     // The suite of an application group, in a folder named after the suite
-    // (configHome()/<suite>/defaults.json) where the group's other programs
+    // (<config folder>/<suite>/defaults.json) where the group's other programs
     // find it. A name that is not a plain folder name gives a store that
     // lives in memory only.
     static std::shared_ptr<DefaultsStore> initWithSuiteName(std::string_view suiteName);

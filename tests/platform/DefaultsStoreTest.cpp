@@ -1,5 +1,6 @@
 #include "platform/DefaultsStore.h"
 
+#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -83,16 +84,12 @@ std::set<std::string> namesIn(const fs::path& folder)
 
 class DefaultsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("HOME", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    }
     fs::path standardFile() const { return root_ / "config" / "fieldcompass" / "defaults.json"; }
     fs::path suiteFile() const { return root_ / "config" / "group.compass.def" / "defaults.json"; }
 
     testsupport::TemporaryDirectory folder_{"defaults-test"};
     fs::path root_ = folder_.path();
+    testsupport::SharedFolders shared_{root_};
 };
 
 TEST_F(DefaultsStoreTest, MissingKeysReadAsNoAndZeroAndValuesSurviveAReopen)
@@ -149,9 +146,8 @@ TEST_F(DefaultsStoreTest, AnotherProcessesChangeIsSeenOnTheNextOpenAndMerged)
     ASSERT_TRUE(held->synchronize());
     held->setBool(true, "isTrueNorth");  // pending here while the other process writes
 
-    inChildProcess([] {
-        auto other = DefaultsStore::open(fs::path(std::getenv("XDG_CONFIG_HOME")) / "group.compass.def" /
-                                         "defaults.json");
+    inChildProcess([this] {
+        auto other = DefaultsStore::open(suiteFile());
         other->setBool(true, "isKmhUnit");
         other->setInteger(2, "colorType");
         if (!other->synchronize())
