@@ -4,8 +4,6 @@
 #include "platform/AppDirectories.h"
 #include "platform/Log.h"
 #include "platform/demo/DemoAccelerometer.h"
-#include "platform/demo/DemoLocationSource.h"
-#include "platform/gpsd/GpsdLocationSource.h"
 #include "platform/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/NominatimReverseGeocoder.h"
@@ -71,7 +69,9 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())
         platform::log("magnetic model missing: " + modelFile.string());
-    services_.locationSources = locationSources(line.location);
+    locations_ = std::make_unique<LocationChooser>(services_, *magneticModel_, line.location);
+    services_.locationSources = [this] { return locations_->makeSource(); };
+    services_.locationStatus = [this] { return locations_->status(); };
     services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl, services_);
     services_.accelerometers = accelerometers(loop);
     services_.http = platform::HttpClient::get;
@@ -80,16 +80,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
 // A request still running ends before the loop and the services it posts to.
 AppServices::~AppServices() { work_.shutdown(); }
 
-platform::LocationSourceFactory AppServices::locationSources(const LocationOption& location)
-{
-    if (location.kind == LocationOption::Kind::Gpsd) {
-        gpsdDaemons_ = std::make_unique<platform::GpsdDaemons>(services_, *magneticModel_);
-        return [this, location] {
-            return std::make_unique<platform::GpsdLocationSource>(gpsdDaemons_->connection(location.host, location.port));
-        };
-    }
-    return [this] { return std::make_unique<platform::DemoLocationSource>(services_, *magneticModel_); };
-}
+
 
 ServiceSettings serviceSettingsFor(const CommandLine& line)
 {

@@ -35,6 +35,8 @@ int runReadout(const CommandLine& line)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     platform::HeadlessRunLoop loop;
+    // Outlives the services, which tell it of every change of source.
+    ReadoutPrinter printer(stdout);
     AppServices app(line, {}, loop);
     platform::SharedServicesScope shared(app.services());
     std::mutex mutex;
@@ -52,7 +54,8 @@ int runReadout(const CommandLine& line)
     });
 
     {
-        ReadoutPrinter printer(stdout);
+        printer.sourceChosen(app.locations().status());
+        app.locations().setStatusHandler([&](const platform::LocationStatus& status) { printer.sourceChosen(status); });
         LocationProvider provider(app.services(), std::make_shared<AccuracyFilter>());
         provider.registerForLocationUpdate(&printer);
         provider.start();

@@ -133,6 +133,9 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
                                   R"(course -?\d+\.\d{2} acc \d+\.\d{2})");
         const std::regex compass(R"(compass magnetic \d+\.\d{2} true \d+\.\d{2} field \d+\.\d{2})");
         int kinds[3] = {};
+        ASSERT_FALSE(readout.lines.empty());
+        EXPECT_EQ(readout.lines.front(), "demo");  // a stand-in says so first
+        readout.lines.erase(readout.lines.begin());
         for (const std::string& line : readout.lines) {
             const bool known = std::regex_match(line, accuracy) || std::regex_match(line, location) ||
                                std::regex_match(line, compass);
