@@ -4,10 +4,10 @@
 #include "platform/DemoAccelerometer.h"
 #include "platform/DemoLocationSource.h"
 #include "platform/GpsdLocationSource.h"
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 #include "platform/IioAccelerometer.h"
-#include "platform/NominatimReverseGeocoder.h"
-#include "platform/NominatimService.h"
+#include "platform/nominatim/NominatimReverseGeocoder.h"
+#include "platform/nominatim/NominatimService.h"
 #include "platform/OfflineReverseGeocoder.h"
 
 #include <memory>
@@ -21,12 +21,12 @@ platform::LocationSourceFactory locationSources(const LocationOption& location)
     return [] { return std::make_unique<platform::DemoLocationSource>(); };
 }
 
-platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url)
+platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& services, const std::string& url)
 {
     if (url.empty())
         return [] { return std::make_unique<platform::OfflineReverseGeocoder>(); };
     auto service = std::make_shared<platform::NominatimService>(url);
-    return [service] { return std::make_unique<platform::NominatimReverseGeocoder>(service); };
+    return [&services, service] { return std::make_unique<platform::NominatimReverseGeocoder>(services, service); };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
@@ -57,7 +57,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.locationSources = locationSources(line.location);
-    services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl);
+    services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometer;
     services_.http = platform::HttpClient::get;
 }
