@@ -4,17 +4,17 @@
 #include "platform/AppDirectories.h"
 #include "platform/Log.h"
 #include "platform/demo/DemoAccelerometer.h"
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
-#include "platform/NominatimReverseGeocoder.h"
-#include "platform/NominatimService.h"
+#include "platform/nominatim/NominatimReverseGeocoder.h"
+#include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
 
 #include <memory>
 
 namespace {
 
-platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url, const platform::Services& services)
+platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& services, const std::string& url)
 {
     if (url.empty())
         return [&services] {
@@ -22,7 +22,7 @@ platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url, const 
                                                                       services.folders.appData / "places.bin");
         };
     auto service = std::make_shared<platform::NominatimService>(url);
-    return [service] { return std::make_unique<platform::NominatimReverseGeocoder>(service); };
+    return [&services, service] { return std::make_unique<platform::NominatimReverseGeocoder>(services, service); };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
@@ -72,7 +72,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     locations_ = std::make_unique<LocationChooser>(services_, *magneticModel_, line.location);
     services_.locationSources = [this] { return locations_->makeSource(); };
     services_.locationStatus = [this] { return locations_->status(); };
-    services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl, services_);
+    services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop);
     services_.http = platform::HttpClient::get;
 }

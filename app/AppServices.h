@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
 #include "platform/geodesy/MagneticDeclination.h"
+#include "platform/http/CurlGlobal.h"
 #include "app/LocationChooser.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
@@ -27,6 +28,8 @@ public:
     LocationChooser& locations() { return *locations_; }
 
 private:
+    // Before any worker exists, and after the last has ended.
+    platform::CurlGlobal curl_;
     platform::WorkQueue work_{4};
     platform::Services services_;
     WeatherServiceConfig weather_;
