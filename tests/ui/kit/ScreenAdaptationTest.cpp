@@ -5,6 +5,7 @@
 #include "ui/kit/ScalableWidget.h"
 
 #include "platform/Screen.h"
+#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ TEST_F(ScreenAdaptationTest, On320PointsResizingOnlyRoundsFractionsUp)
 TEST_F(ScreenAdaptationTest, SubviewFramesOfEveryKindScaleIncludingOtherWidgets)
 {
     platform::setMainScreen({640, 1136, 1});
+    const ScreenScope pixels({640, 1136, 1});
     auto* label = new PointLabel(&view_);
     auto* button = new PointButton(&view_);
     auto* image = new PointImageView(&view_);
@@ -126,7 +128,7 @@ TEST_F(ScreenAdaptationTest, SubviewFramesOfEveryKindScaleIncludingOtherWidgets)
 
 TEST_F(ScreenAdaptationTest, WidgetGeometryFollowsTheFrameTimesThePixelScale)
 {
-    platform::setMainScreen({375, 667, 2});
+    const ScreenScope pixels({375, 667, 2});
     view_.setFrame({10.25, 5, 100.5, 20});
     EXPECT_EQ(view_.geometry(), QRect(21, 10, 201, 40));  // edges 20.5 -> 21, 221.5 -> 222
     auto* other = new QWidget(&view_);
