@@ -1,6 +1,6 @@
 #include "media/HKFileUtility.h"
 
-#include "platform/AppDirectories.h"
+#include "platform/SharedServices.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,7 +48,7 @@ bool isRegularFile(const fs::directory_entry& entry)
 
 std::string HKFileUtility::getLocalLibraryPath()
 {
-    const fs::path folder = platform::documentsDirectory() / "Library";
+    const fs::path folder = platform::sharedServices().folders.documents / "Library";
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder.string();

@@ -4,6 +4,7 @@
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
+#include "platform/LocationStatus.h"
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
@@ -54,6 +55,8 @@ struct Services {
 
     // Each call makes a new, unstarted instance.
     LocationSourceFactory locationSources;
+    // Which source the instances follow now; read on the main loop.
+    std::function<LocationStatus()> locationStatus;
     ReverseGeocoderFactory reverseGeocoders;
     AccelerometerFactory accelerometers;
 
@@ -74,6 +77,7 @@ struct Services {
     {
         return require(locationSources, "location source factory")();
     }
+    LocationStatus locationSourceStatus() const { return require(locationStatus, "location status")(); }
     std::unique_ptr<ReverseGeocoder> makeReverseGeocoder() const
     {
         return require(reverseGeocoders, "reverse geocoder factory")();

@@ -296,6 +296,8 @@ void GpsdConnection::postHeading(const HeadingEvent& event)
 
 void GpsdConnection::postError(int32_t code, const char* message)
 {
+    // Readings after the error wait behind it, not in the slots before it.
+    waiting_ = std::make_shared<Waiting>();
     services_.loop().post([inboxes = inboxes(), error = LocationError{code, message}] {
         for (const auto& inbox : inboxes)
             if (inbox->delegate && inbox->updatingLocation)

@@ -79,7 +79,7 @@ private:
     std::vector<std::weak_ptr<Inbox>> inboxes_;
 
     // The readings waiting for the main loop; shared with the posted tasks,
-    // which may run after the connection is gone.
+    // which may run after the connection is gone. The worker's alone.
     struct Waiting {
         std::mutex mutex;
         std::optional<LocationFix> fix;
