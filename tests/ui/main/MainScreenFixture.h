@@ -2,10 +2,8 @@
 
 #include "core/HKCoreBase.h"
 #include "platform/Accelerometer.h"
-#include "platform/AppDirectories.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ReverseGeocoder.h"
-#include "platform/Screen.h"
 #include "platform/SharedServices.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestServices.h"
@@ -14,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,11 +81,10 @@ protected:
 
     void SetUp() override
     {
-        // The defaults stores still find their folders in the environment.
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        services.folders = platform::xdgFolders();
-        useScreen(services.screen);
+        services.folders.config = home / "config";
+        services.folders.data = home / "data";
+        services.folders.documents = home / "data" / "fieldcompass";
+        services.folders.cache = home / "cache";
         shared.emplace(services);
     }
 
@@ -97,17 +93,6 @@ protected:
         hub.reset();
         vc.reset();
         shared.reset();
-        platform::setMainScreen({});
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-    }
-
-    // Before the launch. The settings' scale factor still reads the
-    // process-wide screen.
-    void useScreen(platform::Screen screen)
-    {
-        services.screen = screen;
-        platform::setMainScreen(screen);
     }
 
     // The launch's part of the main screen: load, hub, registration, start.

@@ -190,7 +190,7 @@ class MainScreenLayoutTest : public MainScreenTest, public ::testing::WithParamI
 
 TEST_P(MainScreenLayoutTest, MainViewAndTabBarFollowTheScreen)
 {
-    useScreen(GetParam().screen);
+    services.screen = GetParam().screen;
     launch();
     const MainScreenViews& v = views();
     const PointRect shown = v.viewMain->frame();
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayoutTest,
 
 TEST_F(MainScreenTest, TallScreenMovesTheMapDownAndCentresItsOptions)
 {
-    useScreen({375, 812, 1});
+    services.screen = {375, 812, 1};
     launch();
     const double s = 375.0 / 320;
     const MainScreenViews& v = views();
