@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-// Named view animations on the main run loop, so they follow its clock (the
+// Named view animations on a run loop, so they follow its clock (the
 // virtual one in tests). A step function receives the eased progress from 0
 // to 1; the last step is exactly 1, at exactly the duration. Starting an
 // animation under a running one's name replaces it where it stands.
@@ -16,7 +16,8 @@ public:
     using Step = std::function<void(double progress)>;
     enum class Curve { Linear, EaseOut, EaseInOut };
 
-    Animator() = default;
+    // `loop` outlives the animator.
+    explicit Animator(platform::RunLoop& loop) : loop_(loop) {}
     ~Animator();
     Animator(const Animator&) = delete;
     Animator& operator=(const Animator&) = delete;
@@ -41,5 +42,6 @@ private:
     void tick(const std::string& key);
     void scheduleTick(const std::string& key, Running& running);
 
+    platform::RunLoop& loop_;
     std::map<std::string, Running> running_;
 };

@@ -1,4 +1,4 @@
-#include "ui/main/ReadoutTexts.h"
+#include "ui/logic/ReadoutTexts.h"
 
 #include "units/DistanceText.h"
 #include "units/PrintfFormat.h"

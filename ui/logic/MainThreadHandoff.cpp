@@ -1,4 +1,4 @@
-#include "ui/main/MainThreadHandoff.h"
+#include "ui/logic/MainThreadHandoff.h"
 
 namespace {
 

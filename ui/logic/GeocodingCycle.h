@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ReverseGeocoder.h"
-#include "platform/RunLoop.h"
-#include "ui/main/MapCoordinate.h"
+#include "platform/Services.h"
+#include "ui/logic/MapCoordinate.h"
 
 #include <functional>
 #include <memory>
@@ -12,14 +11,15 @@
 // The throttled reverse geocoding of the map's centre: at most one request
 // at a time and a pause of 1.5 seconds after each answer; of the
 // coordinates asked for meanwhile only the latest is looked up afterwards.
-// Main run loop only.
+// On the services' main run loop only.
 class GeocodingCycle {
 public:
     static constexpr auto kPause = std::chrono::milliseconds(1500);
     static constexpr const char* kNoResults = "Sorry no results found";
 
-    // `showAddress` receives the address text of each answer.
-    explicit GeocodingCycle(std::function<void(const std::string&)> showAddress);
+    // `showAddress` receives the address text of each answer. Each request
+    // takes a new geocoder of `services`, which outlive the cycle.
+    GeocodingCycle(const platform::Services& services, std::function<void(const std::string&)> showAddress);
     ~GeocodingCycle();
     GeocodingCycle(const GeocodingCycle&) = delete;
     GeocodingCycle& operator=(const GeocodingCycle&) = delete;
@@ -38,6 +38,7 @@ public:
 private:
     void answered(const std::string& address);
 
+    const platform::Services& services_;
     std::function<void(const std::string&)> showAddress_;
     std::unique_ptr<platform::ReverseGeocoder> geocoder_;
     std::optional<platform::RunLoop::TimerId> pause_;

@@ -1,4 +1,4 @@
-#include "ui/main/Animator.h"
+#include "ui/logic/Animator.h"
 
 #include <algorithm>
 
@@ -31,9 +31,8 @@ void Animator::animate(const std::string& key, Duration duration, Curve curve, S
         step(1);
         return;
     }
-    platform::RunLoop& loop = platform::mainRunLoop();
     Running& running = running_[key];
-    running.start = loop.now();
+    running.start = loop_.now();
     running.duration = duration;
     running.curve = curve;
     running.step = std::move(step);
@@ -42,9 +41,8 @@ void Animator::animate(const std::string& key, Duration duration, Curve curve, S
 
 void Animator::scheduleTick(const std::string& key, Running& running)
 {
-    platform::RunLoop& loop = platform::mainRunLoop();
-    const Duration left = running.start + running.duration - loop.now();
-    running.timer = loop.scheduleAfter(std::clamp(left, Duration::zero(), Duration(kFrame)), [this, key] { tick(key); });
+    const Duration left = running.start + running.duration - loop_.now();
+    running.timer = loop_.scheduleAfter(std::clamp(left, Duration::zero(), Duration(kFrame)), [this, key] { tick(key); });
 }
 
 void Animator::tick(const std::string& key)
@@ -52,7 +50,7 @@ void Animator::tick(const std::string& key)
     auto found = running_.find(key);
     if (found == running_.end())
         return;
-    const Duration elapsed = platform::mainRunLoop().now() - found->second.start;
+    const Duration elapsed = loop_.now() - found->second.start;
     if (elapsed >= found->second.duration) {
         const Step step = std::move(found->second.step);
         running_.erase(found);
@@ -73,13 +71,13 @@ void Animator::cancel(const std::string& key)
     auto found = running_.find(key);
     if (found == running_.end())
         return;
-    platform::mainRunLoop().cancel(found->second.timer);
+    loop_.cancel(found->second.timer);
     running_.erase(found);
 }
 
 void Animator::cancelAll()
 {
     for (auto& [key, running] : running_)
-        platform::mainRunLoop().cancel(running.timer);
+        loop_.cancel(running.timer);
     running_.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/HeadingArc.h"
+#include "ui/logic/HeadingArc.h"
 
 // The angles of the compass tab: the card's rotation for a heading, the
 // heading marker's and its number's rotations, and the arc between the marked
@@ -17,4 +17,7 @@ public:
     // The marker's number turns back so it stays upright.
     static double markNumberRotation(float heading, float mark);
     static HeadingArc arc(float heading, float mark);
+    // The shortest turn from one angle to another, in radians (-pi to pi),
+    // so a card animates the short way round.
+    static double shortestTurn(double from, double to);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/main/MapCoordinate.h"
-#include "ui/main/MapRegion.h"
+#include "ui/logic/MapCoordinate.h"
+#include "ui/logic/MapRegion.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include "ui/main/BubbleLevel.h"
+#include "ui/logic/BubbleLevel.h"
 
 #include <cmath>
 

@@ -1,6 +1,5 @@
-#include "ui/main/BubbleLevel.h"
-#include "ui/main/CompassGeometry.h"
-#include "ui/main/HeadingMarkerView.h"
+#include "ui/logic/BubbleLevel.h"
+#include "ui/logic/CompassGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -50,22 +49,24 @@ TEST(CompassGeometry, MarkerPointsAtTheMarkWhileItsNumberStaysUpright)
     EXPECT_NEAR(CompassGeometry::markerRotation(30, 10) + CompassGeometry::markNumberRotation(30, 10), 12.56, 1e-6);
 }
 
-TEST(HeadingMarkerView, TheNumberRidesRoundTheCentreWithThePointer)
+TEST(CompassGeometry, ShortestTurnGoesTheShortWayRound)
 {
-    HeadingMarkerView marker;
-    marker.setFrame({0, 0, 100, 100});
-    marker.setNumberFrame({40, 10, 20, 10});
+    const double pi = std::numbers::pi;
     const struct {
-        double radians;
-        PointRect number;
-    } cases[] = {{0, {40, 10, 20, 10}}, {std::numbers::pi / 2, {75, 45, 20, 10}}, {std::numbers::pi, {40, 80, 20, 10}}};
-    for (const auto& c : cases) {
-        marker.setRotation(c.radians);
-        const PointRect at = marker.numberLabel()->frame();
-        EXPECT_NEAR(at.x, c.number.x, 1e-9) << c.radians;
-        EXPECT_NEAR(at.y, c.number.y, 1e-9) << c.radians;
-        EXPECT_EQ(at.width, c.number.width);
-    }
+        double from;
+        double to;
+        double turn;
+    } cases[] = {
+        {0, 1, 1},
+        {1, 0, -1},
+        {0.1, 2 * pi - 0.1, -0.2},  // across zero, backwards
+        {2 * pi - 0.1, 0.1, 0.2},   // across zero, forwards
+        {6.28, 4.71, -1.57},        // north to east on the card
+        {0, pi + 0.1, -(pi - 0.1)},
+        {0, 4 * pi + 0.5, 0.5},     // whole turns drop out
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(CompassGeometry::shortestTurn(c.from, c.to), c.turn, 1e-12) << c.from << " -> " << c.to;
 }
 
 TEST(BubbleLevel, SetUpFromTheLayout)

@@ -1,5 +1,5 @@
 #include "platform/ManualRunLoop.h"
-#include "ui/main/MainThreadHandoff.h"
+#include "ui/logic/MainThreadHandoff.h"
 
 #include <gtest/gtest.h>
 

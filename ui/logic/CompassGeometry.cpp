@@ -1,4 +1,7 @@
-#include "ui/main/CompassGeometry.h"
+#include "ui/logic/CompassGeometry.h"
+
+#include <cmath>
+#include <numbers>
 
 double CompassGeometry::cardRotation(double heading) { return heading / -180 * 3.14 + 6.28; }
 
@@ -19,4 +22,15 @@ HeadingArc CompassGeometry::arc(float heading, float mark)
     arc.startRadians = end * 3.141592653589793 / 180;
     arc.clockwise = end >= 90 && end <= 270;
     return arc;
+}
+
+double CompassGeometry::shortestTurn(double from, double to)
+{
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double delta = std::fmod(to - from, kTurn);
+    if (delta > std::numbers::pi)
+        delta -= kTurn;
+    else if (delta < -std::numbers::pi)
+        delta += kTurn;
+    return delta;
 }

@@ -1,5 +1,5 @@
-#include "platform/ManualRunLoop.h"
-#include "ui/main/GeocodingCycle.h"
+#include "tests/support/TestServices.h"
+#include "ui/logic/GeocodingCycle.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +34,9 @@ private:
 
 class GeocodingCycleTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    GeocodingCycleTest()
     {
-        platform::setMainRunLoop(&loop);
-        platform::setReverseGeocoderFactory([this] { return std::make_unique<HandGeocoder>(requests); });
-    }
-    void TearDown() override
-    {
-        platform::setReverseGeocoderFactory({});
-        platform::setMainRunLoop(nullptr);
+        fakes.services.reverseGeocoders = [this] { return std::make_unique<HandGeocoder>(requests); };
     }
     void answer(std::size_t index, std::vector<std::string> lines)
     {
@@ -51,10 +45,11 @@ protected:
         requests.sent.at(index).completion({place}, std::nullopt);
     }
 
-    platform::ManualRunLoop loop;
+    testsupport::TestServices fakes;
+    platform::ManualRunLoop& loop = fakes.loop;
     Requests requests;
     std::vector<std::string> shown;
-    GeocodingCycle cycle{[this](const std::string& address) { shown.push_back(address); }};
+    GeocodingCycle cycle{fakes.services, [this](const std::string& address) { shown.push_back(address); }};
 };
 
 TEST_F(GeocodingCycleTest, ThreeCentreChangesDuringARequestGiveOneMoreRequestAfterThePause)

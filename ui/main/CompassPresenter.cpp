@@ -1,10 +1,10 @@
-#include "ui/main/ViewController.h"
+#include "ui/main/CompassPresenter.h"
 
 #include "platform/Log.h"
 #include "settings/AppManager.h"
-#include "ui/main/CompassGeometry.h"
-#include "ui/main/ReadoutTexts.h"
-#include "ui/main/RotationPainter.h"
+#include "ui/logic/CompassGeometry.h"
+#include "ui/logic/ReadoutTexts.h"
+#include "ui/main/FrameAnimation.h"
 #include "units/PrintfFormat.h"
 #include "units/UnitConverter.h"
 
@@ -15,25 +15,33 @@ constexpr auto kLevelMove = std::chrono::milliseconds(300);
 
 }  // namespace
 
-double ViewController::currentHeading() const
+CompassPresenter::CompassPresenter(const platform::Services& services, const MainScreenViews& views,
+                                   const ShellState& shell, const std::shared_ptr<HKCoreBase>& hub)
+    : services_(services), views_(views), shell_(shell), hub_(hub), animator_(services.loop())
 {
-    const CompassInfo* info = coreBase_ ? coreBase_->cInfo() : nullptr;
-    if (!info)
-        return 0;
-    return isTrueNorth_ ? info->trueHeading() : info->magneticHeading();
 }
 
-void ViewController::updatedCompassInfoReceived(CompassInfo* info)
+CompassPresenter::~CompassPresenter() { stopLevel(); }
+
+double CompassPresenter::currentHeading() const
 {
-    coreBase_->setCInfo(info);
+    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
+    if (!info)
+        return 0;
+    return shell_.isTrueNorth ? info->trueHeading() : info->magneticHeading();
+}
+
+void CompassPresenter::updatedCompassInfoReceived(CompassInfo* info)
+{
+    hub_->setCInfo(info);
     updateCompassDegree();
 }
 
-void ViewController::updateCompassDegree()
+void CompassPresenter::updateCompassDegree()
 {
-    MainScreenViews& v = views_;
+    const MainScreenViews& v = views_;
     const double heading = currentHeading();
-    const CompassInfo* info = coreBase_ ? coreBase_->cInfo() : nullptr;
+    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
     v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info ? info->magneticFieldStength() : 0)));
     v.lblHeading->setText(QString::fromStdString(ReadoutTexts::headingText(heading)));
     v.lblCompassCours->setText(QString::fromStdString(ReadoutTexts::compassCourseText(heading)));
@@ -44,7 +52,7 @@ void ViewController::updateCompassDegree()
     animateCompassRotation();
 }
 
-void ViewController::animateCompassRotation()
+void CompassPresenter::animateCompassRotation()
 {
     std::lock_guard lock(compassUpdatesLock_);
     if (!compassUpdates_.empty()) {
@@ -55,7 +63,13 @@ void ViewController::animateCompassRotation()
     createCircleWithStartAngle();
 }
 
-void ViewController::turnCompassTo(double rotation)
+void CompassPresenter::clearCompassUpdates()
+{
+    std::lock_guard lock(compassUpdatesLock_);
+    compassUpdates_.clear();
+}
+
+void CompassPresenter::turnCompassTo(double rotation)
 {
     RotatingImageView* card = views_.imgBigCompass;
     RotatingImageView* rose = views_.compass;
@@ -63,7 +77,7 @@ void ViewController::turnCompassTo(double rotation)
     // A card at rest where it should be needs no frames.
     if (from == rotation && !animator_.isRunning("compass"))
         return;
-    const double turn = RotationPainter::shortestTurn(from, rotation);
+    const double turn = CompassGeometry::shortestTurn(from, rotation);
     animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
         const double at = progress >= 1 ? rotation : from + turn * progress;
         card->setRotation(at);
@@ -71,9 +85,9 @@ void ViewController::turnCompassTo(double rotation)
     });
 }
 
-void ViewController::btnShowArcTap(PointButton*)
+void CompassPresenter::btnShowArcTap()
 {
-    MainScreenViews& v = views_;
+    const MainScreenViews& v = views_;
     showArc_ = !showArc_;
     startAngle_ = static_cast<float>(currentHeading());
     AttributedText number(QString::fromStdString(PrintfFormat::fixed(startAngle_, 0)));
@@ -88,9 +102,9 @@ void ViewController::btnShowArcTap(PointButton*)
     createCircleWithStartAngle();
 }
 
-void ViewController::createCircleWithStartAngle()
+void CompassPresenter::createCircleWithStartAngle()
 {
-    MainScreenViews& v = views_;
+    const MainScreenViews& v = views_;
     if (!showArc_) {
         v.viewNumberHeader->hide();
         v.arcView->hide();
@@ -101,7 +115,7 @@ void ViewController::createCircleWithStartAngle()
     HeadingMarkerView* marker = v.viewNumberHeader;
     const double markerFrom = marker->rotation();
     const double markerTo = CompassGeometry::markerRotation(heading, mark);
-    const double markerTurn = RotationPainter::shortestTurn(markerFrom, markerTo);
+    const double markerTurn = CompassGeometry::shortestTurn(markerFrom, markerTo);
     marker->setNumberRotation(CompassGeometry::markNumberRotation(heading, mark));
     if (markerFrom != markerTo || animator_.isRunning("heading")) {
         animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
@@ -125,9 +139,9 @@ void ViewController::createCircleWithStartAngle()
     v.arcView->setCircle(circle);
 }
 
-void ViewController::setUpLevel()
+void CompassPresenter::setUpLevel()
 {
-    motionManager_ = platform::makeAccelerometer();
+    motionManager_ = services_.makeAccelerometer();
     if (!motionManager_)
         return;
     motionManager_->setAccelerometerUpdateInterval(0.3);
@@ -139,23 +153,14 @@ void ViewController::setUpLevel()
     motionManager_->startAccelerometerUpdates([this](const platform::Acceleration& sample) { levelSample(sample); });
 }
 
-void ViewController::levelSample(const platform::Acceleration& acceleration)
+void CompassPresenter::stopLevel()
 {
-    const QRectF to = level_->sample(acceleration.x, acceleration.y);
-    moveView(views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()}, kLevelMove);
+    if (motionManager_)
+        motionManager_->stopAccelerometerUpdates();
 }
 
-void ViewController::moveView(PointView* view, const std::string& key, PointRect to, Animator::Duration duration)
+void CompassPresenter::levelSample(const platform::Acceleration& acceleration)
 {
-    const PointRect from = view->frame();
-    if (from == to && !animator_.isRunning(key))
-        return;
-    animator_.animate(key, duration, Animator::Curve::EaseInOut, [=](double p) {
-        if (p >= 1) {
-            view->setFrame(to);
-            return;
-        }
-        view->setFrame({from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p, from.width + (to.width - from.width) * p,
-                        from.height + (to.height - from.height) * p});
-    });
+    const QRectF to = level_->sample(acceleration.x, acceleration.y);
+    animateFrame(animator_, views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()}, kLevelMove);
 }

@@ -1,5 +1,6 @@
-#include "ui/main/ReadoutTexts.h"
-#include "ui/main/SpeedRule.h"
+#include "platform/SharedServices.h"
+#include "ui/logic/ReadoutTexts.h"
+#include "ui/logic/SpeedRule.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ TEST(ReadoutTexts, AccuracyIsATenthOfTheValueInTheUnitSystem)
 
 TEST(ReadoutTexts, DistanceForms)
 {
+    platform::Services device;
+    device.localeId = "en_US";
+    const platform::SharedServicesScope scope(device);
     struct Case {
         double metres;
         bool metric;
@@ -50,13 +54,14 @@ TEST(ReadoutTexts, SpeedAndAltitudeInBothSystems)
 
 TEST(SpeedRule, FirstSampleAfterZeroIsCappedAtTwo)
 {
-    SpeedRule::reset();
-    EXPECT_EQ(SpeedRule::apply(18.0), 2.0);
-    EXPECT_EQ(SpeedRule::apply(18.0), 18.0);
-    EXPECT_EQ(SpeedRule::apply(0), 0);
-    EXPECT_EQ(SpeedRule::apply(1.5), 1.5);
-    EXPECT_EQ(SpeedRule::lastShown(), 1.5);
-    SpeedRule::reset();
+    SpeedRule rule;
+    EXPECT_EQ(rule.apply(18.0), 2.0);
+    EXPECT_EQ(rule.apply(18.0), 18.0);
+    EXPECT_EQ(rule.apply(0), 0);
+    EXPECT_EQ(rule.apply(1.5), 1.5);
+    EXPECT_EQ(rule.lastShown(), 1.5);
+    // Another screen's rule starts from nothing.
+    EXPECT_EQ(SpeedRule().apply(18.0), 2.0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/MapCoordinate.h"
+#include "ui/logic/MapCoordinate.h"
 
 // Extent of a map region in degrees of latitude and of longitude.
 struct MapSpan {

@@ -1,14 +1,15 @@
-#include "ui/main/GeocodingCycle.h"
+#include "ui/logic/GeocodingCycle.h"
 
-GeocodingCycle::GeocodingCycle(std::function<void(const std::string&)> showAddress)
-    : showAddress_(std::move(showAddress))
+GeocodingCycle::GeocodingCycle(const platform::Services& services,
+                               std::function<void(const std::string&)> showAddress)
+    : services_(services), showAddress_(std::move(showAddress))
 {
 }
 
 GeocodingCycle::~GeocodingCycle()
 {
     if (pause_)
-        platform::mainRunLoop().cancel(*pause_);
+        services_.loop().cancel(*pause_);
 }
 
 void GeocodingCycle::getAddressFromLocation(double latitude, double longitude)
@@ -21,7 +22,7 @@ void GeocodingCycle::getAddressFromLocation(double latitude, double longitude)
     lastCord_ = {0, 0};
     // A new geocoder for each request; replacing the old one drops nothing,
     // since its answer has come before wait_ clears.
-    geocoder_ = platform::makeReverseGeocoder();
+    geocoder_ = services_.makeReverseGeocoder();
     if (!geocoder_) {
         answered(kNoResults);
         return;
@@ -48,7 +49,7 @@ std::string GeocodingCycle::addressText(const std::vector<platform::Placemark>& 
 void GeocodingCycle::answered(const std::string& address)
 {
     showAddress_(address);
-    pause_ = platform::mainRunLoop().scheduleAfter(kPause, [this] {
+    pause_ = services_.loop().scheduleAfter(kPause, [this] {
         pause_.reset();
         allowLocationRequest();
     });

@@ -1,4 +1,4 @@
-#include "ui/main/ViewController.h"
+#include "ui/main/MapPresenter.h"
 
 #include "platform/DefaultsStore.h"
 #include "settings/AppManager.h"
@@ -29,46 +29,61 @@ AttributedText providerTitle(const QString& name)
 
 }  // namespace
 
-void ViewController::initMapButtons()
+MapPresenter::MapPresenter(const platform::Services& services, const MainScreenViews& views, ShellState& shell,
+                           ReadoutsPresenter& readouts)
+    : loop_(services.loop()), views_(views), shell_(shell), readouts_(readouts)
+{
+}
+
+MapPresenter::~MapPresenter()
+{
+    if (firstZoom_)
+        loop_.cancel(*firstZoom_);
+}
+
+void MapPresenter::initMapButtons()
 {
     views_.btnIosMap->setAttributedTitle(providerTitle("IOS "));
     views_.btnGoogleMap->setAttributedTitle(providerTitle("Google "));
 }
 
-void ViewController::setUpMaps()
+void MapPresenter::setUpMaps(PlatformMapViewDelegate* platformDelegate, GoogleMapViewDelegate* googleDelegate)
 {
     PlatformMapView* map = views_.map;
     map->setShowsUserLocation(true);
     map->setScrollEnabled(true);
     map->setUserTrackingMode(MapUserTrackingMode::Follow, true);
     map->setRotateEnabled(false);
-    map->setDelegate(this);
+    map->setDelegate(platformDelegate);
     GoogleMapView* googleMap = views_.googleMap;
     googleMap->setMapType(GoogleMapView::kNormal);
     googleMap->setMyLocationEnabled(true);
-    googleMap->setDelegate(this);
+    googleMap->setDelegate(googleDelegate);
     googleMap->setRotateGestures(false);
-    timers_.push_back(loop_.scheduleAfter(kFirstZoomDelay, [this] { initZoomForGM(); }));
+    firstZoom_ = loop_.scheduleAfter(kFirstZoomDelay, [this] {
+        firstZoom_.reset();
+        initZoomForGM();
+    });
 }
 
-void ViewController::btnChangeMapType(PointButton* sender)
+void MapPresenter::btnChangeMapType(PointButton* sender)
 {
-    MainScreenViews& v = views_;
+    const MainScreenViews& v = views_;
     const bool platformMap = sender == v.btnIosMap;
     v.btnIosMap->setBackgroundColor(platformMap ? kChosenProvider : QColor(Qt::black));
     v.btnGoogleMap->setBackgroundColor(platformMap ? QColor(Qt::black) : kChosenProvider);
     v.btnIosMap->setSelected(platformMap);
     v.btnGoogleMap->setSelected(!platformMap);
-    isGoogleMap_ = !platformMap;
-    v.googleMap->setVisible(isGoogleMap_);
-    updateDistanceInfo();
-    cordInfoChange();
+    shell_.isGoogleMap = !platformMap;
+    v.googleMap->setVisible(shell_.isGoogleMap);
+    readouts_.updateDistanceInfo();
+    readouts_.cordInfoChange();
     const auto standard = platform::DefaultsStore::standardUserDefaults();
-    standard->setBool(isGoogleMap_, "isGoogleMap");
+    standard->setBool(shell_.isGoogleMap, "isGoogleMap");
     standard->synchronize();
 }
 
-void ViewController::initZoomForGM()
+void MapPresenter::initZoomForGM()
 {
     views_.map->setUserTrackingMode(MapUserTrackingMode::None, false);
     const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
@@ -77,21 +92,21 @@ void ViewController::initZoomForGM()
     views_.map->setRegion({user, {0.001, 0.001}}, true);
 }
 
-void ViewController::mapView(GoogleMapView*, const GoogleCameraPosition&)
+void MapPresenter::mapView(GoogleMapView*, const GoogleCameraPosition&)
 {
-    if (isGoogleMap_)
-        cordInfoChange();
+    if (shell_.isGoogleMap)
+        readouts_.cordInfoChange();
 }
 
-void ViewController::mapView(PlatformMapView*, bool)
+void MapPresenter::mapView(PlatformMapView*, bool)
 {
-    if (!isGoogleMap_)
-        cordInfoChange();
+    if (!shell_.isGoogleMap)
+        readouts_.cordInfoChange();
 }
 
-void ViewController::mapType(PointButton*)
+void MapPresenter::mapType()
 {
-    if (isGoogleMap_) {
+    if (shell_.isGoogleMap) {
         GoogleMapView* googleMap = views_.googleMap;
         switch (googleMap->mapType()) {
         case GoogleMapView::kNormal:
@@ -127,25 +142,25 @@ void ViewController::mapType(PointButton*)
     }
 }
 
-void ViewController::btnGridTap(PointButton*) { views_.imgGrid->setVisible(views_.imgGrid->isHidden()); }
+void MapPresenter::btnGridTap() { views_.imgGrid->setVisible(views_.imgGrid->isHidden()); }
 
-void ViewController::btnZoomInTap(PointButton*)
+void MapPresenter::btnZoomInTap()
 {
-    if (isGoogleMap_)
+    if (shell_.isGoogleMap)
         views_.googleMap->animateToZoom(views_.googleMap->camera().zoom + 1);
     else
         setZoomLevelByDelta(0.5f);
 }
 
-void ViewController::btnZoomOutTap(PointButton*)
+void MapPresenter::btnZoomOutTap()
 {
-    if (isGoogleMap_)
+    if (shell_.isGoogleMap)
         views_.googleMap->animateToZoom(views_.googleMap->camera().zoom - 1);
     else
         setZoomLevelByDelta(2);
 }
 
-void ViewController::setZoomLevelByDelta(float delta)
+void MapPresenter::setZoomLevelByDelta(float delta)
 {
     const MapRegion region = views_.map->region();
     const MapSpan span{std::min(region.span.latitudeDelta * delta, 180.0),
@@ -153,21 +168,21 @@ void ViewController::setZoomLevelByDelta(float delta)
     views_.map->setRegion({views_.map->centerCoordinate(), span}, true);
 }
 
-void ViewController::btnCurrentLocationTap(PointButton*)
+void MapPresenter::btnCurrentLocationTap()
 {
-    if (isGoogleMap_)
+    if (shell_.isGoogleMap)
         goToCurrentLocationGM();
     else
         goToCurrentLocation();
 }
 
-void ViewController::goToCurrentLocationGM()
+void MapPresenter::goToCurrentLocationGM()
 {
     const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
     views_.googleMap->animateToCameraPosition(GoogleCameraPosition::cameraWithLatitude(user.latitude, user.longitude, 15));
 }
 
-void ViewController::goToCurrentLocation()
+void MapPresenter::goToCurrentLocation()
 {
     const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
     views_.map->setRegion({user, {0.04, 0.04}}, true);

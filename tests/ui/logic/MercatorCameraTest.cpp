@@ -1,4 +1,4 @@
-#include "ui/main/MercatorCamera.h"
+#include "ui/logic/MercatorCamera.h"
 
 #include <gtest/gtest.h>
 
