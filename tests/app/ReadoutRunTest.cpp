@@ -83,8 +83,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Waits (up to `seconds`) until the program has filled the pipe that
-    // nobody reads, so that its next write blocks.
+    // Waits (up to `seconds`) until the program has all but filled the pipe
+    // that nobody reads: a line that no longer fits whole blocks its write.
     bool waitUntilPipeHolds(int bytes, int seconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -155,6 +155,6 @@ TEST(Readout, StopsOnASignalWhileItsOutputIsNotRead)
     constexpr int kPipeBytes = 4096;
     RunningReadout readout(kPipeBytes);
     ASSERT_TRUE(readout.started());
-    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes, 60));
+    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes - 128, 60));
     EXPECT_TRUE(readout.stopsWithin(SIGTERM, 10));
 }
