@@ -4,6 +4,7 @@
 #include "media/JpegCodec.h"
 #include "platform/Screen.h"
 #include "platform/WallClock.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ inline void writeBytes(const fs::path& path, const std::string& bytes)
 
 inline std::string fixture(const std::string& name)
 {
-    return std::string(FIXTURES_DIR) + "/media/" + name;
+    return testsupport::fixturePath("media", name);
 }
 
 // A smooth test picture of the given size, encoded at high quality.
