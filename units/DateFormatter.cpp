@@ -31,15 +31,16 @@ bool namesField(std::string_view pattern, std::string_view letters)
 }
 
 // ICU (72) scales the digits it reads for a fraction of a second by a 32-bit
-// power of ten, which wraps to zero from 35 digits on, and divides by it.
-constexpr int32_t longestFractionDigits = 34;
+// power of ten, which wraps to zero from 35 digits on, and divides by it. Its
+// number reading joins digit runs (across an exponent, for one), so all the
+// text's digits count.
+constexpr int32_t mostFractionTextDigits = 34;
 
-bool hasDigitRunLongerThan(const icu::UnicodeString& text, int32_t longest)
+bool hasMoreDigitsThan(const icu::UnicodeString& text, int32_t most)
 {
-    int32_t run = 0;
+    int32_t digits = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        run = u_isdigit(text.char32At(i)) ? run + 1 : 0;
-        if (run > longest) {
+        if (u_isdigit(text.char32At(i)) && ++digits > most) {
             return true;
         }
     }
@@ -142,7 +143,7 @@ std::optional<double> DateFormatter::millisFromString(std::string_view text) con
         return std::nullopt;
     }
     const icu::UnicodeString unicodeText = fromUtf8(text);
-    if (impl_->readsFraction && hasDigitRunLongerThan(unicodeText, longestFractionDigits)) {
+    if (impl_->readsFraction && hasMoreDigitsThan(unicodeText, mostFractionTextDigits)) {
         return std::nullopt;
     }
     icu::ParsePosition position(0);

@@ -182,8 +182,9 @@ TEST(DateReformat, UnparsableTextsComeBackUnchanged)
               longer + " 7:12 am");
 }
 
-// ICU divides by zero on a fraction-of-second field of 35 digits or more.
-TEST(DateReformat, FractionFieldsRefuseDigitRunsTooLongForICU)
+// ICU divides by zero on a fraction-of-second field of 35 digits or more,
+// which its number reading may gather across an exponent.
+TEST(DateReformat, FractionFieldsRefuseTextsWithMoreDigitsThanICUCanScale)
 {
     DeviceScope device("en_US", "Europe/Zurich");
     std::string arabicIndicNines;
@@ -193,6 +194,8 @@ TEST(DateReformat, FractionFieldsRefuseDigitRunsTooLongForICU)
         {"SSS", std::string(35, '9')},
         {"SSS", std::string(40, '9')},
         {"SSS", "-" + std::string(40, '1')},
+        {"SSS", std::string(20, '9') + "e" + std::string(20, '9')},
+        {"SS)9S", "46)999999e" + std::string(30, '9')},
         {"ss.SSS", "05." + std::string(40, '1')},
         {std::string(40, 'S'), std::string(40, '9')},
         {"SSS", arabicIndicNines},
