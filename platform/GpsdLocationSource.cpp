@@ -40,7 +40,42 @@ double horizontalAccuracy(const gps_fix_t& fix)
     return accuracy >= 0 ? accuracy : -1;
 }
 
+bool located(const gps_fix_t& tpv)
+{
+    return tpv.mode >= MODE_2D && inRange(tpv.latitude, -90, 90) && inRange(tpv.longitude, -180, 180);
+}
+
 }  // namespace
+
+GpsdReportKind gpsdReportKind(const char* line)
+{
+    // libgps takes what it can from a broken line; only whole JSON objects
+    // with a class count as reports.
+    const auto report = nlohmann::json::parse(line, nullptr, false);
+    const auto kind = report.is_object() ? report.find("class") : report.end();
+    if (report.is_discarded() || !report.is_object() || kind == report.end() || !kind->is_string())
+        return GpsdReportKind::Unreadable;
+    if (*kind == "TPV")
+        return GpsdReportKind::Position;
+    if (*kind == "ATT")
+        return GpsdReportKind::Attitude;
+    return GpsdReportKind::Other;
+}
+
+LocationFix gpsdFix(const gps_fix_t& tpv)
+{
+    const bool place = located(tpv);
+    LocationFix fix;
+    if (place) {
+        fix.latitude = tpv.latitude;
+        fix.longitude = tpv.longitude;
+    }
+    fix.horizontalAccuracy = place ? horizontalAccuracy(tpv) : -1;
+    fix.speed = inRange(tpv.speed, 0, std::numeric_limits<double>::max()) ? tpv.speed : -1;
+    fix.course = inRange(tpv.track, 0, 360) ? MagneticDeclination::normalizedDegrees(tpv.track) : -1;
+    fix.altitude = std::isfinite(tpv.altMSL) ? tpv.altMSL : std::isfinite(tpv.altitude) ? tpv.altitude : 0;
+    return fix;
+}
 
 struct GpsdLocationSource::Inbox {
     LocationSourceDelegate* delegate = nullptr;
@@ -191,37 +226,27 @@ void GpsdLocationSource::readUntilLost()
 
 void GpsdLocationSource::handleLine(const char* line)
 {
-    // libgps takes what it can from a broken line; only whole JSON objects
-    // with a class count as reports.
-    const auto report = nlohmann::json::parse(line, nullptr, false);
-    const auto kind = report.is_object() ? report.find("class") : report.end();
-    if (report.is_discarded() || !report.is_object() || kind == report.end() || !kind->is_string()) {
+    switch (gpsdReportKind(line)) {
+    case GpsdReportKind::Unreadable:
         postError(kUnreadableReport, "gpsd sent an unreadable report");
-        return;
-    }
-    if (*kind == "TPV")
+        break;
+    case GpsdReportKind::Position:
         handlePosition();
-    else if (*kind == "ATT")
+        break;
+    case GpsdReportKind::Attitude:
         handleAttitude();
+        break;
+    case GpsdReportKind::Other:
+        break;
+    }
 }
 
 void GpsdLocationSource::handlePosition()
 {
     const gps_fix_t& tpv = gps_->fix;
-    const bool located =
-        tpv.mode >= MODE_2D && inRange(tpv.latitude, -90, 90) && inRange(tpv.longitude, -180, 180);
-    LocationFix fix;
-    if (located) {
-        fix.latitude = tpv.latitude;
-        fix.longitude = tpv.longitude;
-    }
-    fix.horizontalAccuracy = located ? horizontalAccuracy(tpv) : -1;
-    fix.speed = inRange(tpv.speed, 0, std::numeric_limits<double>::max()) ? tpv.speed : -1;
-    fix.course = inRange(tpv.track, 0, 360) ? MagneticDeclination::normalizedDegrees(tpv.track) : -1;
-    fix.altitude = std::isfinite(tpv.altMSL) ? tpv.altMSL : std::isfinite(tpv.altitude) ? tpv.altitude : 0;
-
+    const LocationFix fix = gpsdFix(tpv);
     lastMagneticVariation_ = inRange(tpv.magnetic_var, -180, 180) ? tpv.magnetic_var : kNaN;
-    if (located)
+    if (located(tpv))
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
 
     mainRunLoop().post([inbox = inbox_, fix] {

@@ -12,8 +12,18 @@
 #include <thread>
 
 struct gps_data_t;
+struct gps_fix_t;
 
 namespace platform {
+
+// What one line from gpsd holds; only whole JSON objects with a class are
+// reports.
+enum class GpsdReportKind { Unreadable, Position, Attitude, Other };
+GpsdReportKind gpsdReportKind(const char* line);
+
+// The fix of a position report as libgps unpacked it. Values out of range
+// read as unknown (-1, or no place at all).
+LocationFix gpsdFix(const gps_fix_t& tpv);
 
 // Fixes and headings from a gpsd daemon, read through libgps on a worker
 // thread of the source's own and handed to the main run loop. A lost
