@@ -252,9 +252,15 @@ void GpsdConnection::handleAttitude()
     event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
     event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
     services_.loop().post([inboxes = inboxes(), event] {
-        for (const auto& inbox : inboxes)
-            if (inbox->delegate && inbox->updatingHeading)
-                inbox->delegate->headingUpdated(event);
+        for (const auto& inbox : inboxes) {
+            if (!inbox->delegate || !inbox->updatingHeading)
+                continue;
+            HeadingEvent referred = event;
+            referred.trueHeading = MagneticDeclination::normalizedDegrees(event.trueHeading + inbox->headingOffset);
+            referred.magneticHeading =
+                MagneticDeclination::normalizedDegrees(event.magneticHeading + inbox->headingOffset);
+            inbox->delegate->headingUpdated(referred);
+        }
     });
 }
 
