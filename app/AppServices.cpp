@@ -4,19 +4,17 @@
 #include "platform/AppDirectories.h"
 #include "platform/Log.h"
 #include "platform/demo/DemoAccelerometer.h"
-#include "platform/demo/DemoLocationSource.h"
-#include "platform/gpsd/GpsdLocationSource.h"
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
-#include "platform/NominatimReverseGeocoder.h"
-#include "platform/NominatimService.h"
+#include "platform/nominatim/NominatimReverseGeocoder.h"
+#include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
 
 #include <memory>
 
 namespace {
 
-platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url, const platform::Services& services)
+platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& services, const std::string& url)
 {
     if (url.empty())
         return [&services] {
@@ -24,7 +22,7 @@ platform::ReverseGeocoderFactory reverseGeocoders(const std::string& url, const 
                                                                       services.folders.appData / "places.bin");
         };
     auto service = std::make_shared<platform::NominatimService>(url);
-    return [service] { return std::make_unique<platform::NominatimReverseGeocoder>(service); };
+    return [&services, service] { return std::make_unique<platform::NominatimReverseGeocoder>(services, service); };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
@@ -71,8 +69,10 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())
         platform::log("magnetic model missing: " + modelFile.string());
-    services_.locationSources = locationSources(line.location);
-    services_.reverseGeocoders = reverseGeocoders(settings.geocoderUrl, services_);
+    locations_ = std::make_unique<LocationChooser>(services_, *magneticModel_, line.location);
+    services_.locationSources = [this] { return locations_->makeSource(); };
+    services_.locationStatus = [this] { return locations_->status(); };
+    services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop);
     services_.http = platform::HttpClient::get;
 }
@@ -80,20 +80,11 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
 // A request still running ends before the loop and the services it posts to.
 AppServices::~AppServices() { work_.shutdown(); }
 
-platform::LocationSourceFactory AppServices::locationSources(const LocationOption& location)
-{
-    if (location.kind == LocationOption::Kind::Gpsd) {
-        gpsdDaemons_ = std::make_unique<platform::GpsdDaemons>(services_, *magneticModel_);
-        return [this, location] {
-            return std::make_unique<platform::GpsdLocationSource>(gpsdDaemons_->connection(location.host, location.port));
-        };
-    }
-    return [this] { return std::make_unique<platform::DemoLocationSource>(services_, *magneticModel_); };
-}
+
 
 ServiceSettings serviceSettingsFor(const CommandLine& line)
 {
-    ServiceSettings settings = loadServiceSettings(serviceSettingsFile());
+    ServiceSettings settings = loadServiceSettings(serviceSettingsFile(platform::xdgFolders().config));
     settings.weatherEndpoint = line.weatherEndpoint.value_or(settings.weatherEndpoint);
     settings.weatherEnvironmentHost = line.weatherEnvironmentHost.value_or(settings.weatherEnvironmentHost);
     settings.geocoderUrl = line.geocoderUrl.value_or(settings.geocoderUrl);

@@ -3,7 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
 #include "platform/geodesy/MagneticDeclination.h"
-#include "platform/gpsd/GpsdConnection.h"
+#include "platform/http/CurlGlobal.h"
+#include "app/LocationChooser.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
 #include "weather/WeatherServiceConfig.h"
@@ -24,15 +25,16 @@ public:
     const platform::Services& services() const { return services_; }
     platform::Services& services() { return services_; }
     const WeatherServiceConfig& weather() const { return weather_; }
+    LocationChooser& locations() { return *locations_; }
 
 private:
-    platform::LocationSourceFactory locationSources(const LocationOption& location);
-
+    // Before any worker exists, and after the last has ended.
+    platform::CurlGlobal curl_;
     platform::WorkQueue work_{4};
     platform::Services services_;
     WeatherServiceConfig weather_;
     std::unique_ptr<platform::MagneticDeclination> magneticModel_;
-    std::unique_ptr<platform::GpsdDaemons> gpsdDaemons_;
+    std::unique_ptr<LocationChooser> locations_;
 };
 
 // The command line's services over the settings file's.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 const char* const kUsage =
-    "usage: fieldcompass [--readout] [--location demo|gpsd://HOST:PORT]\n"
+    "usage: fieldcompass [--readout] [--location auto|demo|gpsd://HOST:PORT|auto://HOST:PORT]\n"
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "  (default)    the windowed app\n"
@@ -12,8 +12,9 @@ const char* const kUsage =
     "  --scale      pixels per point (default 2)\n"
     "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
     "  --readout    print every location and compass reading as one line until interrupted\n"
-    "  --location   where readings come from: the built-in demo walk (default) or a gpsd\n"
-    "               daemon (gpsd:// alone means localhost:2947)\n"
+    "  --location   where readings come from: auto (default) is the gpsd daemon at localhost:2947\n"
+    "               (or auto://HOST:PORT) when it answers, else the built-in demo walk, marked\n"
+    "               DEMO; demo and gpsd://HOST:PORT force one (gpsd:// alone means localhost:2947)\n"
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
@@ -60,13 +61,19 @@ bool isPort(const std::string& text)
 
 std::optional<LocationOption> parseLocationOption(const std::string& text)
 {
-    if (text == "demo")
-        return LocationOption{};
-    const std::string scheme = "gpsd://";
+    LocationOption option;
+    if (text == "demo" || text == "auto") {
+        option.kind = text == "demo" ? LocationOption::Kind::Demo : LocationOption::Kind::Auto;
+        return option;
+    }
+    std::string scheme = "gpsd://";
+    option.kind = LocationOption::Kind::Gpsd;
+    if (text.rfind("auto://", 0) == 0) {
+        scheme = "auto://";
+        option.kind = LocationOption::Kind::Auto;
+    }
     if (text.rfind(scheme, 0) != 0)
         return std::nullopt;
-    LocationOption option;
-    option.kind = LocationOption::Kind::Gpsd;
     std::string rest = text.substr(scheme.size());
     if (!rest.empty() && rest.back() == '/')
         rest.pop_back();
@@ -110,7 +117,7 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
         if (auto location = parseLocationOption(value))
             line.location = *location;
         else
-            line.error = "--location: not demo or gpsd://HOST:PORT: " + value;
+            line.error = "--location: not auto, demo, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
     } else if (option == "--weather") {
         line.weatherEndpoint = value;
     } else if (option == "--weather-env") {

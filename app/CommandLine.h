@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-// Where fixes and headings come from.
+// Where fixes and headings come from: a gpsd daemon when it answers, else
+// the demo walk (Auto), or one of them for good.
 struct LocationOption {
-    enum class Kind { Demo, Gpsd };
-    Kind kind = Kind::Demo;
-    std::string host = "localhost";  // gpsd only
+    enum class Kind { Auto, Demo, Gpsd };
+    Kind kind = Kind::Auto;
+    std::string host = "localhost";  // the daemon, tried or forced
     std::string port = "2947";
 };
 
@@ -38,8 +39,8 @@ struct CommandLine {
 // the demo source.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// "demo" or "gpsd://HOST:PORT" (the port may be left out; an IPv6 host goes
-// in brackets).
+// "auto", "demo", "gpsd://HOST:PORT" or "auto://HOST:PORT" (the port may be
+// left out; an IPv6 host goes in brackets).
 std::optional<LocationOption> parseLocationOption(const std::string& text);
 
 extern const char* const kUsage;

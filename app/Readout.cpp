@@ -5,9 +5,21 @@
 #include "core/LocationProvider.h"
 #include "platform/HeadlessRunLoop.h"
 
+#include "platform/SharedServices.h"
+
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
+
+namespace {
+
+constexpr auto kGrace = std::chrono::seconds(2);
+
+}  // namespace
 
 int runReadout(const CommandLine& line)
 {
@@ -23,22 +35,37 @@ int runReadout(const CommandLine& line)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     platform::HeadlessRunLoop loop;
-    platform::setMainRunLoop(&loop);
+    // Outlives the services, which tell it of every change of source.
+    ReadoutPrinter printer(stdout);
     AppServices app(line, {}, loop);
+    platform::SharedServicesScope shared(app.services());
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
     std::thread signalWaiter([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
         loop.quit();
+        // Output that nobody reads holds the main thread in a write; the
+        // signal ends the program all the same.
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, kGrace, [&] { return finished; }))
+            std::_Exit(0);
     });
 
     {
-        ReadoutPrinter printer(stdout);
+        printer.sourceChosen(app.locations().status());
+        app.locations().setStatusHandler([&](const platform::LocationStatus& status) { printer.sourceChosen(status); });
         LocationProvider provider(app.services(), std::make_shared<AccuracyFilter>());
         provider.registerForLocationUpdate(&printer);
         provider.start();
         loop.run();
     }
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    ended.notify_all();
     signalWaiter.join();
-    platform::setMainRunLoop(nullptr);
     return 0;
 }

@@ -28,3 +28,13 @@ void ReadoutPrinter::updatedCompassInfoReceived(CompassInfo* info)
                  info->magneticFieldStength());
     std::fflush(out_);
 }
+
+void ReadoutPrinter::sourceChosen(const platform::LocationStatus& status)
+{
+    const std::string source = status.standIn ? "demo" : status.source;
+    if (source == source_)
+        return;
+    source_ = source;
+    std::fprintf(out_, "%s\n", source.c_str());
+    std::fflush(out_);
+}

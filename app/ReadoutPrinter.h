@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/LocationListener.h"
+#include "platform/LocationStatus.h"
 
 #include <cstdio>
+#include <string>
 
 // A listener that prints every callback as one line, flushed at once.
 class ReadoutPrinter final : public LocationListener {
 public:
     explicit ReadoutPrinter(std::FILE* out) : out_(out) {}
+
+    // A line naming the source whenever it changes: "demo" for the stand-in.
+    void sourceChosen(const platform::LocationStatus& status);
 
     void updateAccuracyInfoReceived(double accuracy) override;
     void updatedLocationInfoReceived(LocationInfo* info) override;
@@ -16,4 +21,5 @@ public:
 
 private:
     std::FILE* out_;
+    std::string source_;
 };

@@ -30,9 +30,9 @@ bool readableByOthers(const std::filesystem::path& file)
 
 }  // namespace
 
-std::filesystem::path serviceSettingsFile()
+std::filesystem::path serviceSettingsFile(const std::filesystem::path& config)
 {
-    return platform::configHome() / platform::kApplicationName / "services.json";
+    return config / platform::kApplicationName / "services.json";
 }
 
 ServiceSettings loadServiceSettings(const std::filesystem::path& file)

@@ -14,10 +14,11 @@ struct ServiceSettings {
     std::string geocoderUrl;             // empty: the offline geocoder
 };
 
-// The settings file: configHome()/fieldcompass/services.json, e.g.
+// The settings file under the user's settings root `config`:
+// <config>/fieldcompass/services.json, e.g.
 //   {"weather": {"endpoint": "...", "environmentHost": "...", "consumerKey": "..."},
 //    "geocoder": {"url": "..."}}
-std::filesystem::path serviceSettingsFile();
+std::filesystem::path serviceSettingsFile(const std::filesystem::path& config);
 
 // Reads the file; a missing file gives empty settings, a bad one too, with
 // one log line. The consumer key is a secret: it is taken only from a file

@@ -1,7 +1,7 @@
 // Feeds arbitrary patterns and date texts to the two date re-format
 // operations of the weather tab, in a few device zones and locales.
-#include "platform/DeviceLocale.h"
 #include "platform/Log.h"
+#include "platform/SharedServices.h"
 #include "units/UnitConverter.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,6 +13,9 @@ namespace {
 const char* const zones[] = {"", "Europe/Zurich", "America/New_York", "Pacific/Chatham", "Not/AZone"};
 const char* const locales[] = {"en_US", "fr_FR", "ar_EG", "ja_JP@calendar=japanese"};
 
+platform::Services device;
+const platform::SharedServicesScope shared(device);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
 
     FuzzedDataProvider input(data, size);
-    platform::setDeviceTimeZoneId(input.PickValueInArray(zones));
-    platform::setDeviceLocaleId(input.PickValueInArray(locales));
+    device.timeZoneId = input.PickValueInArray(zones);
+    device.localeId = input.PickValueInArray(locales);
     const std::string outputPattern = input.ConsumeRandomLengthString(64);
     const std::string inputPattern = input.ConsumeRandomLengthString(64);
     const std::string text = input.ConsumeRemainingBytesAsString();

@@ -7,8 +7,7 @@
 #include "media/StagedFile.h"
 #include "media/VideoFrameGrab.h"
 #include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/WallClock.h"
+#include "platform/SharedServices.h"
 #include "units/PrintfFormat.h"
 
 #include <algorithm>
@@ -48,7 +47,7 @@ void finish(const ALAssetsLibrary::Completion& completion, const std::optional<M
 int64_t microsecondsNow()
 {
     using namespace std::chrono;
-    return duration_cast<microseconds>(platform::wallClockNow().time_since_epoch()).count();
+    return duration_cast<microseconds>(platform::sharedServices().now().time_since_epoch()).count();
 }
 
 // "/<seconds>.<six digits><suffix>", the seconds since 1970 of `stamp`.
@@ -81,7 +80,7 @@ std::optional<std::string> publishUnderFreeStamp(StagedFile& staged, const std::
 // On a screen 568 points high the photo is brought to the screen's size.
 RasterImage fitToScreen(RasterImage image)
 {
-    const platform::Screen screen = platform::mainScreen();
+    const platform::Screen screen = platform::sharedServices().screen;
     if (screen.heightPoints != kSmallScreenHeight)
         return image;
     if (image.width() < image.height())
@@ -198,7 +197,7 @@ RasterImage ALAssetsLibrary::imageWithImage(const RasterImage& image, double wid
         return {};
     const double ratio =
         image.width() > image.height() ? width / image.width() : height / image.height();
-    const double scale = platform::mainScreen().scale;
+    const double scale = platform::sharedServices().screen.scale;
     // Absurd targets end as sizes that the scaler refuses.
     const auto pixels = [ratio, scale](double points) {
         return int32_t(std::lround(std::clamp(points * ratio * scale, -1.0, 1e9)));

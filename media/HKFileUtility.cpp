@@ -1,6 +1,6 @@
 #include "media/HKFileUtility.h"
 
-#include "platform/AppDirectories.h"
+#include "platform/SharedServices.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,11 +36,19 @@ bool liesInsideLibrary(const std::string& path)
            == library.end();
 }
 
+// Folders, devices, FIFOs and dangling links that carry a media name are
+// not items; a link counts when it leads to a regular file.
+bool isRegularFile(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error);
+}
+
 }  // namespace
 
 std::string HKFileUtility::getLocalLibraryPath()
 {
-    const fs::path folder = platform::documentsDirectory() / "Library";
+    const fs::path folder = platform::sharedServices().folders.documents / "Library";
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder.string();
@@ -67,12 +75,10 @@ std::vector<std::string> HKFileUtility::getLocalLibraryAssets(const CountsComple
         const std::string_view relative = std::string_view(path).substr(relativeStart);
         if (relative.starts_with("thumb"))
             continue;
-        if (relative.ends_with(kPhotoSuffix))
-            ++photos;
-        else if (relative.ends_with(kVideoSuffix))
-            ++videos;
-        else
+        const int32_t type = getTypeWithPath(path);
+        if (type == kMediaTypeOther || !isRegularFile(*entry))
             continue;
+        ++(type == kMediaTypePhoto ? photos : videos);
         assets.push_back(path);
     }
     if (completion)

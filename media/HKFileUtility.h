@@ -21,7 +21,8 @@ public:
     static std::string getLocalLibraryPath();
 
     // Full paths of the photos and videos anywhere below the folder, in the
-    // order the folder is enumerated. Links to folders are not followed.
+    // order the folder is enumerated. Only regular files are items: a link
+    // counts when it leads to one, and links to folders are not followed.
     static std::vector<std::string> getLocalLibraryAssets();
     // The same, also handing the photo and video counts to `completion`
     // before returning.

@@ -1,15 +1,20 @@
 #include "media/StagedFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <sys/sendfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
-std::error_code lastError() { return {errno, std::system_category()}; }
+using platform::DurableFile;
+
+constexpr const char* kTemporaryPrefix = ".staged-";
+
+DurableFile::Sync syncFor(StagedFile::Flush flush)
+{
+    return flush == StagedFile::Flush::ToDisk ? DurableFile::Sync::ToDisk : DurableFile::Sync::Lazily;
+}
 
 class Descriptor {
 public:
@@ -23,132 +28,54 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
-    std::error_code close(StagedFile::Flush flush)
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        if (flush == StagedFile::Flush::ToDisk && ::fsync(fd) != 0) {
-            const std::error_code error = lastError();
-            ::close(fd);
-            return error;
-        }
-        return ::close(fd) == 0 ? std::error_code() : lastError();
-    }
 
 private:
     int fd_;
 };
 
-std::error_code writeAll(int fd, std::span<const uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return lastError();
-        }
-        bytes = bytes.subspan(size_t(written));
-    }
-    return {};
-}
-
-std::error_code copyAll(int from, int to)
-{
-    struct stat info {};
-    if (::fstat(from, &info) != 0)
-        return lastError();
-    if (!S_ISREG(info.st_mode))
-        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                          : std::errc::invalid_argument);
-    for (;;) {
-        const ssize_t sent = ::sendfile(to, from, nullptr, size_t(1) << 30);
-        if (sent == 0)
-            return {};
-        if (sent < 0 && errno != EINTR)
-            return lastError();
-    }
-}
-
 }  // namespace
 
-StagedFile::StagedFile(std::string temporaryPath) : temporaryPath_(std::move(temporaryPath)) {}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : temporaryPath_(std::move(other.temporaryPath_))
+// Both close the temporary at once, so a failed sync is reported while staging.
+std::optional<StagedFile> StagedFile::write(const std::string& folder, std::span<const uint8_t> bytes,
+                                            Flush flush, std::error_code& error)
 {
-    other.temporaryPath_.clear();
-}
-
-StagedFile::~StagedFile()
-{
-    if (!temporaryPath_.empty())
-        ::unlink(temporaryPath_.c_str());
-}
-
-std::optional<StagedFile> StagedFile::create(const std::string& folder, int& descriptor,
-                                             std::error_code& error)
-{
-    std::string path = folder + "/.staged-XXXXXX";
-    descriptor = ::mkostemp(path.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        error = lastError();
+    std::optional<DurableFile> file = DurableFile::create(folder, kTemporaryPrefix, syncFor(flush), error);
+    if (!file)
         return std::nullopt;
-    }
-    return StagedFile(std::move(path));
-}
-
-std::optional<StagedFile> StagedFile::write(const std::string& folder,
-                                            std::span<const uint8_t> bytes, Flush flush,
-                                            std::error_code& error)
-{
-    int fd = -1;
-    std::optional<StagedFile> staged = create(folder, fd, error);
-    if (!staged)
-        return std::nullopt;
-    Descriptor file(fd);
-    error = writeAll(file.get(), bytes);
+    error = file->write(bytes);
     if (!error)
-        error = file.close(flush);
+        error = file->close();
     if (error)
         return std::nullopt;
-    return staged;
+    return StagedFile(std::move(*file));
 }
 
 std::optional<StagedFile> StagedFile::copyOf(const std::string& folder, const std::string& source,
                                              std::error_code& error)
 {
-    Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0) {
-        error = lastError();
+        error = {errno, std::system_category()};
         return std::nullopt;
     }
-    int fd = -1;
-    std::optional<StagedFile> staged = create(folder, fd, error);
-    if (!staged)
+    std::optional<DurableFile> file =
+        DurableFile::create(folder, kTemporaryPrefix, DurableFile::Sync::ToDisk, error);
+    if (!file)
         return std::nullopt;
-    Descriptor file(fd);
-    error = copyAll(from.get(), file.get());
+    error = file->copyFrom(from.get());
     if (!error)
-        error = file.close(Flush::ToDisk);
+        error = file->close();
     if (error)
         return std::nullopt;
-    return staged;
+    return StagedFile(std::move(*file));
 }
 
 std::error_code StagedFile::publishNew(const std::string& path)
 {
-    if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
-        != 0)
-        return lastError();
-    temporaryPath_.clear();
-    return {};
+    return file_.publish(path, DurableFile::Publish::OnlyIfFree);
 }
 
 std::error_code StagedFile::publishReplacing(const std::string& path)
 {
-    if (::rename(temporaryPath_.c_str(), path.c_str()) != 0)
-        return lastError();
-    temporaryPath_.clear();
-    return {};
+    return file_.publish(path, DurableFile::Publish::Replacing);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DurableFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,9 +14,9 @@
 // skip it; it is removed again unless the file was published.
 class StagedFile {
 public:
-    // Whether the contents reach the disk before the file may be published,
-    // so that it survives a power cut whole; what can do without (a
-    // thumbnail) skips the wait.
+    // Whether the contents and then the folder reach the disk before and
+    // after the file is published, so that it survives a power cut whole;
+    // what can do without (a thumbnail) skips the waits.
     enum class Flush { ToDisk, Lazily };
 
     static std::optional<StagedFile> write(const std::string& folder, std::span<const uint8_t> bytes,
@@ -23,10 +25,9 @@ public:
     static std::optional<StagedFile> copyOf(const std::string& folder, const std::string& source,
                                             std::error_code& error);
 
-    StagedFile(StagedFile&& other) noexcept;
+    StagedFile(StagedFile&& other) noexcept = default;
     StagedFile& operator=(StagedFile&&) = delete;
     StagedFile(const StagedFile&) = delete;
-    ~StagedFile();
 
     // Moves the file to `path` unless something is there already (then
     // std::errc::file_exists, and the file stays staged).
@@ -35,9 +36,7 @@ public:
     std::error_code publishReplacing(const std::string& path);
 
 private:
-    explicit StagedFile(std::string temporaryPath);
-    static std::optional<StagedFile> create(const std::string& folder, int& descriptor,
-                                            std::error_code& error);
+    explicit StagedFile(platform::DurableFile file) : file_(std::move(file)) {}
 
-    std::string temporaryPath_;
+    platform::DurableFile file_;
 };

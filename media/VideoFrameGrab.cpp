@@ -9,13 +9,24 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Bounds the work spent on a file whose frames never decode.
 constexpr int kMaxPackets = 2000;
+// What the container's format and streams are guessed from.
+constexpr int kFormatProbeBytes = 1 << 20;
+constexpr int64_t kStreamProbeBytes = 5'000'000;
+constexpr int64_t kStreamProbeMicroseconds = 5 * AV_TIME_BASE;
+constexpr int kIoBufferBytes = 1 << 16;
 
 struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -31,6 +42,94 @@ struct PacketFreer {
 };
 struct ScalerFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+// A regular file read through one descriptor, so that the file checked is
+// the file read, within a deadline and a budget of bytes. Anything else in
+// the library's place (a FIFO, a device, a folder) is refused unopened.
+class MovieFile {
+public:
+    static std::unique_ptr<MovieFile> open(const std::string& path,
+                                           const VideoFrameGrab::Limits& limits)
+    {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            return nullptr;
+        // Non-blocking, in case a FIFO took the file's place since the check.
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (descriptor < 0)
+            return nullptr;
+        std::unique_ptr<MovieFile> file(new MovieFile(descriptor, limits));
+        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+            return nullptr;
+        file->size_ = status.st_size;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+        file->io_ = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, file.get(),
+                                                &MovieFile::read, nullptr, &MovieFile::seek)
+                           : nullptr;
+        if (!file->io_) {
+            av_free(buffer);
+            return nullptr;
+        }
+        return file;
+    }
+
+    MovieFile(const MovieFile&) = delete;
+    MovieFile& operator=(const MovieFile&) = delete;
+    ~MovieFile()
+    {
+        if (io_)
+            av_freep(&io_->buffer);
+        avio_context_free(&io_);
+        ::close(descriptor_);
+    }
+
+    AVIOContext* io() const { return io_; }
+    bool expired() const { return std::chrono::steady_clock::now() >= deadline_; }
+    AVIOInterruptCB interrupt() { return {&MovieFile::interrupted, this}; }
+
+private:
+    MovieFile(int descriptor, const VideoFrameGrab::Limits& limits)
+        : descriptor_(descriptor),
+          deadline_(std::chrono::steady_clock::now() + limits.time),
+          bytesLeft_(limits.bytes)
+    {
+    }
+
+    static int interrupted(void* opaque) { return static_cast<MovieFile*>(opaque)->expired(); }
+
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* file = static_cast<MovieFile*>(opaque);
+        if (file->expired() || file->bytesLeft_ <= 0)
+            return AVERROR_EXIT;
+        const int wanted = int(std::min<int64_t>(size, file->bytesLeft_));
+        ssize_t got;
+        do
+            got = ::read(file->descriptor_, buffer, size_t(wanted));
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return AVERROR(errno);
+        if (got == 0)
+            return AVERROR_EOF;
+        file->bytesLeft_ -= got;
+        return int(got);
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* file = static_cast<MovieFile*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return file->size_;
+        const off_t position = ::lseek(file->descriptor_, off_t(offset), whence & ~AVSEEK_FORCE);
+        return position < 0 ? AVERROR(errno) : int64_t(position);
+    }
+
+    int descriptor_;
+    int64_t size_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    int64_t bytesLeft_;
+    AVIOContext* io_ = nullptr;
 };
 
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
@@ -63,7 +162,8 @@ Codec openDecoder(const AVStream* stream, const AVCodec* decoder)
 
 // Decodes from the current position; the first key picture wins, else the
 // first picture at all.
-Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex)
+Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex,
+                         const MovieFile& file)
 {
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
@@ -71,7 +171,7 @@ Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int stre
     if (!packet || !frame)
         return nullptr;
     bool draining = false;
-    for (int packets = 0; packets < kMaxPackets;) {
+    for (int packets = 0; packets < kMaxPackets && !file.expired();) {
         if (!draining) {
             if (av_read_frame(input, packet.get()) < 0) {
                 draining = true;
@@ -150,15 +250,43 @@ std::optional<RasterImage> toImage(const AVFrame& frame)
     return image;
 }
 
+// The movie's container opened on `file`, its guesses bounded; none when
+// the file is not a movie.
+Input openInput(const std::string& path, MovieFile& file)
+{
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return nullptr;
+    opened->pb = file.io();
+    opened->interrupt_callback = file.interrupt();
+    opened->format_probesize = kFormatProbeBytes;
+    opened->probesize = kStreamProbeBytes;
+    opened->max_analyze_duration = kStreamProbeMicroseconds;
+    // A failed open frees the context.
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    Input input(opened);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+        return nullptr;
+    return input;
+}
+
 }  // namespace
 
 std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds)
 {
-    AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+    return keyFrameNear(path, seconds, Limits{});
+}
+
+std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds,
+                                                        const Limits& limits)
+{
+    const std::unique_ptr<MovieFile> file = MovieFile::open(path, limits);
+    if (!file)
         return std::nullopt;
-    Input input(opened);
-    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+    // Closed before the file it reads.
+    const Input input = openInput(path, *file);
+    if (!input)
         return std::nullopt;
     const AVCodec* decoder = nullptr;
     const int streamIndex =
@@ -179,7 +307,7 @@ std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path,
                   AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec.get());
 
-    Frame picture = decodeFirstPicture(input.get(), codec.get(), streamIndex);
+    Frame picture = decodeFirstPicture(input.get(), codec.get(), streamIndex, *file);
     if (!picture)
         return std::nullopt;
     return toImage(*picture);

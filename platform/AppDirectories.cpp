@@ -19,18 +19,12 @@ std::filesystem::path xdgOr(const char* variable, const char* fallbackUnderHome)
 
 }  // namespace
 
-std::filesystem::path configHome() { return xdgOr("XDG_CONFIG_HOME", ".config"); }
-
-std::filesystem::path dataHome() { return xdgOr("XDG_DATA_HOME", ".local/share"); }
-
-std::filesystem::path documentsDirectory() { return dataHome() / kApplicationName; }
-
 AppFolders xdgFolders()
 {
     AppFolders folders;
-    folders.config = configHome();
-    folders.data = dataHome();
-    folders.documents = documentsDirectory();
+    folders.config = xdgOr("XDG_CONFIG_HOME", ".config");
+    folders.data = xdgOr("XDG_DATA_HOME", ".local/share");
+    folders.documents = folders.data / kApplicationName;
     folders.cache = xdgOr("XDG_CACHE_HOME", ".cache");
     return folders;
 }

@@ -1,6 +1,8 @@
 #include "platform/DefaultsStore.h"
 
 #include "platform/AppDirectories.h"
+#include "platform/SharedServices.h"
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -9,11 +11,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <charconv>
 #include <limits>
 #include <optional>
+#include <regex>
 
 namespace platform {
 
@@ -48,49 +51,115 @@ private:
     int fd_;
 };
 
+std::error_code lastError() { return {errno, std::system_category()}; }
+
 fs::path corruptPath(const fs::path& file) { return fs::path(file) += ".corrupt"; }
 
-void setAside(const fs::path& file)
+void setAside(const fs::path& file, const std::error_code& reason)
 {
     std::error_code error;
     fs::rename(file, corruptPath(file), error);
     log("DefaultsStore: " + file.string() + " is unreadable or not a defaults file; kept aside as " +
-        corruptPath(file).string());
+        corruptPath(file).string() + (reason ? " (" + reason.message() + ")" : ""));
 }
 
-std::optional<std::string> readBounded(const fs::path& file)
+bool isReadPermissionError(const std::error_code& error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+std::optional<std::string> readBounded(const fs::path& file, std::error_code& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = lastError();
         return std::nullopt;
-    std::string text;
-    text.resize(DefaultsStore::kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > DefaultsStore::kMaxFileBytes)
+    }
+    std::string text(DefaultsStore::kMaxFileBytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = lastError();
+        if (n <= 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!error && size > DefaultsStore::kMaxFileBytes)
+        error = std::make_error_code(std::errc::file_too_large);
+    if (error)
         return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    text.resize(size);
     return text;
 }
 
-// The file's values; a missing file holds none.
-std::map<std::string, std::variant<bool, int64_t>> readValues(const fs::path& file)
+bool isJsonNumber(std::string_view token)
 {
+    static const std::regex grammar(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+    return std::regex_match(token.begin(), token.end(), grammar);
+}
+
+// The parser gives up on the whole document at one number beyond a double's
+// range; such a number becomes a null of the same length, so only its key is
+// dropped.
+void nullOutOfRangeNumbers(std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                i += text[i] == '\\';
+        } else if (text[i] == '-' || (text[i] >= '0' && text[i] <= '9')) {
+            const std::size_t end = std::min(text.find_first_not_of("0123456789+-.eE", i), text.size());
+            const std::string_view token(text.data() + i, end - i);
+            double value = 0;
+            const auto parsed = std::from_chars(token.data(), token.data() + token.size(), value);
+            if (parsed.ec == std::errc::result_out_of_range && isJsonNumber(token))
+                text.replace(i, token.size(), std::string("null").append(token.size() - 4, ' '));
+            i = end - 1;
+        }
+    }
+}
+
+// The file's usable values; a missing file holds none. `denied` tells why a
+// file that is there may not be read; such a file is no defaults file's fault
+// and is left alone.
+struct FileValues {
     std::map<std::string, std::variant<bool, int64_t>> values;
+    std::error_code denied;
+};
+
+FileValues readValues(const fs::path& file)
+{
+    FileValues read;
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error)))
-        return values;
-    const std::optional<std::string> text = fs::is_regular_file(file, error) ? readBounded(file) : std::nullopt;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (status.type() == fs::file_type::not_found)
+        return read;
+    if (error) {
+        read.denied = error;
+        return read;
+    }
+    std::optional<std::string> text = fs::is_regular_file(file, error) ? readBounded(file, error) : std::nullopt;
+    if (isReadPermissionError(error)) {
+        read.denied = error;
+        return read;
+    }
+    if (text)
+        nullOutOfRangeNumbers(*text);
     const nlohmann::json document = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!document.is_object()) {
-        setAside(file);
-        return values;
+        setAside(file, error);
+        return read;
     }
     std::string dropped;
     for (const auto& [key, value] : document.items()) {
         if (value.is_boolean())
-            values[key] = value.get<bool>();
+            read.values[key] = value.get<bool>();
         else if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > kInt64Max))
-            values[key] = value.get<int64_t>();
+            read.values[key] = value.get<int64_t>();
         else
             dropped += (dropped.empty() ? "" : ", ") + key;
     }
@@ -99,7 +168,7 @@ std::map<std::string, std::variant<bool, int64_t>> readValues(const fs::path& fi
         log("DefaultsStore: " + file.string() + " holds values of an unexpected type (" + dropped +
             "); they read as empty, a copy is kept as " + corruptPath(file).string());
     }
-    return values;
+    return read;
 }
 
 std::string serialize(const std::map<std::string, std::variant<bool, int64_t>>& values)
@@ -110,21 +179,8 @@ std::string serialize(const std::map<std::string, std::variant<bool, int64_t>>& 
     return document.dump(2) + "\n";
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + "."; }
+// A fixed marker, so that no file a user keeps beside the store is taken for one.
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
 
 // Under the folder lock a temporary file can only be left over from a writer
 // that died.
@@ -132,29 +188,9 @@ void removeLeftoverTemporaries(const fs::path& file)
 {
     const std::string prefix = temporaryPrefix(file);
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error))
+        if (DurableFile::isTemporaryName(entry.path().filename().string(), prefix))
             fs::remove(entry.path(), error);
-    }
-}
-
-// Temporary file beside the target, fsync, rename over it, fsync the folder.
-bool replaceAtomically(const fs::path& file, const std::string& text, int folderFd)
-{
-    std::string temporary = (file.parent_path() / (temporaryPrefix(file) + "XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (folderFd >= 0)
-        ::fsync(folderFd);
-    return true;
 }
 
 bool isPlainFolderName(std::string_view name)
@@ -174,14 +210,14 @@ std::map<fs::path, std::weak_ptr<DefaultsStore>>& registry()
 
 std::shared_ptr<DefaultsStore> DefaultsStore::standardUserDefaults()
 {
-    return open(configHome() / kApplicationName / kFileName);
+    return open(sharedServices().folders.config / kApplicationName / kFileName);
 }
 
 std::shared_ptr<DefaultsStore> DefaultsStore::initWithSuiteName(std::string_view suiteName)
 {
     if (!isPlainFolderName(suiteName))
         return std::shared_ptr<DefaultsStore>(new DefaultsStore(fs::path()));
-    return open(configHome() / suiteName / kFileName);
+    return open(sharedServices().folders.config / suiteName / kFileName);
 }
 
 std::shared_ptr<DefaultsStore> DefaultsStore::open(const fs::path& file)
@@ -217,10 +253,14 @@ void DefaultsStore::reload()
         return;
     std::lock_guard lock(mutex_);
     FolderLock folder(file_.parent_path());
-    Values values = readValues(file_);
+    FileValues read = readValues(file_);
+    if (read.denied) {
+        reportLocked(read.denied, "cannot be read; it is left as it is and the values live in memory only");
+        return;
+    }
     for (const std::string& key : pending_)
-        values[key] = values_.at(key);
-    values_ = std::move(values);
+        read.values[key] = values_.at(key);
+    values_ = std::move(read.values);
 }
 
 bool DefaultsStore::boolForKey(const std::string& key) const
@@ -262,21 +302,45 @@ bool DefaultsStore::writePendingLocked()
 {
     if (file_.empty())
         return false;
+    const std::error_code error = replaceFileLocked();
+    if (error)
+        reportLocked(error, "could not be saved");
+    else
+        reported_.clear();
+    return !error;
+}
+
+std::error_code DefaultsStore::replaceFileLocked()
+{
     std::error_code error;
     fs::create_directories(file_.parent_path(), error);
+    if (error)
+        return error;
     FolderLock folder(file_.parent_path());
     if (folder.fd() >= 0)
         removeLeftoverTemporaries(file_);
-    Values merged = readValues(file_);
+    FileValues read = readValues(file_);
+    if (read.denied)
+        return read.denied;
     for (const std::string& key : pending_)
-        merged[key] = values_.at(key);
+        read.values[key] = values_.at(key);
     // A file this store would refuse to read back is not written.
-    const std::string text = serialize(merged);
-    if (text.size() > kMaxFileBytes || !replaceAtomically(file_, text, folder.fd()))
-        return false;
-    values_ = std::move(merged);
+    const std::string text = serialize(read.values);
+    if (text.size() > kMaxFileBytes)
+        return std::make_error_code(std::errc::file_too_large);
+    if ((error = writeDurably(file_, text, temporaryPrefix(file_))))
+        return error;
+    values_ = std::move(read.values);
     pending_.clear();
-    return true;
+    return {};
+}
+
+void DefaultsStore::reportLocked(const std::error_code& error, std::string_view what)
+{
+    if (error == reported_)
+        return;
+    reported_ = error;
+    log("DefaultsStore: " + file_.string() + " " + std::string(what) + " (" + error.message() + ")");
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 namespace platform {
@@ -24,17 +25,20 @@ namespace platform {
 // moment leaves the old or the new file. Pending values left at the end are
 // written when the last holder lets go of the store.
 //
-// A file that cannot be read or parsed is renamed aside with a ".corrupt"
-// suffix and the store starts empty; values that are neither booleans nor
-// integers are dropped and a copy of the file is kept aside the same way.
-// Each case logs one line. A folder that cannot be written makes
-// synchronize() return false; the values in memory still serve.
+// A file that cannot be parsed (or read for a fault of the file) is renamed
+// aside with a ".corrupt" suffix and the store starts empty; values that are
+// neither booleans nor integers (numbers out of range among them) are dropped
+// and a copy of the file is kept aside the same way. A file this user may not
+// read is left alone: the store serves from memory and never writes over it.
+// Each case logs one line. A file that cannot be written makes synchronize()
+// return false, logged once with the reason for as long as it keeps failing
+// the same way; the values in memory still serve.
 class DefaultsStore {
 public:
-    // The application's own store: configHome()/fieldcompass/defaults.json.
+    // The application's own store: <config folder>/fieldcompass/defaults.json.
     static std::shared_ptr<DefaultsStore> standardUserDefaults();
     // The suite of an application group, in a folder named after the suite
-    // (configHome()/<suite>/defaults.json) where the group's other programs
+    // (<config folder>/<suite>/defaults.json) where the group's other programs
     // find it. A name that is not a plain folder name gives a store that
     // lives in memory only.
     static std::shared_ptr<DefaultsStore> initWithSuiteName(std::string_view suiteName);
@@ -69,11 +73,14 @@ private:
     void reload();
     void set(const std::string& key, Value value);
     bool writePendingLocked();
+    std::error_code replaceFileLocked();
+    void reportLocked(const std::error_code& error, std::string_view what);
 
     const std::filesystem::path file_;  // empty: memory only
     mutable std::mutex mutex_;
     Values values_;
     std::set<std::string> pending_;
+    std::error_code reported_;  // the failure last logged, until a write succeeds
 };
 
 }  // namespace platform

@@ -19,12 +19,25 @@ struct HttpRequest {
     std::function<bool()> cancelled;
 };
 
+// Why no whole answer arrived.
+enum class HttpErrorKind {
+    None,
+    Timeout,    // no connection or no whole answer within the request's times
+    Refused,    // nothing accepted the connection
+    TooLarge,   // the body would pass the request's limit
+    Cancelled,  // the request's `cancelled` answered true
+    Malformed,  // the URL or the answer breaks the protocol, or the answer is cut short
+    Tls,        // the secure channel could not be set up or verified
+    Other,
+};
+
 struct HttpResponse {
     bool completed = false;  // a whole answer arrived, whatever its status
     long status = 0;
     std::string body;
-    // Why the answer is not complete. Never holds the URL or its host, which
-    // may carry settings that must stay out of the log.
+    HttpErrorKind errorKind = HttpErrorKind::None;
+    // Why the answer is not complete, in words for the log. Never holds the
+    // URL or its host, which may carry settings that must stay out of it.
     std::string error;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
+#include "platform/LocationStatus.h"
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
@@ -55,6 +56,8 @@ struct Services {
 
     // Each call makes a new, unstarted instance.
     LocationSourceFactory locationSources;
+    // Which source the instances follow now; read on the main loop.
+    std::function<LocationStatus()> locationStatus;
     ReverseGeocoderFactory reverseGeocoders;
     AccelerometerFactory accelerometers;
 
@@ -78,6 +81,7 @@ struct Services {
     {
         return require(locationSources, "location source factory")();
     }
+    LocationStatus locationSourceStatus() const { return require(locationStatus, "location status")(); }
     std::unique_ptr<ReverseGeocoder> makeReverseGeocoder() const
     {
         return require(reverseGeocoders, "reverse geocoder factory")();

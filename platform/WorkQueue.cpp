@@ -53,10 +53,4 @@ void WorkQueue::work()
     }
 }
 
-WorkQueue& globalWorkQueue()
-{
-    static WorkQueue queue(4);
-    return queue;
-}
-
 }  // namespace platform

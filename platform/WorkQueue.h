@@ -41,7 +41,4 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// The process-wide queue; shut down when the process exits.
-WorkQueue& globalWorkQueue();
-
 }  // namespace platform

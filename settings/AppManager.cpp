@@ -1,6 +1,6 @@
 #include "settings/AppManager.h"
 
-#include "platform/Screen.h"
+#include "platform/SharedServices.h"
 
 #include <cmath>
 
@@ -56,7 +56,7 @@ void AppManager::saveSettings()
     store->synchronize();
 }
 
-double AppManager::scaleFactor() { return std::fabs(platform::mainScreen().widthPoints / kLayoutWidth); }
+double AppManager::scaleFactor() { return std::fabs(platform::sharedServices().screen.widthPoints / kLayoutWidth); }
 
 void AppManager::scaleFontSizes(ScalableView& view) const
 {

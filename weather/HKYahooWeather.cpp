@@ -20,7 +20,6 @@ constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 // threads and may finish after the client is gone.
 struct HKYahooWeather::State {
     std::atomic<bool> loadingWeather{false};
-    std::atomic<bool> abandoned{false};
 
     // The client's lock around its latest record.
     mutable std::mutex recordMutex;
@@ -35,32 +34,15 @@ struct HKYahooWeather::State {
     explicit State(const platform::Services& platformServices) : services(platformServices) {}
     const platform::Services& services;
 
-    void fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config);
+    void answered(const platform::HttpResponse& response);
     void succeed(const pugi::xml_node& root);
     void fail(const std::string& error);
     void notify(const std::shared_ptr<const HKWeatherObject>& weather);
     void detach();
 };
 
-void HKYahooWeather::State::fetch(const std::optional<std::string>& url, const WeatherServiceConfig& config)
+void HKYahooWeather::State::answered(const platform::HttpResponse& response)
 {
-    const platform::WorkQueue& queue = services.work();
-    // Nobody is left to hear the answer of a client that is gone, and the
-    // process's exit need not wait for a slow server.
-    const auto unwanted = [this, &queue] { return abandoned || queue.isShuttingDown(); };
-    if (!url) {
-        fail("no weather service endpoint configured");
-        return;
-    }
-    platform::HttpRequest request;
-    request.url = *url;
-    request.connectTimeout = config.connectTimeout;
-    request.totalTimeout = config.requestTimeout;
-    request.maxBodyBytes = kMaxAnswerBytes;
-    request.cancelled = unwanted;
-    const platform::HttpResponse response = services.fetch(request);
-    if (unwanted())
-        return;
     // The status is not looked at: the service sends its error documents
     // with error statuses, and they are answers like any other.
     if (!response.completed) {
@@ -126,7 +108,8 @@ HKYahooWeather::HKYahooWeather(const platform::Services& services, WeatherServic
     : services_(services),
       config_(std::move(config)),
       locationManager_(services.makeLocationSource()),
-      state_(std::make_shared<State>(services))
+      state_(std::make_shared<State>(services)),
+      requests_(services)
 {
     locationManager_->setDelegate(this);
     locationManager_->setDistanceFilter(platform::kDistanceFilterNone);
@@ -139,7 +122,6 @@ HKYahooWeather::~HKYahooWeather()
         services_.loop().cancel(*timer_);
     locationManager_->stopUpdatingLocation();
     locationManager_->setDelegate(nullptr);
-    state_->abandoned = true;
     state_->detach();
 }
 
@@ -198,8 +180,19 @@ void HKYahooWeather::takeWOEID(float latitude, float longitude, const std::strin
 
 void HKYahooWeather::getWeather(float latitude, float longitude)
 {
-    std::optional<std::string> url = weatherQueryUrl(config_, latitude, longitude);
-    services_.work().post([state = state_, url = std::move(url), config = config_] { state->fetch(url, config); });
+    const std::optional<std::string> url = weatherQueryUrl(config_, latitude, longitude);
+    if (!url) {
+        services_.work().post([state = state_] { state->fail("no weather service endpoint configured"); });
+        return;
+    }
+    platform::HttpRequest request;
+    request.url = *url;
+    request.connectTimeout = config_.connectTimeout;
+    request.totalTimeout = config_.requestTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    // Answered on the worker, as the delegate expects; the state outlives
+    // the client for a request still running when it goes.
+    requests_.send(std::move(request), [state = state_](platform::HttpResponse response) { state->answered(response); });
 }
 
 std::shared_ptr<const HKWeatherObject> HKYahooWeather::getWeather() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpJobs.h"
 #include "platform/Services.h"
 #include "weather/HKWeatherObject.h"
 #include "weather/HKYahooManagerDelegate.h"
@@ -14,7 +15,8 @@
 // one fix from a location source of its own, one query to the weather
 // service, and the answer as the latest record, also handed to the delegate.
 // Everything but the answer runs on the main run loop; the answer is
-// handled on a thread of the services' work queue.
+// handled on a thread of the services' work queue, unless the client has
+// gone or the queue shuts down while the request runs.
 class HKYahooWeather final : public platform::LocationSourceDelegate {
 public:
     struct Coordinate {
@@ -71,4 +73,5 @@ private:
     Coordinate coordinate_;
     // Shared with the requests in flight, which may outlive the client.
     std::shared_ptr<State> state_;
+    platform::HttpJobs requests_;
 };

@@ -16,8 +16,4 @@ struct WeatherServiceConfig {
     std::string consumerKey;
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(10);
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
-
-    // The process-wide configuration, read whenever a request is built.
-    static WeatherServiceConfig current();
-    static void setCurrent(WeatherServiceConfig config);
 };

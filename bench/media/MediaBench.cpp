@@ -5,7 +5,7 @@
 #include "media/JpegCodec.h"
 #include "media/VideoFrameGrab.h"
 #include "platform/Log.h"
-#include "platform/Screen.h"
+#include "platform/SharedServices.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -23,12 +23,13 @@ namespace {
 // A data home of its own for each benchmark, removed afterwards.
 class ScratchDataHome {
 public:
-    ScratchDataHome()
+    explicit ScratchDataHome(platform::Screen screen = {})
     {
         std::string pattern = (fs::temp_directory_path() / "media-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             root_ = pattern;
-        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        services_.folders.documents = root_ / "fieldcompass";
+        services_.screen = screen;
     }
     ~ScratchDataHome()
     {
@@ -38,6 +39,8 @@ public:
 
 private:
     fs::path root_;
+    platform::Services services_;
+    platform::SharedServicesScope scope_{services_};
 };
 
 std::vector<uint8_t> readBytes(const std::string& path)
@@ -150,9 +153,8 @@ double secondsSince(std::chrono::steady_clock::time_point& mark)
 // changing machine load.
 void BM_StorePhoto(benchmark::State& state)
 {
-    ScratchDataHome home;
+    ScratchDataHome home(state.range(2) ? platform::Screen{320, 568, 2} : platform::Screen{});
     silenceLog();
-    platform::setMainScreen(state.range(2) ? platform::Screen{320, 568, 2} : platform::Screen{});
     const std::vector<uint8_t> photo = photoOfSize(int32_t(state.range(0)), int32_t(state.range(1)));
     BareTurboJpeg bare(photo);
     AssetCache cache;
@@ -178,7 +180,6 @@ void BM_StorePhoto(benchmark::State& state)
     state.counters["bare_planar_ms"] = planar / runs * 1000;
     state.counters["vs_rgb"] = store / rgb;
     state.counters["vs_planar"] = store / planar;
-    platform::setMainScreen(platform::Screen{});
     platform::setLogSink({});
 }
 BENCHMARK(BM_StorePhoto)

@@ -1,4 +1,4 @@
-#include "platform/DeviceLocale.h"
+#include "platform/SharedServices.h"
 #include "units/CoordinateFormat.h"
 #include "units/UnitConverter.h"
 
@@ -16,10 +16,13 @@ using Date = UnitConverter::Date;
 
 const Date evening = Date(std::chrono::seconds(1797793509));
 
+platform::Services device;
+const platform::SharedServicesScope shared(device);
+
 void fixDevice()
 {
-    platform::setDeviceLocaleId("en_US");
-    platform::setDeviceTimeZoneId("Europe/Zurich");
+    device.localeId = "en_US";
+    device.timeZoneId = "Europe/Zurich";
 }
 
 // Each call a new second, so no call can reuse the previous text.

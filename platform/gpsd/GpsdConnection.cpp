@@ -225,10 +225,28 @@ void GpsdConnection::handlePosition()
     if (located)
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
 
-    services_.loop().post([inboxes = inboxes(), fix] {
+    postFix(fix);
+}
+
+void GpsdConnection::postFix(const LocationFix& fix)
+{
+    {
+        std::lock_guard lock(waiting_->mutex);
+        const bool posted = waiting_->fix.has_value();
+        waiting_->fix = fix;
+        if (posted)
+            return;
+    }
+    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
+        LocationFix newest;
+        {
+            std::lock_guard lock(waiting->mutex);
+            newest = *waiting->fix;
+            waiting->fix.reset();
+        }
         for (const auto& inbox : inboxes)
             if (inbox->delegate && inbox->updatingLocation)
-                inbox->delegate->locationUpdated(&fix);
+                inbox->delegate->locationUpdated(&newest);
     });
 }
 
@@ -251,14 +269,32 @@ void GpsdConnection::handleAttitude()
     event.x = std::isfinite(att.mag_x) ? att.mag_x : 0;
     event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
     event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
-    services_.loop().post([inboxes = inboxes(), event] {
+    postHeading(event);
+}
+
+void GpsdConnection::postHeading(const HeadingEvent& event)
+{
+    {
+        std::lock_guard lock(waiting_->mutex);
+        const bool posted = waiting_->heading.has_value();
+        waiting_->heading = event;
+        if (posted)
+            return;
+    }
+    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
+        HeadingEvent newest;
+        {
+            std::lock_guard lock(waiting->mutex);
+            newest = *waiting->heading;
+            waiting->heading.reset();
+        }
         for (const auto& inbox : inboxes) {
             if (!inbox->delegate || !inbox->updatingHeading)
                 continue;
-            HeadingEvent referred = event;
-            referred.trueHeading = MagneticDeclination::normalizedDegrees(event.trueHeading + inbox->headingOffset);
+            HeadingEvent referred = newest;
+            referred.trueHeading = MagneticDeclination::normalizedDegrees(newest.trueHeading + inbox->headingOffset);
             referred.magneticHeading =
-                MagneticDeclination::normalizedDegrees(event.magneticHeading + inbox->headingOffset);
+                MagneticDeclination::normalizedDegrees(newest.magneticHeading + inbox->headingOffset);
             inbox->delegate->headingUpdated(referred);
         }
     });
@@ -266,6 +302,8 @@ void GpsdConnection::handleAttitude()
 
 void GpsdConnection::postError(int32_t code, const char* message)
 {
+    // Readings after the error wait behind it, not in the slots before it.
+    waiting_ = std::make_shared<Waiting>();
     services_.loop().post([inboxes = inboxes(), error = LocationError{code, message}] {
         for (const auto& inbox : inboxes)
             if (inbox->delegate && inbox->updatingLocation)

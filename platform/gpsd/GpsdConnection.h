@@ -24,7 +24,10 @@ namespace platform {
 // that cannot be reached, or a lost connection, is one location error; the
 // worker then reconnects with growing pauses, and fixes flow again as soon
 // as the daemon answers. Reports that do not parse, or whose values are out
-// of range, are never passed on as a usable fix.
+// of range, are never passed on as a usable fix. However fast the daemon
+// sends, at most one fix and one heading wait on the main loop: a newer one
+// takes the waiting one's place, so nothing is ever handed on behind a
+// newer reading.
 class GpsdConnection {
 public:
     static constexpr std::chrono::milliseconds kFirstReconnectPause{250};
@@ -64,6 +67,8 @@ private:
     void handleLine(const char* line);
     void handlePosition();
     void handleAttitude();
+    void postFix(const LocationFix& fix);
+    void postHeading(const HeadingEvent& event);
     void postError(int32_t code, const char* message);
     std::vector<std::shared_ptr<Inbox>> inboxes() const;
 
@@ -74,6 +79,15 @@ private:
 
     mutable std::mutex inboxMutex_;
     std::vector<std::weak_ptr<Inbox>> inboxes_;
+
+    // The readings waiting for the main loop; shared with the posted tasks,
+    // which may run after the connection is gone. The worker's alone.
+    struct Waiting {
+        std::mutex mutex;
+        std::optional<LocationFix> fix;
+        std::optional<HeadingEvent> heading;
+    };
+    std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();
 
     // The worker's side.
     std::unique_ptr<gps_data_t> gps_;

@@ -27,7 +27,8 @@ std::string describe(const CommandLine& line)
     }
     if (line.location.kind == LocationOption::Kind::Demo)
         return "readout demo";
-    return "readout gpsd " + line.location.host + " " + line.location.port;
+    const bool forced = line.location.kind == LocationOption::Kind::Gpsd;
+    return std::string(forced ? "readout gpsd " : "readout auto ") + line.location.host + " " + line.location.port;
 }
 
 }  // namespace
@@ -36,7 +37,9 @@ TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "windowed 375x667@2"},
-        {{"--readout"}, "readout demo"},
+        {{"--readout"}, "readout auto localhost 2947"},
+        {{"--readout", "--location", "auto"}, "readout auto localhost 2947"},
+        {{"--readout", "--location", "auto://127.0.0.1:3001"}, "readout auto 127.0.0.1 3001"},
         {{"--readout", "--location", "demo"}, "readout demo"},
         {{"--readout", "--location", "gpsd://gps.local:2948"}, "readout gpsd gps.local 2948"},
         {{"--readout", "--location", "gpsd://127.0.0.1"}, "readout gpsd 127.0.0.1 2947"},
@@ -49,6 +52,7 @@ TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
         {{"--location", "gpsd://host:70000"}, "error"},
         {{"--location", "gpsd://host:29x"}, "error"},
         {{"--location", "gpsd://[::1"}, "error"},
+        {{"--location", "auto://host:0"}, "error"},
         {{"--readout", "--fast"}, "error"},
     };
     for (const auto& [arguments, expected] : cases) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,11 +21,14 @@ namespace {
 // The program itself, on the demo walk, read through a pipe.
 class RunningReadout {
 public:
-    RunningReadout()
+    // `pipeBytes`: the pipe's capacity, when not the system's default.
+    explicit RunningReadout(int pipeBytes = 0)
     {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
             return;
+        if (pipeBytes > 0)
+            fcntl(ends[1], F_SETPIPE_SZ, pipeBytes);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
@@ -79,6 +83,32 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Waits (up to `seconds`) until the program has filled the pipe that
+    // nobody reads, so that its next write blocks.
+    bool waitUntilPipeHolds(int bytes, int seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int held = 0;
+        while (std::chrono::steady_clock::now() < deadline && (ioctl(out_, FIONREAD, &held) != 0 || held < bytes))
+            poll(nullptr, 0, 50);
+        return held >= bytes;
+    }
+
+    // Sends the signal; true once the program has ended within `seconds`.
+    bool stopsWithin(int signal, int seconds)
+    {
+        kill(pid_, signal);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            poll(nullptr, 0, 50);
+        }
+        return false;
+    }
+
     bool started() const { return pid_ > 0 && out_ >= 0; }
     std::vector<std::string> lines;
 
@@ -103,6 +133,9 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
                                   R"(course -?\d+\.\d{2} acc \d+\.\d{2})");
         const std::regex compass(R"(compass magnetic \d+\.\d{2} true \d+\.\d{2} field \d+\.\d{2})");
         int kinds[3] = {};
+        ASSERT_FALSE(readout.lines.empty());
+        EXPECT_EQ(readout.lines.front(), "demo");  // a stand-in says so first
+        readout.lines.erase(readout.lines.begin());
         for (const std::string& line : readout.lines) {
             const bool known = std::regex_match(line, accuracy) || std::regex_match(line, location) ||
                                std::regex_match(line, compass);
@@ -113,4 +146,15 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
         EXPECT_EQ(kinds[1], 1);
         EXPECT_GE(kinds[2], 10);
     }
+}
+
+// Output that nobody reads leaves the program blocked in a write; a stop
+// signal must end it all the same.
+TEST(Readout, StopsOnASignalWhileItsOutputIsNotRead)
+{
+    constexpr int kPipeBytes = 4096;
+    RunningReadout readout(kPipeBytes);
+    ASSERT_TRUE(readout.started());
+    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes, 60));
+    EXPECT_TRUE(readout.stopsWithin(SIGTERM, 10));
 }

@@ -95,9 +95,10 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
     connect();
     gpsd.send(R"({"class":"VERSION","release":"3.22"})"
               "\n");
-    for (const TpvCase& c : cases)
-        gpsd.send(std::string(c.report) + "\n");
-    ASSERT_TRUE(waitFor(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        gpsd.send(std::string(cases[i].report) + "\n");
+        ASSERT_TRUE(waitFor(i + 1));
+    }
     ASSERT_EQ(collector.fixes.size(), std::size(cases));
     EXPECT_TRUE(collector.errors.empty());
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -117,17 +118,24 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
 TEST_F(GpsdSourceTest, AttitudeReportsBecomeHeadingsWithTheBestDeclinationAtHand)
 {
     connect();
+    // One at a time: readings that come faster than the main loop takes
+    // them are coalesced.
     gpsd.send(R"({"class":"ATT","heading":100,"mag_x":3,"mag_y":4,"mag_z":12})"
-              "\n"
-              R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5,"magvar":10.5})"
-              "\n"
-              R"({"class":"ATT","heading":100})"
-              "\n"
-              R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5})"
-              "\n"
-              R"({"class":"ATT","heading":2})"
-              "\n"
-              // a compass reporting raw figures, not degrees: never passed on
+              "\n");
+    ASSERT_TRUE(waitFor(0, 1));
+    gpsd.send(R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5,"magvar":10.5})"
+              "\n");
+    ASSERT_TRUE(waitFor(1, 1));
+    gpsd.send(R"({"class":"ATT","heading":100})"
+              "\n");
+    ASSERT_TRUE(waitFor(1, 2));
+    gpsd.send(R"({"class":"TPV","mode":3,"lat":47.37,"lon":8.54,"eph":5})"
+              "\n");
+    ASSERT_TRUE(waitFor(2, 2));
+    gpsd.send(R"({"class":"ATT","heading":2})"
+              "\n");
+    ASSERT_TRUE(waitFor(2, 3));
+    gpsd.send(// a compass reporting raw figures, not degrees: never passed on
               R"({"class":"ATT","heading":14223,"mag_x":2454})"
               "\n"
               R"({"class":"ATT","heading":-5})"
@@ -212,6 +220,21 @@ TEST_F(GpsdSourceTest, LineWithoutEndIsALostConnection)
     EXPECT_EQ(collector.errors[0].message, "gpsd connection lost");
 }
 
+// A flood is handed on newest first: the main loop never works through a
+// backlog of stale fixes.
+TEST_F(GpsdSourceTest, FastReportsCoalesceAndNeverArriveOutOfOrder)
+{
+    connect();
+    std::string flood;
+    for (int i = 1; i <= 400; ++i)
+        flood += R"({"class":"TPV","mode":3,"lat":)" + std::to_string(i * 0.1) + R"(,"lon":8.5,"eph":5})" "\n";
+    gpsd.send(flood);
+    ASSERT_TRUE(loop.runUntil([&] { return !collector.fixes.empty() && collector.fixes.back().latitude > 39.99; }));
+    EXPECT_LE(collector.fixes.size(), 400u);
+    for (size_t i = 1; i < collector.fixes.size(); ++i)
+        EXPECT_LT(collector.fixes[i - 1].latitude, collector.fixes[i].latitude);
+}
+
 // Services stay on: a daemon that is not up yet is a position not known
 // yet, said once, not a switch that keeps updates from ever starting.
 TEST_F(GpsdSourceTest, NoDaemonIsOneErrorWhileServicesStayOn)
@@ -267,9 +290,19 @@ TEST_F(GpsdSourceTest, ProviderDeliversNoRecordFromBadInput)
         R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"sp)",
         "\x01\x02 garbage \xff",
     };
-    gpsd.send(kGoodFix + kGoodFix);
-    for (const std::string& line : bad)
-        gpsd.send(line + "\n" + kGoodFix + kGoodFix);
+    // One line at a time, each read before the next: fast readings coalesce.
+    const auto sendAndWait = [&](const std::string& line) {
+        const size_t before = listener.events().size();
+        gpsd.send(line);
+        ASSERT_TRUE(loop.runUntil([&] { return listener.events().size() > before; })) << line;
+    };
+    sendAndWait(kGoodFix);
+    sendAndWait(kGoodFix);
+    for (const std::string& line : bad) {
+        sendAndWait(line + "\n");
+        sendAndWait(kGoodFix);
+        sendAndWait(kGoodFix);
+    }
     const auto records = [&] {
         return std::count_if(listener.events().begin(), listener.events().end(),
                              [](const std::string& e) { return e.rfind("loc", 0) == 0; });

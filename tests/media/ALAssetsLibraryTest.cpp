@@ -75,7 +75,7 @@ TEST_F(ALAssetsLibraryTest, PhotoSizesFollowTheScreenAndThumbnailRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
-        platform::setMainScreen(c.screen);
+        useScreen(c.screen);
         testsupport::LogCapture log;
         EXPECT_EQ(storePhoto(makeJpeg(c.photo.width, c.photo.height)), std::nullopt);
         const std::string path = lastStored();

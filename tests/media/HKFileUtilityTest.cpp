@@ -1,5 +1,6 @@
 #include "media/HKFileUtility.h"
 
+#include "FolderTraps.h"
 #include "MediaTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 using namespace mediatest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
@@ -78,7 +80,8 @@ TEST_F(HKFileUtilityTest, ListingFollowsTheNameRulesAtAnyDepth)
     EXPECT_THAT(HKFileUtility::getLocalLibraryAssets(), UnorderedElementsAreArray(listed));
 }
 
-// The listing goes by name alone: damaged files are listed and deleted like good ones.
+// Within regular files the listing goes by name alone: damaged files are
+// listed and deleted like good ones.
 TEST_F(HKFileUtilityTest, DamagedFilesAreListedByName)
 {
     const fs::path folder = library();
@@ -92,6 +95,29 @@ TEST_F(HKFileUtilityTest, DamagedFilesAreListedByName)
     for (const std::string& path : assets)
         HKFileUtility::deleteAssetWithPath(path);
     EXPECT_THAT(folderNames(), IsEmpty());
+}
+
+TEST_F(HKFileUtilityTest, OnlyRegularFilesAreItemsDirectOrThroughALink)
+{
+    const fs::path folder = library();
+    placeTraps(folder);
+    writeBytes(folder / "x.jpeg" / "inside.jpeg", "x");
+    writeBytes(folder / "real.m4v", "x");
+    fs::create_symlink(folder / "real.m4v", folder / "to-real.m4v");
+    writeBytes(outside() / "far.jpeg", "x");
+    fs::create_symlink(outside() / "far.jpeg", folder / "to-far.jpeg");
+
+    uint64_t photos = 0, videos = 0;
+    const auto assets = HKFileUtility::getLocalLibraryAssets([&](uint64_t p, uint64_t v) {
+        photos = p;
+        videos = v;
+    });
+    EXPECT_THAT(assets, UnorderedElementsAre((folder / "x.jpeg" / "inside.jpeg").string(),
+                                             (folder / "to-far.jpeg").string(),
+                                             (folder / "real.m4v").string(),
+                                             (folder / "to-real.m4v").string()));
+    EXPECT_EQ(photos, 2u);
+    EXPECT_EQ(videos, 2u);
 }
 
 TEST_F(HKFileUtilityTest, LinksToFoldersOutsideAreNotFollowed)

@@ -2,8 +2,7 @@
 
 #include "media/HKFileUtility.h"
 #include "media/JpegCodec.h"
-#include "platform/Screen.h"
-#include "platform/WallClock.h"
+#include "tests/support/SharedFolders.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -75,28 +74,9 @@ inline PixelSize jpegSize(const fs::path& path)
 }
 
 // Every test gets a data home of its own, the default screen and the
-// system's clock, and leaves them as it found them.
+// system's clock.
 class MediaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            previousDataHome_ = previous;
-        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        previousScreen_ = platform::mainScreen();
-        platform::setMainScreen(platform::Screen{});
-    }
-
-    void TearDown() override
-    {
-        platform::setWallClock({});
-        platform::setMainScreen(previousScreen_);
-        if (previousDataHome_)
-            ::setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
     // Where the library folder should be, without creating it.
     fs::path expectedLibrary() const { return root_ / "data" / "fieldcompass" / "Library"; }
     // A folder beside the data home, outside the library.
@@ -114,19 +94,17 @@ protected:
         return names;
     }
 
-    static void fixClock(int64_t microseconds)
+    void fixClock(int64_t microseconds)
     {
-        platform::setWallClock([microseconds] {
+        shared_.services.wallClock = [microseconds] {
             return std::chrono::system_clock::time_point(std::chrono::microseconds(microseconds));
-        });
+        };
     }
+    void useScreen(platform::Screen screen) { shared_.services.screen = screen; }
 
     testsupport::TemporaryDirectory folder_{"media-test"};
     const fs::path root_ = folder_.path();
-
-private:
-    std::optional<std::string> previousDataHome_;
-    platform::Screen previousScreen_;
+    testsupport::SharedFolders shared_{root_};
 };
 
 }  // namespace mediatest

@@ -1,5 +1,6 @@
 #include "platform/DefaultsStore.h"
 
+#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -11,8 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <vector>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,18 +48,48 @@ void inChildProcess(Body body)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// File permissions bind the calling thread while this lives, also when the
+// tests run as root: the thread sets aside the capabilities that override
+// them and takes them back at the end.
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        EXPECT_EQ(syscall(SYS_capget, &header, saved_), 0);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        EXPECT_EQ(syscall(SYS_capset, &header, reduced), 0);
+    }
+    ~PermissionsBind()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        syscall(SYS_capset, &header, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+private:
+    __user_cap_data_struct saved_[2] = {};
+};
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 class DefaultsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("HOME", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    }
     fs::path standardFile() const { return root_ / "config" / "fieldcompass" / "defaults.json"; }
     fs::path suiteFile() const { return root_ / "config" / "group.compass.def" / "defaults.json"; }
 
     testsupport::TemporaryDirectory folder_{"defaults-test"};
     fs::path root_ = folder_.path();
+    testsupport::SharedFolders shared_{root_};
 };
 
 TEST_F(DefaultsStoreTest, MissingKeysReadAsNoAndZeroAndValuesSurviveAReopen)
@@ -111,9 +146,8 @@ TEST_F(DefaultsStoreTest, AnotherProcessesChangeIsSeenOnTheNextOpenAndMerged)
     ASSERT_TRUE(held->synchronize());
     held->setBool(true, "isTrueNorth");  // pending here while the other process writes
 
-    inChildProcess([] {
-        auto other = DefaultsStore::open(fs::path(std::getenv("XDG_CONFIG_HOME")) / "group.compass.def" /
-                                         "defaults.json");
+    inChildProcess([this] {
+        auto other = DefaultsStore::open(suiteFile());
         other->setBool(true, "isKmhUnit");
         other->setInteger(2, "colorType");
         if (!other->synchronize())
@@ -169,6 +203,9 @@ TEST_F(DefaultsStoreTest, ABadFileIsKeptAsideAndTheStoreStartsEmpty)
         {"number", "42"},
         {"too large", large},
         {"deeply nested", deep},
+        {"out of range with a leading zero", R"({"colorType": 2, "big": 01e400})"},
+        {"out of range without fraction digits", R"({"colorType": 2, "big": 1.e400})"},
+        {"out of range run on", R"({"colorType": 2, "big": 1e400-3})"},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.what);
@@ -221,15 +258,80 @@ TEST_F(DefaultsStoreTest, ValuesOfAnotherTypeReadAsEmptyAndTheFileIsCopiedAside)
               nlohmann::json({{"colorType", 2}, {"cordType", 2}, {"isTrueNorth", true}}));
 }
 
-TEST_F(DefaultsStoreTest, AnUnwritableFolderFailsQuietlyAndMemoryStillServes)
+TEST_F(DefaultsStoreTest, NumbersOutOfRangeDropOnlyTheirKeys)
 {
-    writeText(root_ / "blocker", "a file where a folder should be");
-    setenv("XDG_CONFIG_HOME", (root_ / "blocker" / "config").c_str(), 1);
-    auto store = DefaultsStore::standardUserDefaults();
-    store->setBool(true, "isGoogleMap");
-    EXPECT_FALSE(store->synchronize());
-    EXPECT_TRUE(store->boolForKey("isGoogleMap"));
-    EXPECT_TRUE(DefaultsStore::standardUserDefaults()->boolForKey("isGoogleMap"));
+    const std::string original = R"({"isKmhUnit": true, "big": 1e400, "small": -1E+400, "tiny": 1e-400,)"
+                                 R"( "long": 1)" + std::string(400, '0') + R"(, "nested": [2e999],)"
+                                 R"( "1e400": true, "text": "\"1e400", "colorType": 2})";
+    writeText(suiteFile(), original);
+    testsupport::LogCapture log;
+    auto suite = DefaultsStore::initWithSuiteName("group.compass.def");
+    EXPECT_TRUE(suite->boolForKey("isKmhUnit"));
+    EXPECT_TRUE(suite->boolForKey("1e400"));
+    EXPECT_EQ(suite->integerForKey("colorType"), 2);
+    EXPECT_EQ(suite->integerForKey("big"), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("(big, long, nested, small, text, tiny)"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(readText(suiteFile()), original);
+    EXPECT_EQ(readText(fs::path(suiteFile()) += ".corrupt"), original);
+}
+
+// Not the file's fault: it is neither set aside nor written over, and it
+// serves again once it may be read.
+TEST_F(DefaultsStoreTest, AFileThisUserMayNotReadIsLeftAloneAndTheStoreServesFromMemory)
+{
+    const std::string original = R"({"colorType": 2, "isKmhUnit": true})";
+    writeText(suiteFile(), original);
+    ASSERT_EQ(chmod(suiteFile().c_str(), 0), 0);
+    testsupport::LogCapture log;
+    std::shared_ptr<DefaultsStore> suite;
+    {
+        PermissionsBind bind;
+        suite = DefaultsStore::initWithSuiteName("group.compass.def");
+        EXPECT_EQ(suite->integerForKey("colorType"), 0);
+        suite->setInteger(1, "colorType");
+        EXPECT_EQ(suite->integerForKey("colorType"), 1);
+        EXPECT_FALSE(suite->synchronize());
+        EXPECT_FALSE(DefaultsStore::initWithSuiteName("group.compass.def")->synchronize());
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(suiteFile().string()), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(std::make_error_code(std::errc::permission_denied).message()), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(namesIn(suiteFile().parent_path()), std::set<std::string>{"defaults.json"});
+    EXPECT_EQ(readText(suiteFile()), original);
+
+    ASSERT_EQ(chmod(suiteFile().c_str(), 0600), 0);
+    EXPECT_TRUE(DefaultsStore::initWithSuiteName("group.compass.def")->boolForKey("isKmhUnit"));
+    ASSERT_TRUE(suite->synchronize());
+    EXPECT_EQ(nlohmann::json::parse(readText(suiteFile())), nlohmann::json({{"colorType", 1}, {"isKmhUnit", true}}));
+}
+
+// Settings that are never saved say so once, with the reason, and the
+// values in memory still serve.
+TEST_F(DefaultsStoreTest, ASettingsFolderThatIsAPlainFileIsLoggedOnce)
+{
+    for (const char* blocker : {"config/fieldcompass", "config"}) {
+        SCOPED_TRACE(blocker);
+        fs::remove_all(root_ / "config");
+        writeText(root_ / blocker, "a file where a folder should be");
+        testsupport::LogCapture log;
+        {
+            auto store = DefaultsStore::standardUserDefaults();
+            store->setBool(true, "isGoogleMap");
+            EXPECT_FALSE(store->synchronize());
+            store->setInteger(2, "cordType");
+            EXPECT_FALSE(DefaultsStore::standardUserDefaults()->synchronize());
+            EXPECT_TRUE(store->boolForKey("isGoogleMap"));
+            EXPECT_EQ(DefaultsStore::standardUserDefaults()->integerForKey("cordType"), 2);
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(standardFile().string() + " could not be saved"), std::string::npos)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(std::make_error_code(std::errc::not_a_directory).message()), std::string::npos)
+            << log.lines()[0];
+        EXPECT_EQ(readText(root_ / blocker), "a file where a folder should be");
+    }
 }
 
 bool writerIsMidWrite(const fs::path& file)
@@ -296,6 +398,27 @@ TEST_F(DefaultsStoreTest, AWriterKilledInTheMiddleOfABurstLeavesAWholeFile)
     store->setBool(true, "done");
     ASSERT_TRUE(store->synchronize());
     EXPECT_FALSE(writerIsMidWrite(suiteFile()));
+}
+
+// The leftovers of a writer that died are swept; files of the user's own
+// that merely start with the store's name are not.
+TEST_F(DefaultsStoreTest, OnlyLeftoverTemporariesAreSweptFromTheFolder)
+{
+    const std::set<std::string> kept = {".defaults.json.backup", ".defaults.json.old123", ".defaults.json.tmp-ab",
+                                        ".defaults.json.tmp-backup.old", "defaults.json.tmp-Ab3dE9"};
+    for (const std::string& name : kept)
+        writeText(suiteFile().parent_path() / name, "mine");
+    writeText(suiteFile().parent_path() / ".defaults.json.tmp-Ab3dE9", "{\"colorType\": ");
+    writeText(suiteFile().parent_path() / ".defaults.json.tmp-000000", "");
+
+    auto suite = DefaultsStore::initWithSuiteName("group.compass.def");
+    suite->setInteger(1, "colorType");
+    ASSERT_TRUE(suite->synchronize());
+    std::set<std::string> expected = kept;
+    expected.insert("defaults.json");
+    EXPECT_EQ(namesIn(suiteFile().parent_path()), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(readText(suiteFile().parent_path() / name), "mine") << name;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using platform::HttpClient;
+using platform::HttpErrorKind;
 using platform::HttpRequest;
 
 TEST(HttpClient, ReturnsStatusAndBodyAndSendsTheGivenHeaders)
@@ -21,6 +24,7 @@ TEST(HttpClient, ReturnsStatusAndBodyAndSendsTheGivenHeaders)
     EXPECT_TRUE(response.completed);
     EXPECT_EQ(response.status, 404);
     EXPECT_EQ(response.body, "not here");
+    EXPECT_EQ(response.errorKind, HttpErrorKind::None);
     const auto requests = server.received();
     ASSERT_EQ(requests.size(), 1u);
     const auto& received = requests[0];
@@ -45,22 +49,62 @@ TEST(HttpClient, BodyLimitIsInclusive)
     const auto overLimit = HttpClient::get(request);
     EXPECT_FALSE(overLimit.completed);
     EXPECT_EQ(overLimit.body, "");
+    EXPECT_EQ(overLimit.errorKind, HttpErrorKind::TooLarge);
     EXPECT_EQ(overLimit.error, "answer body larger than 1000 bytes");
 }
 
-TEST(HttpClient, FailuresNameNeitherHostNorPort)
+TEST(HttpClient, FailuresHaveTheirKindAndNameNeitherHostNorPort)
 {
-    const int port = testsupport::LoopbackHttpServer::closedPort();
-    HttpRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(port) + "/v1?key=secret";
-    const auto refused = HttpClient::get(request);
-    EXPECT_FALSE(refused.completed);
-    EXPECT_EQ(refused.error, "Couldn't connect to server");
-
-    request.url = "file:///etc/hostname";  // only http and https are spoken
-    const auto file = HttpClient::get(request);
-    EXPECT_FALSE(file.completed);
-    EXPECT_EQ(file.body, "");
+    testsupport::LoopbackHttpServer server;
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::LoopbackHttpServer::closedPort());
+    const std::string body(4096, 'x');
+    struct Case {
+        const char* name;
+        std::function<void(HttpRequest&)> arrange;
+        HttpErrorKind kind;
+    };
+    const Case cases[] = {
+        {"nothing listens", [&](HttpRequest& r) { r.url = closed + "/v1?key=secret"; }, HttpErrorKind::Refused},
+        {"no answer in time",
+         [&](HttpRequest& r) {
+             server.hold();
+             r.totalTimeout = 200ms;
+         },
+         HttpErrorKind::Timeout},
+        {"connection closed before the announced length",
+         [&](HttpRequest&) {
+             server.setHandler([&](const httplib::Request&, httplib::Response& response) {
+                 response.set_content_provider(body.size(), "text/plain",
+                                               [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                                   if (offset > 0)
+                                                       return false;
+                                                   sink.write(body.data(), body.size() / 2);
+                                                   return true;
+                                               });
+             });
+         },
+         HttpErrorKind::Malformed},
+        // Only http and https are spoken.
+        {"another scheme", [](HttpRequest& r) { r.url = "file:///etc/hostname"; }, HttpErrorKind::Malformed},
+        {"TLS with a plain server",
+         [&](HttpRequest& r) { r.url = "https" + server.baseUrl().substr(4) + "/v1?key=secret"; },
+         HttpErrorKind::Tls},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer(200, "ok");
+        HttpRequest request;
+        request.url = server.baseUrl() + "/v1?key=secret";
+        c.arrange(request);
+        const auto response = HttpClient::get(request);
+        server.release();
+        EXPECT_FALSE(response.completed);
+        EXPECT_EQ(response.body, "");
+        EXPECT_EQ(response.errorKind, c.kind);
+        EXPECT_FALSE(response.error.empty());
+        EXPECT_EQ(response.error.find("127.0.0.1"), std::string::npos) << response.error;
+        EXPECT_EQ(response.error.find("secret"), std::string::npos) << response.error;
+    }
 }
 
 TEST(HttpClient, CancelledRequestEndsBeforeItsTimeout)
@@ -74,5 +118,6 @@ TEST(HttpClient, CancelledRequestEndsBeforeItsTimeout)
     const auto response = HttpClient::get(request);
 
     EXPECT_FALSE(response.completed);
+    EXPECT_EQ(response.errorKind, HttpErrorKind::Cancelled);
     EXPECT_EQ(response.error, "request cancelled");
 }

@@ -1,13 +1,14 @@
-#include "platform/DeviceLocale.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/NominatimReverseGeocoder.h"
-#include "platform/WorkQueue.h"
+#include "platform/nominatim/NominatimReverseGeocoder.h"
 
+#include "platform/http/HttpClient.h"
 #include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 
 using namespace std::chrono_literals;
@@ -25,11 +26,19 @@ using Answer = testsupport::GeocodeAnswer;
 
 class NominatimTest : public ::testing::Test {
 protected:
-    NominatimTest() { platform::setMainRunLoop(&loop_); }
-    ~NominatimTest() override
+    NominatimTest()
     {
-        queue_.shutdown();
-        platform::setMainRunLoop(nullptr);
+        services_.http = platform::HttpClient::get;
+        services_.workQueue = &queue_;
+    }
+    ~NominatimTest() override { queue_.shutdown(); }
+
+    // Returns once the jobs posted so far have ended: the queue has one worker.
+    void drainQueue()
+    {
+        std::promise<void> reached;
+        queue_.post([&] { reached.set_value(); });
+        reached.get_future().wait();
     }
 
     std::shared_ptr<NominatimService> service(const std::string& base) { return std::make_shared<NominatimService>(base); }
@@ -41,7 +50,7 @@ protected:
 
     Answer lookUp(const std::shared_ptr<NominatimService>& s)
     {
-        NominatimReverseGeocoder geocoder(s, queue_);
+        NominatimReverseGeocoder geocoder(services_, s);
         Answer answer;
         start(geocoder, answer);
         EXPECT_TRUE(loop_.runUntil([&] { return answer.calls > 0; }));
@@ -49,8 +58,10 @@ protected:
         return answer;
     }
 
-    platform::ManualRunLoop loop_;
     testsupport::LoopbackHttpServer server_;
+    testsupport::TestServices test_;
+    platform::Services& services_ = test_.services;
+    platform::ManualRunLoop& loop_ = test_.loop;
     platform::WorkQueue queue_{1};
 };
 
@@ -105,10 +116,9 @@ TEST_F(NominatimTest, PlacemarkFieldsOfAStreetAddress)
 
 TEST_F(NominatimTest, AsksTheReverseQueryWithAnIdentifyingAgent)
 {
-    platform::setDeviceLocaleId("de_CH");
+    services_.localeId = "de_CH";
     server_.answer(200, fixture("street.json"), "application/json");
     lookUp(service(server_.baseUrl() + "/nominatim/"));
-    platform::setDeviceLocaleId("");
     const auto received = server_.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].target,
@@ -122,8 +132,8 @@ TEST_F(NominatimTest, KeepsToOneRequestPerSecond)
 {
     server_.answer(200, fixture("street.json"), "application/json");
     const auto s = service(server_.baseUrl());
-    NominatimReverseGeocoder first(s, queue_);
-    NominatimReverseGeocoder second(s, queue_);
+    NominatimReverseGeocoder first(services_, s);
+    NominatimReverseGeocoder second(services_, s);
     Answer a1, a2;
     start(first, a1);
     ASSERT_TRUE(loop_.runUntil([&] { return a1.calls > 0; }));
@@ -156,7 +166,7 @@ TEST_F(NominatimTest, RefusesWithoutServiceWhileBusyAndOnNetworkFailure)
     }
 
     server_.hold();
-    NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+    NominatimReverseGeocoder geocoder(services_, service(server_.baseUrl()));
     Answer a1, a2;
     start(geocoder, a1);
     start(geocoder, a2);
@@ -175,12 +185,12 @@ TEST_F(NominatimTest, DestroyedGeocoderDropsItsAnswer)
     server_.hold();
     Answer a;
     {
-        NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+        NominatimReverseGeocoder geocoder(services_, service(server_.baseUrl()));
         start(geocoder, a);
         ASSERT_TRUE(server_.waitForRequests(1));
     }
     server_.release();
-    queue_.shutdown();  // the transfer has ended, and its answer is posted
+    drainQueue();
     loop_.runPending();
     EXPECT_EQ(a.calls, 0);
 }
@@ -190,13 +200,16 @@ TEST_F(NominatimTest, DestroyedGeocoderDropsItsAnswer)
 TEST_F(NominatimTest, AbandonedLookupLeavesTheMainLoopAlone)
 {
     server_.hold();
+    auto exiting = services_;
+    auto loop = std::make_unique<platform::ManualRunLoop>();
+    exiting.mainLoop = loop.get();
     {
-        NominatimReverseGeocoder geocoder(service(server_.baseUrl()), queue_);
+        NominatimReverseGeocoder geocoder(exiting, service(server_.baseUrl()));
         Answer a;
         start(geocoder, a);
         ASSERT_TRUE(server_.waitForRequests(1));
     }
-    platform::setMainRunLoop(nullptr);
-    queue_.shutdown();
-    EXPECT_EQ(loop_.runPending(), 0);
+    loop.reset();
+    server_.release();
+    drainQueue();  // a post to the loop would touch freed memory
 }

@@ -1,5 +1,6 @@
 #include "settings/AppManager.h"
 
+#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 class AppManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("HOME", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    }
     fs::path storeFile() const { return root_ / "store.json"; }
     AppManager::StoreOpener opener() const
     {
@@ -37,6 +33,7 @@ protected:
 
     testsupport::TemporaryDirectory folder_{"appmanager-test"};
     fs::path root_ = folder_.path();
+    testsupport::SharedFolders shared_{root_};
 };
 
 TEST_F(AppManagerTest, FirstRunOnAnEmptyStoreStoresAndTakesTheFirstRunValues)

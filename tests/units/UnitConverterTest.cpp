@@ -1,6 +1,6 @@
 #include "units/UnitConverter.h"
 
-#include "platform/WallClock.h"
+#include "platform/SharedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -150,18 +150,13 @@ TEST(UnitConverter, TimeIntervalTextPadsToTwoDigitsAndTruncates)
 
 class StartDate : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UnitConverter::releaseDate();
-        platform::setWallClock([this] { return now_; });
-    }
-    void TearDown() override
-    {
-        UnitConverter::releaseDate();
-        platform::setWallClock({});
-    }
+    StartDate() { services_.wallClock = [this] { return now_; }; }
+    void SetUp() override { UnitConverter::releaseDate(); }
+    void TearDown() override { UnitConverter::releaseDate(); }
 
     UnitConverter::Date now_ = UnitConverter::Date(std::chrono::seconds(1797793509));
+    platform::Services services_;
+    platform::SharedServicesScope scope_{services_};
 };
 
 TEST_F(StartDate, ElapsedTimeNeitherNeedsNorStartsTheClock)

@@ -1,20 +1,20 @@
 #include "weather/HKYahooWeather.h"
 
 #include "platform/HeadlessRunLoop.h"
-#include "platform/ManualRunLoop.h"
-#include "tests/support/ScriptedLocationSource.h"
-#include "platform/WallClock.h"
+#include "platform/http/HttpClient.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestServices.h"
 #include "tests/weather/WeatherFixtures.h"
-#include "weather/WeatherServiceConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -42,6 +42,8 @@ platform::LocationFix fixAt(double latitude, double longitude)
 // Collects what the client delivers, which it does on a worker thread.
 class RecordingDelegate : public HKYahooManagerDelegate {
 public:
+    explicit RecordingDelegate(const platform::RunLoop& loop) : loop_(loop) {}
+
     struct Call {
         std::shared_ptr<const HKWeatherObject> weather;
         std::thread::id thread;
@@ -51,7 +53,7 @@ public:
     void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back({std::move(weather), std::this_thread::get_id(), platform::mainRunLoop().isMainThread()});
+        calls_.push_back({std::move(weather), std::this_thread::get_id(), loop_.isMainThread()});
         arrived_.notify_all();
     }
 
@@ -68,19 +70,19 @@ public:
     }
 
 private:
+    const platform::RunLoop& loop_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<Call> calls_;
 };
 
-void configure(const std::string& endpoint, std::chrono::milliseconds requestTimeout = 30s)
+WeatherServiceConfig configFor(const std::string& endpoint)
 {
     WeatherServiceConfig config;
     config.endpointBase = endpoint;
     config.tableEnvironmentHost = "datatables.org";
     config.consumerKey = "dj0yJmk9-test-consumer-key";
-    config.requestTimeout = requestTimeout;
-    WeatherServiceConfig::setCurrent(config);
+    return config;
 }
 
 std::size_t count(const std::vector<std::string>& lines, const std::string& line)
@@ -92,43 +94,39 @@ class HKYahooWeatherTest : public ::testing::Test {
 protected:
     HKYahooWeatherTest()
     {
-        platform::setMainRunLoop(&loop);
-        platform::setLocationSourceFactory([this] {
-            auto made = std::make_unique<platform::ScriptedLocationSource>();
-            source = made.get();
-            return made;
-        });
-        platform::setWallClock([] { return kFirstAnswerTime; });
-        configure(server.baseUrl());
+        services.wallClock = [this] { return wallTime.load(); };
+        // Swapped by a test only while no request runs.
+        services.http = [this](const platform::HttpRequest& request) { return fetch(request); };
         server.answer(200, fixture("yql-weather-glasgow-gb-metric.xml"));
-        client = std::make_unique<HKYahooWeather>();
+        client = std::make_unique<HKYahooWeather>(services, configFor(server.baseUrl()));
+        source = test.sources.back();
         client->setDelegate(&delegate);
     }
 
-    ~HKYahooWeatherTest() override
-    {
-        client.reset();
-        WeatherServiceConfig::setCurrent({});
-        platform::setWallClock({});
-        platform::setLocationSourceFactory({});
-        platform::setMainRunLoop(nullptr);
-    }
-
     // A forced refresh whose fix arrives at once; waits for the answer.
-    RecordingDelegate::Call refreshAt(double latitude, double longitude)
+    RecordingDelegate::Call refresh(HKYahooWeather& weather, platform::ScriptedLocationSource& from,
+                                    RecordingDelegate& to, double latitude, double longitude)
     {
-        const std::size_t before = delegate.calls().size();
-        client->refreshInfo();
-        EXPECT_TRUE(source->deliverFix(fixAt(latitude, longitude)));
-        EXPECT_TRUE(delegate.waitForCalls(before + 1));
-        const auto calls = delegate.calls();
+        const std::size_t before = to.calls().size();
+        weather.refreshInfo();
+        EXPECT_TRUE(from.deliverFix(fixAt(latitude, longitude)));
+        EXPECT_TRUE(to.waitForCalls(before + 1));
+        const auto calls = to.calls();
         return calls.size() > before ? calls[before] : RecordingDelegate::Call{};
     }
+    RecordingDelegate::Call refreshAt(double latitude, double longitude)
+    {
+        return refresh(*client, *source, delegate, latitude, longitude);
+    }
 
-    platform::ManualRunLoop loop;
     testsupport::LoopbackHttpServer server;
+    std::atomic<std::chrono::system_clock::time_point> wallTime{kFirstAnswerTime};
+    platform::HttpFetch fetch = platform::HttpClient::get;
+    testsupport::TestServices test;
+    platform::Services& services = test.services;
+    platform::ManualRunLoop& loop = test.loop;
     testsupport::LogCapture log;
-    RecordingDelegate delegate;
+    RecordingDelegate delegate{loop};
     platform::ScriptedLocationSource* source = nullptr;
     std::unique_ptr<HKYahooWeather> client;
 };
@@ -226,19 +224,25 @@ TEST_F(HKYahooWeatherTest, FailedAnswersKeepTheLatestRecord)
     const auto first = refreshAt(55.854099, -4.2648);
     ASSERT_TRUE(first.weather);
     const auto later = kFirstAnswerTime + 2h;
-    platform::setWallClock([later] { return later; });
+    wallTime = later;
 
     const std::string glasgow = fixture("yql-weather-glasgow-gb-metric.xml");
-    const std::string base = server.baseUrl();
     struct Case {
         const char* name;
         std::function<void()> arrange;
         std::string error;
     };
     const Case cases[] = {
-        {"connection refused",
-         [&] { configure("http://127.0.0.1:" + std::to_string(testsupport::LoopbackHttpServer::closedPort())); },
-         "Couldn't connect to server"},
+        {"no whole answer",
+         [&] {
+             fetch = [](const platform::HttpRequest&) {
+                 platform::HttpResponse response;
+                 response.errorKind = platform::HttpErrorKind::Refused;
+                 response.error = "the reason in words";
+                 return response;
+             };
+         },
+         "the reason in words"},
         {"HTTP 500 with an HTML page",
          [&] {
              server.answer(500,
@@ -248,28 +252,9 @@ TEST_F(HKYahooWeatherTest, FailedAnswersKeepTheLatestRecord)
                            "text/html");
          },
          "answer is not well-formed XML: "},
-        {"connection closed before the announced length",
-         [&] {
-             server.setHandler([&](const httplib::Request&, httplib::Response& response) {
-                 response.set_content_provider(glasgow.size(), "text/xml",
-                                               [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                                   if (offset > 0)
-                                                       return false;
-                                                   sink.write(glasgow.data(), glasgow.size() / 2);
-                                                   return true;
-                                               });
-             });
-         },
-         "Transferred a partial file"},
         {"document cut in half", [&] { server.answer(200, glasgow.substr(0, glasgow.size() / 2)); },
          "answer is not well-formed XML: "},
         {"empty body", [&] { server.answer(200, ""); }, "answer is not well-formed XML: "},
-        {"answer slower than the timeout",
-         [&] {
-             configure(base, 200ms);
-             server.hold();
-         },
-         "Timeout was reached"},
         {"body over the limit with its length announced",
          [&] { server.answer(200, "<a>" + std::string(1024 * 1024, ' ') + "</a>"); },
          "answer body larger than 1048576 bytes"},
@@ -288,9 +273,6 @@ TEST_F(HKYahooWeatherTest, FailedAnswersKeepTheLatestRecord)
              });
          },
          "answer body larger than 1048576 bytes"},
-        {"no endpoint configured", [&] { configure(""); }, "no weather service endpoint configured"},
-        {"endpoint of another scheme", [&] { configure("ftp://127.0.0.1"); },
-         "no weather service endpoint configured"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,8 +284,7 @@ TEST_F(HKYahooWeatherTest, FailedAnswersKeepTheLatestRecord)
         EXPECT_EQ(client->getWeather(), first.weather);
         EXPECT_EQ(client->lastUpdatedDate(), kFirstAnswerTime);
         EXPECT_FALSE(client->loadingWeather());
-        server.release();
-        configure(base);
+        fetch = platform::HttpClient::get;
     }
     // Nothing of the endpoint, the environment host or the key reaches the log.
     for (const auto& line : log.lines()) {
@@ -318,6 +299,44 @@ TEST_F(HKYahooWeatherTest, FailedAnswersKeepTheLatestRecord)
     EXPECT_NE(recovered.weather, first.weather);
     EXPECT_EQ(client->getWeather(), recovered.weather);
     EXPECT_EQ(client->lastUpdatedDate(), later);
+}
+
+TEST_F(HKYahooWeatherTest, RequestTakesTheConfiguredTimesAndAnswerLimit)
+{
+    WeatherServiceConfig config = configFor(server.baseUrl());
+    config.connectTimeout = 1500ms;
+    config.requestTimeout = 200ms;
+    HKYahooWeather timed(services, config);
+    RecordingDelegate heard(loop);
+    timed.setDelegate(&heard);
+    std::optional<platform::HttpRequest> sent;
+    fetch = [&](const platform::HttpRequest& request) {
+        sent = request;
+        return platform::HttpClient::get(request);
+    };
+    refresh(timed, *test.sources.back(), heard, 55.854099, -4.2648);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->url, server.baseUrl() + kGlasgowTarget);
+    EXPECT_TRUE(sent->headers.empty());
+    EXPECT_EQ(sent->connectTimeout, 1500ms);
+    EXPECT_EQ(sent->totalTimeout, 200ms);
+    EXPECT_EQ(sent->maxBodyBytes, 1024u * 1024u);
+}
+
+TEST_F(HKYahooWeatherTest, WithoutAnHttpEndpointTheFailureStepRunsOnAWorker)
+{
+    for (const char* endpoint : {"", "ftp://127.0.0.1"}) {
+        SCOPED_TRACE(endpoint);
+        HKYahooWeather unconfigured(services, configFor(endpoint));
+        RecordingDelegate heard(loop);
+        unconfigured.setDelegate(&heard);
+        const auto call = refresh(unconfigured, *test.sources.back(), heard, 55.854099, -4.2648);
+        EXPECT_FALSE(call.weather);
+        EXPECT_FALSE(call.onMainThread);
+        EXPECT_EQ(log.lines().back(), "error getWeather: no weather service endpoint configured");
+        EXPECT_FALSE(unconfigured.loadingWeather());
+    }
+    EXPECT_TRUE(server.received().empty());
 }
 
 TEST_F(HKYahooWeatherTest, TwoStartsLeaveOneHourlyTimer)
@@ -408,7 +427,9 @@ TEST_F(HKYahooWeatherTest, StopEndsTheCycleButTheSentRequestStillAnswers)
 // delegate waits for that loop: the wait ends, and so does the destruction.
 TEST(HKYahooWeatherShutdown, DestroyedWhileTheDelegateWaitsForAStoppedMainLoop)
 {
+    platform::HeadlessRunLoop loop;
     struct WaitingDelegate : HKYahooManagerDelegate {
+        explicit WaitingDelegate(platform::RunLoop& mainLoop) : loop(mainLoop) {}
         void weatherUpdated(std::shared_ptr<const HKWeatherObject>) override
         {
             {
@@ -416,28 +437,24 @@ TEST(HKYahooWeatherShutdown, DestroyedWhileTheDelegateWaitsForAStoppedMainLoop)
                 entered = true;
             }
             changed.notify_all();
-            handedOver = platform::mainRunLoop().postAndWait([] {});
+            handedOver = loop.postAndWait([] {});
             finished = true;
         }
+        platform::RunLoop& loop;
         std::mutex mutex;
         std::condition_variable changed;
         bool entered = false;
         std::atomic<bool> handedOver{true};
         std::atomic<bool> finished{false};
-    } delegate;
+    } delegate(loop);
 
     testsupport::LoopbackHttpServer server;
     server.answer(200, fixture("yql-weather-glasgow-gb-metric.xml"));
-    configure(server.baseUrl());
-    platform::HeadlessRunLoop loop;
-    platform::setMainRunLoop(&loop);
-    platform::ScriptedLocationSource* source = nullptr;
-    platform::setLocationSourceFactory([&] {
-        auto made = std::make_unique<platform::ScriptedLocationSource>();
-        source = made.get();
-        return made;
-    });
-    auto client = std::make_unique<HKYahooWeather>();
+    testsupport::TestServices test;
+    test.services.mainLoop = &loop;
+    test.services.http = platform::HttpClient::get;
+    auto client = std::make_unique<HKYahooWeather>(test.services, configFor(server.baseUrl()));
+    platform::ScriptedLocationSource* source = test.sources.back();
     client->setDelegate(&delegate);
 
     bool entered = false;
@@ -454,7 +471,4 @@ TEST(HKYahooWeatherShutdown, DestroyedWhileTheDelegateWaitsForAStoppedMainLoop)
     EXPECT_TRUE(entered);
     EXPECT_TRUE(delegate.finished);
     EXPECT_FALSE(delegate.handedOver);
-    WeatherServiceConfig::setCurrent({});
-    platform::setLocationSourceFactory({});
-    platform::setMainRunLoop(nullptr);
 }

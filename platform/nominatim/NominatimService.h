@@ -23,12 +23,13 @@ public:
     bool isConfigured() const { return !baseUrl_.empty(); }
     const std::string& userAgent() const { return userAgent_; }
 
-    // The reverse query of a coordinate, in the device locale's language.
-    std::string reverseUrl(double latitude, double longitude) const;
+    // The reverse query of a coordinate, in the language of the ICU locale
+    // `localeId` ("de_CH"; empty: the system's, from LANG).
+    std::string reverseUrl(double latitude, double longitude, const std::string& localeId) const;
 
-    // Books the next request slot on the main run loop's clock and returns
-    // how long the caller must wait before sending.
-    RunLoop::Duration reserveRequestSlot();
+    // Books the next request slot on the main run loop's clock, which reads
+    // `now`, and returns how long the caller must wait before sending.
+    RunLoop::Duration reserveRequestSlot(RunLoop::TimePoint now);
 
 private:
     std::string baseUrl_;

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Plain HTTP GET without redirects. Nothing is logged.
+// Plain HTTP GET over libcurl, without redirects. Nothing is logged. Hold a
+// CurlGlobal for the process's life before the first request.
 class HttpClient {
 public:
     // Runs the whole request on the calling thread.

@@ -1,9 +1,8 @@
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace platform {
 
@@ -34,12 +33,6 @@ int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return (*transfer.cancelled)() ? 1 : 0;
 }
 
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -47,9 +40,48 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-HttpResponse failed(std::string error)
+HttpErrorKind kindOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpErrorKind::Timeout;
+    case CURLE_COULDNT_CONNECT:
+        return HttpErrorKind::Refused;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpErrorKind::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpErrorKind::Cancelled;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return HttpErrorKind::Malformed;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return HttpErrorKind::Tls;
+    default:
+        return HttpErrorKind::Other;
+    }
+}
+
+HttpResponse failed(HttpErrorKind kind, std::string error)
 {
     HttpResponse response;
+    response.errorKind = kind;
     response.error = std::move(error);
     return response;
 }
@@ -58,10 +90,9 @@ HttpResponse failed(std::string error)
 
 HttpResponse HttpClient::get(const HttpRequest& request)
 {
-    initialiseCurl();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
-        return failed("HTTP client unavailable");
+        return failed(HttpErrorKind::Other, "HTTP client unavailable");
 
     Transfer transfer;
     transfer.limit = request.maxBodyBytes;
@@ -71,7 +102,7 @@ HttpResponse HttpClient::get(const HttpRequest& request)
         const std::string line = name + ": " + value;
         curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
         if (!extended)
-            return failed("HTTP client out of memory");
+            return failed(HttpErrorKind::Other, "HTTP client out of memory");
         if (!headers)
             headers.reset(extended);  // later appends keep the same head
     }
@@ -97,11 +128,12 @@ HttpResponse HttpClient::get(const HttpRequest& request)
 
     const CURLcode code = curl_easy_perform(handle);
     if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED)
-        return failed("answer body larger than " + std::to_string(request.maxBodyBytes) + " bytes");
+        return failed(HttpErrorKind::TooLarge,
+                      "answer body larger than " + std::to_string(request.maxBodyBytes) + " bytes");
     if (code == CURLE_ABORTED_BY_CALLBACK)
-        return failed("request cancelled");
+        return failed(HttpErrorKind::Cancelled, "request cancelled");
     if (code != CURLE_OK)
-        return failed(curl_easy_strerror(code));  // curl's error buffer would name the host
+        return failed(kindOf(code), curl_easy_strerror(code));  // curl's error buffer would name the host
 
     HttpResponse response;
     response.completed = true;

@@ -1,4 +1,4 @@
-#include "platform/NominatimPlacemarks.h"
+#include "platform/nominatim/NominatimPlacemarks.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,4 @@
-#include "platform/NominatimService.h"
-
-#include "platform/DeviceLocale.h"
+#include "platform/nominatim/NominatimService.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,9 +17,8 @@ std::string coordinateText(double degrees)
 }
 
 // "de_CH" or "de_CH.UTF-8" becomes "de-CH"; the system's own from LANG.
-std::string languageTag()
+std::string languageTag(std::string id)
 {
-    std::string id = deviceLocaleId();
     if (id.empty()) {
         const char* lang = std::getenv("LANG");
         id = lang ? lang : "";
@@ -47,15 +44,14 @@ NominatimService::NominatimService(std::string baseUrl, std::string userAgent)
     }
 }
 
-std::string NominatimService::reverseUrl(double latitude, double longitude) const
+std::string NominatimService::reverseUrl(double latitude, double longitude, const std::string& localeId) const
 {
     return baseUrl_ + "/reverse?format=jsonv2&addressdetails=1&lat=" + coordinateText(latitude) +
-           "&lon=" + coordinateText(longitude) + "&accept-language=" + languageTag();
+           "&lon=" + coordinateText(longitude) + "&accept-language=" + languageTag(localeId);
 }
 
-RunLoop::Duration NominatimService::reserveRequestSlot()
+RunLoop::Duration NominatimService::reserveRequestSlot(RunLoop::TimePoint now)
 {
-    const auto now = mainRunLoop().now();
     std::lock_guard lock(mutex_);
     const auto slot = nextSlot_ ? std::max(now, *nextSlot_) : now;
     nextSlot_ = slot + kRequestSpacing;

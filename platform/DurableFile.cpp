@@ -1,0 +1,146 @@
+#include "platform/DurableFile.h"
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUniqueTail = "XXXXXX";
+
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+std::error_code syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    const std::error_code error = ::fsync(fd) == 0 ? std::error_code() : lastError();
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+DurableFile::DurableFile(fs::path temporaryPath, int descriptor, Sync sync)
+    : temporaryPath_(std::move(temporaryPath)), descriptor_(descriptor), sync_(sync)
+{
+}
+
+DurableFile::DurableFile(DurableFile&& other) noexcept
+    : temporaryPath_(std::move(other.temporaryPath_)),
+      descriptor_(other.descriptor_),
+      sync_(other.sync_),
+      closeError_(other.closeError_)
+{
+    other.temporaryPath_.clear();
+    other.descriptor_ = -1;
+}
+
+DurableFile::~DurableFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!temporaryPath_.empty())
+        ::unlink(temporaryPath_.c_str());
+}
+
+std::optional<DurableFile> DurableFile::create(const fs::path& folder, std::string_view prefix, Sync sync,
+                                               std::error_code& error)
+{
+    std::string path = (folder / std::string(prefix)).string().append(kUniqueTail);
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = lastError();
+        return std::nullopt;
+    }
+    error.clear();
+    return DurableFile(std::move(path), fd, sync);
+}
+
+bool DurableFile::isTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kUniqueTail.size() || !name.starts_with(prefix))
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::error_code DurableFile::write(std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code DurableFile::copyFrom(int source)
+{
+    struct stat info {};
+    if (::fstat(source, &info) != 0)
+        return lastError();
+    if (!S_ISREG(info.st_mode))
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    for (;;) {
+        const ssize_t sent = ::sendfile(descriptor_, source, nullptr, std::size_t(1) << 30);
+        if (sent == 0)
+            return {};
+        if (sent < 0 && errno != EINTR)
+            return lastError();
+    }
+}
+
+std::error_code DurableFile::close()
+{
+    const int fd = descriptor_;
+    descriptor_ = -1;
+    if (fd < 0)
+        return closeError_;
+    if (sync_ == Sync::ToDisk && ::fsync(fd) != 0)
+        closeError_ = lastError();
+    if (::close(fd) != 0 && !closeError_)
+        closeError_ = lastError();
+    return closeError_;
+}
+
+std::error_code DurableFile::publish(const fs::path& path, Publish how)
+{
+    if (const std::error_code error = close())
+        return error;
+    const unsigned flags = how == Publish::OnlyIfFree ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path.c_str(), flags) != 0)
+        return lastError();
+    temporaryPath_.clear();
+    return sync_ == Sync::ToDisk ? syncFolder(folderOf(path)) : std::error_code();
+}
+
+std::error_code writeDurably(const fs::path& file, std::string_view contents, std::string_view temporaryPrefix)
+{
+    std::error_code error;
+    std::optional<DurableFile> staged =
+        DurableFile::create(folderOf(file), temporaryPrefix, DurableFile::Sync::ToDisk, error);
+    if (!staged)
+        return error;
+    error = staged->write({reinterpret_cast<const uint8_t*>(contents.data()), contents.size()});
+    return error ? error : staged->publish(file, DurableFile::Publish::Replacing);
+}
+
+}  // namespace platform

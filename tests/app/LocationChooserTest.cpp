@@ -1,0 +1,110 @@
+#include "app/LocationChooser.h"
+#include "tests/core/FakeGpsd.h"
+#include "tests/support/ShippedData.h"
+
+#include "platform/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::LocationStatus;
+using State = LocationStatus::State;
+
+namespace {
+
+const std::string kFix = R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5})"
+                         "\n";
+
+struct Collector : platform::LocationSourceDelegate {
+    void locationUpdated(const platform::LocationFix* fix) override { latitudes.push_back(fix->latitude); }
+    std::vector<double> latitudes;
+};
+
+// A chooser on the manual loop, with one started source as a screen has.
+class LocationChooserTest : public ::testing::Test {
+protected:
+    LocationChooserTest() { services.mainLoop = &loop; }
+
+    void choose(LocationOption::Kind kind, const std::string& port)
+    {
+        LocationOption option;
+        option.kind = kind;
+        option.host = "127.0.0.1";
+        option.port = port;
+        chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), option);
+        source = chooser->makeSource();
+        source->setDelegate(&collector);
+        source->startUpdatingLocation();
+    }
+    // Past the probe that looks for the daemon at start.
+    void probed()
+    {
+        loop.advance(LocationChooser::kFirstProbe);
+        loop.runPending();
+    }
+    bool daemonFixArrives()
+    {
+        collector.latitudes.clear();
+        gpsd.send(kFix);
+        return loop.runUntil([&] { return !collector.latitudes.empty() && collector.latitudes.back() == 51.5; });
+    }
+
+    platform::ManualRunLoop loop;
+    platform::Services services;
+    FakeGpsd gpsd;
+    std::unique_ptr<LocationChooser> chooser;
+    std::unique_ptr<platform::LocationSource> source;
+    Collector collector;
+};
+
+}  // namespace
+
+TEST_F(LocationChooserTest, WithoutADaemonTheMarkedStandInWalks)
+{
+    choose(LocationOption::Kind::Auto, unusedLoopbackPort());
+    probed();
+    loop.advance(LocationChooser::kProbePeriod * 2);
+    EXPECT_EQ(chooser->status(), (LocationStatus{"demo", State::Fix, true}));
+    EXPECT_FALSE(collector.latitudes.empty());  // the walk's fixes
+}
+
+TEST_F(LocationChooserTest, AnsweringDaemonIsChosenAndLosingItFallsBackAfterAPeriod)
+{
+    choose(LocationOption::Kind::Auto, gpsd.port());
+    ASSERT_TRUE(gpsd.waitForClients(1));
+    probed();
+    EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + gpsd.port(), State::Searching, false}));
+    ASSERT_TRUE(daemonFixArrives());
+    EXPECT_EQ(chooser->status().state, State::Fix);
+
+    std::vector<LocationStatus> told;
+    chooser->setStatusHandler([&](const LocationStatus& status) { told.push_back(status); });
+    gpsd.dropClient();
+    ASSERT_TRUE(loop.runUntil([&] { return chooser->status().state == State::Lost; }));
+    EXPECT_FALSE(chooser->status().standIn);
+    loop.advance(LocationChooser::kProbePeriod - 1s);
+    EXPECT_FALSE(chooser->status().standIn);
+    loop.advance(1s);
+    EXPECT_TRUE(chooser->status().standIn);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].state, State::Lost);
+    EXPECT_TRUE(told[1].standIn);
+}
+
+TEST_F(LocationChooserTest, ForcedChoicesNeverSwitch)
+{
+    choose(LocationOption::Kind::Demo, gpsd.port());
+    probed();
+    EXPECT_TRUE(chooser->status().standIn);
+
+    choose(LocationOption::Kind::Gpsd, unusedLoopbackPort());
+    probed();
+    loop.advance(LocationChooser::kProbePeriod * 3);
+    EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + chooser->status().source.substr(15),
+                                                 State::Searching, false}));
+    EXPECT_TRUE(collector.latitudes.empty());  // no walk behind a forced daemon
+}

@@ -1,0 +1,160 @@
+#include "platform/DurableFile.h"
+
+#include "tests/support/FileText.h"
+#include "tests/support/SyncRecorder.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+using platform::DurableFile;
+using testsupport::readText;
+
+namespace {
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class DurableFileTest : public ::testing::Test {
+protected:
+    testsupport::TemporaryDirectory folder_{"durable-test"};
+    fs::path root_ = folder_.path();
+};
+
+// Synced to the disk: the contents before the rename, the folder after it
+// (it then holds the new name and no longer the temporary one). Lazily: no
+// wait at all.
+TEST_F(DurableFileTest, ContentsAreSyncedBeforeTheRenameAndTheFolderAfterIt)
+{
+    const fs::path target = root_ / "settings.json";
+    const auto stageAndPublish = [&](DurableFile::Sync sync, DurableFile::Publish how) {
+        std::error_code error;
+        std::optional<DurableFile> file = DurableFile::create(root_, ".settings.json.tmp-", sync, error);
+        EXPECT_TRUE(file) << error.message();
+        EXPECT_FALSE(file->write(bytesOf("new")));
+        return file->publish(target, how);
+    };
+    const struct {
+        const char* what;
+        std::function<std::error_code()> write;
+        bool synced;
+    } cases[] = {
+        {"writeDurably", [&] { return platform::writeDurably(target, "new", ".settings.json.tmp-"); }, true},
+        {"replacing", [&] { return stageAndPublish(DurableFile::Sync::ToDisk, DurableFile::Publish::Replacing); },
+         true},
+        {"only if free", [&] { return stageAndPublish(DurableFile::Sync::ToDisk, DurableFile::Publish::OnlyIfFree); },
+         true},
+        {"lazily", [&] { return stageAndPublish(DurableFile::Sync::Lazily, DurableFile::Publish::Replacing); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        testsupport::SyncRecorder recorder;
+        ASSERT_FALSE(c.write());
+        EXPECT_EQ(readText(target), "new");
+        EXPECT_EQ(namesIn(root_), std::set<std::string>{"settings.json"});
+
+        const std::vector<testsupport::Sync> syncs = recorder.syncs();
+        if (!c.synced) {
+            EXPECT_TRUE(syncs.empty());
+            continue;
+        }
+        ASSERT_EQ(syncs.size(), 2u);
+        EXPECT_FALSE(syncs[0].folder);
+        EXPECT_TRUE(DurableFile::isTemporaryName(syncs[0].path.filename().string(), ".settings.json.tmp-"))
+            << syncs[0].path;
+        EXPECT_TRUE(syncs[1].folder);
+        EXPECT_EQ(syncs[1].path, root_);
+        EXPECT_EQ(syncs[1].names, std::set<std::string>{"settings.json"});
+    }
+}
+
+TEST_F(DurableFileTest, AFileThatIsNotPublishedLeavesNothingAndReplacesNothing)
+{
+    std::ofstream(root_ / "taken") << "kept";
+    std::error_code error;
+    {
+        std::optional<DurableFile> file = DurableFile::create(root_, ".x-", DurableFile::Sync::ToDisk, error);
+        ASSERT_TRUE(file);
+        ASSERT_FALSE(file->write(bytesOf("new")));
+        EXPECT_EQ(file->publish(root_ / "taken", DurableFile::Publish::OnlyIfFree), std::errc::file_exists);
+        EXPECT_EQ(namesIn(root_).size(), 2u);
+        DurableFile moved(std::move(*file));
+        EXPECT_FALSE(moved.publish(root_ / "free", DurableFile::Publish::OnlyIfFree));
+    }
+    EXPECT_EQ(namesIn(root_), (std::set<std::string>{"free", "taken"}));
+    EXPECT_EQ(readText(root_ / "taken"), "kept");
+    EXPECT_EQ(readText(root_ / "free"), "new");
+    {
+        std::optional<DurableFile> file = DurableFile::create(root_, ".x-", DurableFile::Sync::ToDisk, error);
+        ASSERT_TRUE(file);
+    }
+    EXPECT_EQ(namesIn(root_).size(), 2u);
+}
+
+TEST_F(DurableFileTest, FailuresSayWhy)
+{
+    std::error_code error;
+    EXPECT_FALSE(DurableFile::create(root_ / "missing", ".x-", DurableFile::Sync::ToDisk, error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+
+    std::ofstream(root_ / "plain") << "a file where a folder should be";
+    EXPECT_EQ(platform::writeDurably(root_ / "plain" / "settings.json", "{}", ".s-"), std::errc::not_a_directory);
+
+    std::optional<DurableFile> file = DurableFile::create(root_, ".x-", DurableFile::Sync::ToDisk, error);
+    ASSERT_TRUE(file);
+    const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(file->copyFrom(folder), std::errc::is_a_directory);
+    ::close(folder);
+}
+
+TEST_F(DurableFileTest, CopiesAWholeFile)
+{
+    const std::string large(3 << 20, 'v');
+    std::ofstream(root_ / "source.m4v", std::ios::binary) << large;
+    std::error_code error;
+    std::optional<DurableFile> file = DurableFile::create(root_, ".x-", DurableFile::Sync::ToDisk, error);
+    ASSERT_TRUE(file);
+    const int source = ::open((root_ / "source.m4v").c_str(), O_RDONLY);
+    EXPECT_FALSE(file->copyFrom(source));
+    ::close(source);
+    ASSERT_FALSE(file->publish(root_ / "copy.m4v", DurableFile::Publish::OnlyIfFree));
+    EXPECT_EQ(readText(root_ / "copy.m4v"), large);
+}
+
+TEST(DurableFileNames, OnlyThePrefixAndSixLettersOrDigitsAreATemporary)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".defaults.json.tmp-a1B2c3", true},
+        {".defaults.json.backup", false},
+        {".defaults.json.tmp-backup.old", false},
+        {".defaults.json.tmp-abc", false},
+        {".defaults.json.tmp-ab.cde", false},
+        {"x.defaults.json.tmp-a1B2c3", false},
+        {".defaults.json.tmp-", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DurableFile::isTemporaryName(c.name, ".defaults.json.tmp-"), c.temporary) << c.name;
+}
+
+}  // namespace
