@@ -2,8 +2,8 @@
 
 #include "platform/Log.h"
 #include "platform/places/PlaceIndex.h"
-#include "platform/RunLoop.h"
 
+#include <atomic>
 #include <utility>
 
 namespace platform {
@@ -34,8 +34,8 @@ struct OfflineReverseGeocoder::Request {
     Completion completion;  // cleared when the geocoder goes away
 };
 
-OfflineReverseGeocoder::OfflineReverseGeocoder(RunLoop& loop, std::filesystem::path placesFile)
-    : loop_(loop), placesFile_(std::move(placesFile))
+OfflineReverseGeocoder::OfflineReverseGeocoder(const Services& services, std::filesystem::path placesFile)
+    : services_(services), placesFile_(std::move(placesFile))
 {
 }
 
@@ -49,33 +49,40 @@ OfflineReverseGeocoder::~OfflineReverseGeocoder()
 void OfflineReverseGeocoder::reverseGeocodeLocation(double latitude, double longitude, Completion completion)
 {
     if (request_) {
-        loop_.post([completion = std::move(completion)] {
+        services_.loop().post([completion = std::move(completion)] {
             completion({}, GeocodeError{kGeocodeErrorBusy, "a lookup is already running"});
         });
         return;
     }
     auto request = std::make_shared<Request>(Request{std::move(completion)});
     request_ = request;
-    loop_.post([this, request, latitude, longitude] {
-        if (!request->completion) {
-            return;
-        }
-        request_ = nullptr;
-        std::vector<Placemark> placemarks;
-        std::optional<GeocodeError> error;
-        if (const auto index = PlaceIndex::shared(placesFile_); !index) {
-            static bool logged = false;
-            if (!std::exchange(logged, true)) {
-                log("places file missing or unreadable: " + placesFile_.string());
-            }
-            error = GeocodeError{kGeocodeErrorUnavailable, "no place data"};
-        } else if (const auto place = index->nearest(latitude, longitude, kMaxDistance)) {
-            placemarks.push_back(placemarkOf(*place));
-        } else {
-            error = GeocodeError{kGeocodeErrorNoResult, "no place nearby"};
-        }
-        request->completion(placemarks, error);
+    // The first lookup reads the place list: off the main thread.
+    services_.work().post([this, request, latitude, longitude, file = placesFile_, &loop = services_.loop()] {
+        auto answer = std::make_shared<Answer>(lookUp(file, latitude, longitude));
+        loop.post([this, request, answer] {
+            if (!request->completion)
+                return;
+            request_ = nullptr;
+            request->completion(answer->placemarks, answer->error);
+        });
     });
+}
+
+OfflineReverseGeocoder::Answer OfflineReverseGeocoder::lookUp(const std::filesystem::path& file, double latitude,
+                                                              double longitude)
+{
+    static std::atomic<bool> logged{false};
+    Answer answer;
+    if (const auto index = PlaceIndex::shared(file); !index) {
+        if (!logged.exchange(true))
+            log("places file missing or unreadable: " + file.string());
+        answer.error = GeocodeError{kGeocodeErrorUnavailable, "no place data"};
+    } else if (const auto place = index->nearest(latitude, longitude, kMaxDistance)) {
+        answer.placemarks.push_back(placemarkOf(*place));
+    } else {
+        answer.error = GeocodeError{kGeocodeErrorNoResult, "no place nearby"};
+    }
+    return answer;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ReverseGeocoder.h"
-#include "platform/RunLoop.h"
+#include "platform/Services.h"
 
 #include <filesystem>
 
@@ -14,18 +14,23 @@ class OfflineReverseGeocoder final : public ReverseGeocoder {
 public:
     static constexpr double kMaxDistance = 100'000;  // metres
 
-    // Answers are posted to `loop`, which outlives the geocoder.
-    OfflineReverseGeocoder(RunLoop& loop, std::filesystem::path placesFile);
+    // Looks up on the services' work queue and answers on their main loop;
+    // `services` outlive the geocoder.
+    OfflineReverseGeocoder(const Services& services, std::filesystem::path placesFile);
     ~OfflineReverseGeocoder() override;
 
     void reverseGeocodeLocation(double latitude, double longitude, Completion completion) override;
     bool isGeocoding() const override { return request_ != nullptr; }
 
-
 private:
     struct Request;
+    struct Answer {
+        std::vector<Placemark> placemarks;
+        std::optional<GeocodeError> error;
+    };
+    static Answer lookUp(const std::filesystem::path& file, double latitude, double longitude);
 
-    RunLoop& loop_;
+    const Services& services_;
     std::filesystem::path placesFile_;
     std::shared_ptr<Request> request_;
 };

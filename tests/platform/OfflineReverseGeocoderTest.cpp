@@ -1,6 +1,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/places/OfflineReverseGeocoder.h"
 #include "tests/support/ShippedData.h"
+#include "tests/support/TestServices.h"
 #include "platform/places/PlaceIndex.h"
 
 #include "tests/platform/GeocodeAnswer.h"
@@ -85,17 +86,18 @@ protected:
     {
         Answer answer;
         geocoder.reverseGeocodeLocation(latitude, longitude, answer.recorder());
-        loop_.runPending();
+        EXPECT_TRUE(loop_.runUntil([&] { return answer.calls > 0; }));
         return answer;
     }
 
     Answer lookUp(const std::filesystem::path& file, double latitude, double longitude)
     {
-        OfflineReverseGeocoder geocoder(loop_, file);
+        OfflineReverseGeocoder geocoder(fakes_.services, file);
         return lookUp(geocoder, latitude, longitude);
     }
 
-    platform::ManualRunLoop loop_;
+    testsupport::TestServices fakes_;
+    platform::ManualRunLoop& loop_ = fakes_.loop;
 };
 
 }  // namespace
@@ -179,7 +181,7 @@ TEST_F(OfflineGeocoderTest, NearestPlaceAcrossCellEdgesAntimeridianAndPoles)
 TEST_F(OfflineGeocoderTest, AnswersLaterOnTheMainLoopOneLookupAtATime)
 {
     TempFile file(placeFileBytes({{1.0, 1.0, "R", "One"}}));
-    OfflineReverseGeocoder geocoder(loop_, file.path());
+    OfflineReverseGeocoder geocoder(fakes_.services, file.path());
     Answer first;
     Answer second;
     geocoder.reverseGeocodeLocation(1.0, 1.0, first.recorder());
@@ -187,7 +189,7 @@ TEST_F(OfflineGeocoderTest, AnswersLaterOnTheMainLoopOneLookupAtATime)
     EXPECT_TRUE(geocoder.isGeocoding());
     EXPECT_EQ(first.calls, 0);
 
-    loop_.runPending();
+    ASSERT_TRUE(loop_.runUntil([&] { return first.calls > 0; }));
     EXPECT_FALSE(geocoder.isGeocoding());
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(first.placemarks.size(), 1u);
@@ -203,9 +205,10 @@ TEST_F(OfflineGeocoderTest, DestroyedGeocoderDropsItsAnswer)
     TempFile file(placeFileBytes({{1.0, 1.0, "R", "One"}}));
     int calls = 0;
     {
-        OfflineReverseGeocoder geocoder(loop_, file.path());
+        OfflineReverseGeocoder geocoder(fakes_.services, file.path());
         geocoder.reverseGeocodeLocation(1.0, 1.0, [&](const auto&, const auto&) { ++calls; });
     }
+    fakes_.work.shutdown();  // the lookup has ended and posted what it found
     loop_.runPending();
     EXPECT_EQ(calls, 0);
 }
