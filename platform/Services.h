@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accelerometer.h"
+#include "platform/CompassStatus.h"
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
@@ -62,6 +63,9 @@ struct Services {
 
     HttpFetch http;
 
+    // The compass's calibration and interference state, for the screens.
+    CompassStatus* compass = nullptr;
+
     // Linux asks no per-application permission.
     AuthorizationStatus authorization = AuthorizationStatus::AuthorizedWhenInUse;
     // Opens the application's page of the system settings.
@@ -86,6 +90,7 @@ struct Services {
     {
         return require(accelerometers, "accelerometer factory")();
     }
+    const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
 
 private:

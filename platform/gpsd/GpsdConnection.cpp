@@ -268,9 +268,15 @@ void GpsdConnection::postHeading(const HeadingEvent& event)
             newest = *waiting->heading;
             waiting->heading.reset();
         }
-        for (const auto& inbox : inboxes)
-            if (inbox->delegate && inbox->updatingHeading)
-                inbox->delegate->headingUpdated(newest);
+        for (const auto& inbox : inboxes) {
+            if (!inbox->delegate || !inbox->updatingHeading)
+                continue;
+            HeadingEvent referred = newest;
+            referred.trueHeading = MagneticDeclination::normalizedDegrees(newest.trueHeading + inbox->headingOffset);
+            referred.magneticHeading =
+                MagneticDeclination::normalizedDegrees(newest.magneticHeading + inbox->headingOffset);
+            inbox->delegate->headingUpdated(referred);
+        }
     });
 }
 

@@ -119,3 +119,27 @@ TEST(ReadoutPrinter, PrintsOneLinePerCallback)
               "compass magnetic 359.99 true 3.30 field 48.40\n"
               "failed\n");
 }
+
+TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<HeadingOption> heading;  // none: an error
+    } cases[] = {
+        {{}, HeadingOption::Auto},
+        {{"--heading", "iio"}, HeadingOption::Iio},
+        {{"--heading", "sensorproxy", "--location", "demo"}, HeadingOption::SensorProxy},
+        {{"--heading", "gpsd"}, HeadingOption::Gpsd},
+        {{"--heading", "demo"}, HeadingOption::Demo},
+        {{"--heading", "IIO"}, std::nullopt},
+        {{"--heading"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.error.has_value(), !c.heading) << testing::PrintToString(c.arguments);
+        if (c.heading) {
+            EXPECT_EQ(line.heading, *c.heading);
+        }
+    }
+    EXPECT_EQ(parseCommandLine({"--sysfs-root", "/tmp/iio"}).sysfsRoot, "/tmp/iio");
+}
