@@ -1,9 +1,7 @@
 #include "app/WindowedApp.h"
 
 #include "app/AppServices.h"
-#include "platform/LocationAuthorization.h"
 #include "platform/Log.h"
-#include "platform/Screen.h"
 #include "platform/qt/QtRunLoop.h"
 #include "platform/SharedServices.h"
 #include "ui/main/AppDelegate.h"
@@ -31,13 +29,10 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     platform::QtRunLoop loop;
-    platform::setMainRunLoop(&loop);
     AppServices app(line, serviceSettingsFor(line), loop);
     const std::filesystem::path settingsFolder = app.services().folders.config;
     app.services().openApplicationSettings = [settingsFolder] { openFolder(settingsFolder); };
     platform::SharedServicesScope shared(app.services());
-    platform::setMainScreen(line.screen);
-    platform::setApplicationSettingsOpener(app.services().openApplicationSettings);
 
     int status = 0;
     {
@@ -59,6 +54,5 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
         if (status == 0)
             status = exitCode;
     }
-    platform::setMainRunLoop(nullptr);
     return status;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 
@@ -13,15 +12,5 @@ enum class AuthorizationStatus : int32_t {
     AuthorizedAlways = 3,
     AuthorizedWhenInUse = 4,
 };
-
-// Linux asks no per-application permission: the status is "when in use"
-// unless the application (command line) or a test sets another.
-AuthorizationStatus locationAuthorizationStatus();
-void setLocationAuthorizationStatus(AuthorizationStatus status);
-
-// Opens the application's page of the system settings; the application
-// installs what that means on the desktop in use. Nothing until then.
-void openApplicationSettings();
-void setApplicationSettingsOpener(std::function<void()> opener);
 
 }  // namespace platform

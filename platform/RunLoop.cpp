@@ -1,7 +1,5 @@
 #include "platform/RunLoop.h"
 
-#include <atomic>
-#include <cassert>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -10,8 +8,6 @@
 namespace platform {
 
 namespace {
-
-std::atomic<RunLoop*> installedLoop{nullptr};
 
 struct Handoff {
     std::mutex mutex;
@@ -56,14 +52,5 @@ bool RunLoop::postAndWait(Task task)
     handoff->done.wait(lock, [&] { return handoff->finished; });
     return handoff->ran;
 }
-
-RunLoop& mainRunLoop()
-{
-    RunLoop* loop = installedLoop.load();
-    assert(loop && "no main run loop installed");
-    return *loop;
-}
-
-void setMainRunLoop(RunLoop* loop) { installedLoop.store(loop); }
 
 }  // namespace platform

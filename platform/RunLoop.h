@@ -35,8 +35,4 @@ public:
     virtual TimePoint now() const = 0;
 };
 
-// The process's main loop; the application or a test installs it first.
-RunLoop& mainRunLoop();
-void setMainRunLoop(RunLoop* loop);
-
 }  // namespace platform

@@ -10,7 +10,4 @@ struct Screen {
     double scale = 2;
 };
 
-Screen mainScreen();
-void setMainScreen(Screen screen);
-
 }  // namespace platform

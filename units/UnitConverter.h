@@ -9,7 +9,7 @@
 
 // Unit arithmetic, compass points and the date and time texts of the
 // read-outs. Class operations only. Dates use the device's locale and time
-// zone (platform/DeviceLocale.h) as they are at the moment of each call.
+// zone as the shared services hold them at the moment of each call.
 class UnitConverter {
 public:
     using Date = std::chrono::system_clock::time_point;
