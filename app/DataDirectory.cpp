@@ -1,5 +1,6 @@
 #include "app/DataDirectory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
@@ -14,17 +15,20 @@ std::optional<std::filesystem::path> environmentPath(const char* variable)
     return std::filesystem::path(value);
 }
 
+std::filesystem::path program()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
 // The build tree is the one that built this program: an installed copy
 // lives elsewhere and must not reach back into a source tree.
 bool runsFromBuildTree()
 {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return false;
+    const auto running = program();
     const auto build = std::filesystem::path(FIELDCOMPASS_BUILD_DIR);
-    const auto [end, unused] = std::mismatch(build.begin(), build.end(), program.begin(), program.end());
-    return end == build.end();
+    const auto [end, unused] = std::mismatch(build.begin(), build.end(), running.begin(), running.end());
+    return !running.empty() && end == build.end();
 }
 
 }  // namespace
@@ -38,7 +42,9 @@ std::vector<std::filesystem::path> dataDirectoryCandidates(const std::optional<s
         candidates.push_back(*fromEnvironment);
     if (runsFromBuildTree())
         candidates.emplace_back(FIELDCOMPASS_SOURCE_DATA_DIR);
-    candidates.push_back(std::filesystem::path(FIELDCOMPASS_INSTALL_PREFIX) / "share" / "fieldcompass");
+    // Installed: bin/fieldcompass beside share/fieldcompass, wherever the prefix.
+    if (const auto running = program(); !running.empty())
+        candidates.push_back(running.parent_path().parent_path() / "share" / "fieldcompass");
     const char* xdg = std::getenv("XDG_DATA_DIRS");
     std::istringstream dirs(xdg && *xdg ? xdg : "/usr/local/share:/usr/share");
     for (std::string dir; std::getline(dirs, dir, ':');)

@@ -8,7 +8,7 @@
 // The folders that may hold the shipped data files, in the order they are
 // tried: `option` (--data-dir), $FIELDCOMPASS_DATA_DIR, the source tree's
 // data/ while the program runs from its build tree, share/fieldcompass
-// under the install prefix, then fieldcompass/ in each of $XDG_DATA_DIRS
+// beside the program's bin/ folder, then fieldcompass/ in each of $XDG_DATA_DIRS
 // (default /usr/local/share:/usr/share).
 std::vector<std::filesystem::path> dataDirectoryCandidates(const std::optional<std::string>& option);
 

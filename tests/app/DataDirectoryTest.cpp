@@ -30,7 +30,7 @@ TEST(DataDirectoryTest, OptionAndEnvironmentComeFirstThenTheBuildTreeThenInstall
     EXPECT_EQ(candidates[0], "/from/option");
     EXPECT_EQ(candidates[1], "/from/environment");
     EXPECT_EQ(candidates[2], fs::path(SOURCE_DIR) / "data");  // the tests run from the build tree
-    EXPECT_EQ(candidates[3].filename(), "fieldcompass");
+    EXPECT_EQ(candidates[3].parent_path().filename(), "share");
     EXPECT_EQ(candidates[4], "/usr/local/share/fieldcompass");
     EXPECT_EQ(candidates[5], "/usr/share/fieldcompass");
 }
