@@ -18,7 +18,7 @@ platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& serv
 {
     if (url.empty())
         return [&services] {
-            return std::make_unique<platform::OfflineReverseGeocoder>(services.loop(),
+            return std::make_unique<platform::OfflineReverseGeocoder>(services,
                                                                       services.folders.appData / "places.bin");
         };
     auto service = std::make_shared<platform::NominatimService>(url);
