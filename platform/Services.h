@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Accelerometer.h"
+#include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
@@ -8,6 +10,7 @@
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
+#include "platform/Torch.h"
 #include "platform/WorkQueue.h"
 
 #include <chrono>
@@ -26,6 +29,7 @@ struct AppFolders {
     std::filesystem::path documents;  // the application's own folder under data
     std::filesystem::path cache;      // the user's cache root ($XDG_CACHE_HOME)
     std::filesystem::path appData;    // the shipped data files (magnetic model, places)
+    std::filesystem::path album;      // the system's photo album (in the user's Pictures)
 };
 
 // A collaborator that nobody set up: a fault of the program's assembly, not
@@ -59,6 +63,10 @@ struct Services {
     std::function<LocationStatus()> locationStatus;
     ReverseGeocoderFactory reverseGeocoders;
     AccelerometerFactory accelerometers;
+    CameraSourceFactory cameraSources;
+    TorchFactory torches;
+    // Makes none when no audio can be captured.
+    AudioSourceFactory audioSources;
 
     HttpFetch http;
 
@@ -86,6 +94,12 @@ struct Services {
     {
         return require(accelerometers, "accelerometer factory")();
     }
+    std::unique_ptr<CameraSource> makeCameraSource(CapturePreset preset, CameraPosition position) const
+    {
+        return require(cameraSources, "camera source factory")(preset, position);
+    }
+    std::unique_ptr<Torch> makeTorch() const { return require(torches, "torch factory")(); }
+    std::unique_ptr<AudioSource> makeAudioSource() const { return require(audioSources, "audio source factory")(); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
 
 private:
