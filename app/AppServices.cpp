@@ -2,6 +2,7 @@
 
 #include "app/DataDirectory.h"
 #include "platform/AppDirectories.h"
+#include "platform/DefaultsStore.h"
 #include "platform/Log.h"
 #include "platform/album/AlbumFolder.h"
 #include "platform/audio/PulseAudioSource.h"
@@ -24,18 +25,17 @@ platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& serv
 {
     if (url.empty())
         return [&services] {
-            return std::make_unique<platform::OfflineReverseGeocoder>(services,
-                                                                      services.folders.appData / "places.bin");
+            return std::make_unique<platform::OfflineReverseGeocoder>(services, services.folders.appData / "places.bin");
         };
     auto service = std::make_shared<platform::NominatimService>(url);
     return [&services, service] { return std::make_unique<platform::NominatimReverseGeocoder>(services, service); };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
-platform::AccelerometerFactory accelerometers(platform::RunLoop& loop)
+platform::AccelerometerFactory accelerometers(platform::RunLoop& loop, const std::optional<std::string>& sysfsRoot)
 {
-    return [&loop]() -> std::unique_ptr<platform::Accelerometer> {
-        auto device = std::make_unique<platform::IioAccelerometer>(loop);
+    return [&loop, root = sysfsRoot.value_or("/sys/bus/iio/devices")]() -> std::unique_ptr<platform::Accelerometer> {
+        auto device = std::make_unique<platform::IioAccelerometer>(loop, root);
         if (device->isAccelerometerAvailable())
             return device;
         return std::make_unique<platform::DemoAccelerometer>(loop);
@@ -111,10 +111,13 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     if (!magneticModel_->isLoaded())
         platform::log("magnetic model missing: " + modelFile.string());
     locations_ = std::make_unique<LocationChooser>(services_, *magneticModel_, line.location);
-    services_.locationSources = [this] { return locations_->makeSource(); };
+    headings_ = std::make_unique<HeadingChooser>(services_, *magneticModel_, line,
+                                                 platform::DefaultsStore::standardUserDefaults);
+    services_.compass = &headings_->status();
+    services_.locationSources = [this] { return headings_->withHeadings(locations_->makeSource()); };
     services_.locationStatus = [this] { return locations_->status(); };
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
-    services_.accelerometers = accelerometers(loop);
+    services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     services_.http = platform::HttpClient::get;
     services_.cameraSources = cameraSources(loop, line.camera);
     services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
@@ -123,8 +126,6 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
 
 // A request still running ends before the loop and the services it posts to.
 AppServices::~AppServices() { work_.shutdown(); }
-
-
 
 ServiceSettings serviceSettingsFor(const CommandLine& line)
 {

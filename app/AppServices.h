@@ -4,6 +4,7 @@
 #include "app/ServiceSettings.h"
 #include "platform/geodesy/MagneticDeclination.h"
 #include "platform/http/CurlGlobal.h"
+#include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
@@ -35,6 +36,7 @@ private:
     WeatherServiceConfig weather_;
     std::unique_ptr<platform::MagneticDeclination> magneticModel_;
     std::unique_ptr<LocationChooser> locations_;
+    std::unique_ptr<HeadingChooser> headings_;
 };
 
 // The command line's services over the settings file's.

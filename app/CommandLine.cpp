@@ -6,6 +6,7 @@
 const char* const kUsage =
     "usage: fieldcompass [--readout] [--location auto|demo|gpsd://HOST:PORT|auto://HOST:PORT]\n"
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
+    "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "                    [--camera synthetic|file:PATH|/dev/videoN]\n"
     "  (default)    the windowed app\n"
@@ -16,6 +17,10 @@ const char* const kUsage =
     "  --location   where readings come from: auto (default) is the gpsd daemon at localhost:2947\n"
     "               (or auto://HOST:PORT) when it answers, else the built-in demo walk, marked\n"
     "               DEMO; demo and gpsd://HOST:PORT force one (gpsd:// alone means localhost:2947)\n"
+    "  --heading    where headings come from, whatever --location says: the IIO magnetometer,\n"
+    "               iio-sensor-proxy, the gpsd daemon of --location, or the demo walk (default:\n"
+    "               the magnetometer where there is one, else the location back-end's headings)\n"
+    "  --sysfs-root where the IIO sensors are (default /sys/bus/iio/devices)\n"
     "  --camera     the camera: synthetic (default) is a built-in night scene, file:PATH plays a\n"
     "               movie over and over, /dev/videoN is a V4L2 camera\n"
     "  --weather    the weather service, http://HOST or https://HOST\n"
@@ -126,7 +131,7 @@ namespace {
 
 bool takesValue(const std::string& option)
 {
-    for (const char* known : {"--location", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
+    for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
                               "--screenshot", "--after"}) {
         if (option == known)
             return true;
@@ -141,6 +146,23 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
             line.location = *location;
         else
             line.error = "--location: not auto, demo, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
+    } else if (option == "--heading") {
+        const struct {
+            const char* name;
+            HeadingOption kind;
+        } kinds[] = {{"iio", HeadingOption::Iio},
+                     {"sensorproxy", HeadingOption::SensorProxy},
+                     {"gpsd", HeadingOption::Gpsd},
+                     {"demo", HeadingOption::Demo}};
+        line.error = "--heading: not iio, sensorproxy, gpsd or demo: " + value;
+        for (const auto& kind : kinds) {
+            if (value == kind.name) {
+                line.heading = kind.kind;
+                line.error.reset();
+            }
+        }
+    } else if (option == "--sysfs-root") {
+        line.sysfsRoot = value;
     } else if (option == "--camera") {
         if (auto camera = parseCameraOption(value))
             line.camera = *camera;

@@ -15,6 +15,12 @@ struct LocationOption {
     std::string port = "2947";
 };
 
+// Where headings come from, apart from the fixes: the device's IIO
+// magnetometer, iio-sensor-proxy, a gpsd daemon's compass (the one
+// --location names) or the demo walk. By default the magnetometer where
+// there is one, else the location back-end's own headings.
+enum class HeadingOption { Auto, Iio, SensorProxy, Gpsd, Demo };
+
 // Where the camera's frames come from: the built-in night scene, a movie
 // file played over and over, or a V4L2 device.
 struct CameraOption {
@@ -27,6 +33,9 @@ struct CommandLine {
     enum class Mode { Windowed, Readout, Help };
     Mode mode = Mode::Windowed;
     LocationOption location;
+    HeadingOption heading = HeadingOption::Auto;
+    // Where the IIO sensors are looked for, over /sys/bus/iio/devices.
+    std::optional<std::string> sysfsRoot;
     CameraOption camera;
     // The windowed app: the screen in points and pixels per point, and an
     // offscreen picture of the window taken after a while instead of a run.

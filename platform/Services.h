@@ -3,6 +3,7 @@
 #include "platform/Accelerometer.h"
 #include "platform/AudioSource.h"
 #include "platform/CameraSource.h"
+#include "platform/CompassStatus.h"
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
@@ -70,6 +71,9 @@ struct Services {
 
     HttpFetch http;
 
+    // The compass's calibration and interference state, for the screens.
+    CompassStatus* compass = nullptr;
+
     // Linux asks no per-application permission.
     AuthorizationStatus authorization = AuthorizationStatus::AuthorizedWhenInUse;
     // Opens the application's page of the system settings.
@@ -100,6 +104,7 @@ struct Services {
     }
     std::unique_ptr<Torch> makeTorch() const { return require(torches, "torch factory")(); }
     std::unique_ptr<AudioSource> makeAudioSource() const { return require(audioSources, "audio source factory")(); }
+    const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
 
 private:

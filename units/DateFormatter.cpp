@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 
 #include <cmath>
 #include <mutex>
@@ -15,15 +16,31 @@ icu::UnicodeString fromUtf8(std::string_view text)
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-// Texts in a pattern that change more often than once a second: the
-// fraction of a second and the milliseconds in the day.
-bool namesFractionOfSecond(std::string_view pattern)
+// Whether the pattern names a field of one of these letters outside quotes.
+bool namesField(std::string_view pattern, std::string_view letters)
 {
     bool quoted = false;
     for (char c : pattern) {
         if (c == '\'') {
             quoted = !quoted;
-        } else if (!quoted && (c == 'S' || c == 'A')) {
+        } else if (!quoted && letters.find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ICU (72) scales the digits it reads for a fraction of a second by a 32-bit
+// power of ten, which wraps to zero from 35 digits on, and divides by it. Its
+// number reading joins digit runs (across an exponent, for one), so all the
+// text's digits count.
+constexpr int32_t mostFractionTextDigits = 34;
+
+bool hasMoreDigitsThan(const icu::UnicodeString& text, int32_t most)
+{
+    int32_t digits = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        if (u_isdigit(text.char32At(i)) && ++digits > most) {
             return true;
         }
     }
@@ -44,6 +61,7 @@ struct DateFormatter::Impl {
     icu::UnicodeString text;
     // The clocks ask several times a second for the same text: the last one is kept.
     bool wholeSeconds = false;
+    bool readsFraction = false;
     double lastSecond = NAN;
     std::string lastText;
 };
@@ -68,7 +86,10 @@ DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::str
         return;
     }
     impl_->format = std::move(format);
-    impl_->wholeSeconds = !namesFractionOfSecond(pattern_);
+    // Texts that change more often than once a second: the fraction of a
+    // second and the milliseconds in the day.
+    impl_->wholeSeconds = !namesField(pattern_, "SA");
+    impl_->readsFraction = namesField(pattern_, "S");
 }
 
 DateFormatter::~DateFormatter() = default;
@@ -122,6 +143,9 @@ std::optional<double> DateFormatter::millisFromString(std::string_view text) con
         return std::nullopt;
     }
     const icu::UnicodeString unicodeText = fromUtf8(text);
+    if (impl_->readsFraction && hasMoreDigitsThan(unicodeText, mostFractionTextDigits)) {
+        return std::nullopt;
+    }
     icu::ParsePosition position(0);
     UDate millis = 0;
     {

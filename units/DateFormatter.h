@@ -25,7 +25,8 @@ public:
     // None when the pattern is not a valid LDML pattern.
     std::optional<std::string> stringFromDate(std::chrono::system_clock::time_point date) const;
     // None when the text does not match the pattern, is longer than 1024
-    // bytes, or names a date outside what a time_point can hold.
+    // bytes, holds more than 34 digits where the pattern reads a fraction of
+    // a second, or names a date outside what a time_point can hold.
     std::optional<std::chrono::system_clock::time_point> dateFromString(std::string_view text) const;
 
     // The same on milliseconds since 1970 (ICU's own scale), which reaches

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,13 @@ std::vector<uint8_t> readBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string fixture(const char* name) { return std::string(FIXTURES_DIR) + "/media/" + name; }
+std::string fixture(const char* name)
+{
+    const std::string path = std::string(FIXTURES_DIR) + "/media/" + name;
+    if (!std::filesystem::is_regular_file(path))
+        throw std::runtime_error("missing fixture " + path);
+    return path;
+}
 
 // A stamped-photo stand-in: a recorded photo brought to the size and encoded
 // at full quality, as the camera hands it over.

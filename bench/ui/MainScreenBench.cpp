@@ -1,4 +1,4 @@
-#include "platform/Screen.h"
+#include "platform/SharedServices.h"
 #include "ui/kit/PointLabel.h"
 #include "ui/main/Images.h"
 #include "ui/main/RotatingImageView.h"
@@ -15,6 +15,14 @@ namespace {
 constexpr double kScale = 3;
 constexpr double kCard = 257.8;
 
+// The views read their pixels per point from the shared services.
+platform::Services screenAt(double scale)
+{
+    platform::Services services;
+    services.screen = {375, 812, scale};
+    return services;
+}
+
 QImage canvas(const PointView& view)
 {
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -24,7 +32,8 @@ QImage canvas(const PointView& view)
 
 void BM_CardFrame(benchmark::State& state)
 {
-    platform::setMainScreen({375, 812, kScale});
+    const platform::Services services = screenAt(kScale);
+    const platform::SharedServicesScope scope(services);
     RotatingImageView card;
     card.setFrame({0, 0, kCard, kCard});
     card.setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
@@ -41,7 +50,8 @@ BENCHMARK(BM_CardFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LabelFrame(benchmark::State& state)
 {
-    platform::setMainScreen({375, 812, kScale});
+    const platform::Services services = screenAt(kScale);
+    const platform::SharedServicesScope scope(services);
     PointLabel label;
     label.setFrame({0, 0, 82, 21});
     label.setViewFont({"Arial-BoldMT", 15.234375});

@@ -7,13 +7,17 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
 std::string fixture(const std::string& name)
 {
-    std::ifstream file(std::string(FIXTURES_DIR) + "/weather/" + name, std::ios::binary);
+    const std::string path = std::string(FIXTURES_DIR) + "/weather/" + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("missing fixture " + path);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

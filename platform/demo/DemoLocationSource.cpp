@@ -52,6 +52,11 @@ void DemoLocationSource::stopUpdatingHeading()
     headingTimer_ = 0;
 }
 
+void DemoLocationSource::setHeadingOrientation(int32_t orientation)
+{
+    headingOffset_ = headingOrientationOffset(orientation);
+}
+
 double DemoLocationSource::clockSeconds() const
 {
     return std::chrono::duration<double>(services_.loop().now().time_since_epoch()).count();
@@ -108,6 +113,8 @@ void DemoLocationSource::deliverHeading()
     event.x = horizontal * std::cos(event.magneticHeading * kDegree);
     event.y = horizontal * std::sin(event.magneticHeading * kDegree);
     event.z = -field.down / 1000;
+    event.trueHeading = MagneticDeclination::normalizedDegrees(event.trueHeading + headingOffset_);
+    event.magneticHeading = MagneticDeclination::normalizedDegrees(event.magneticHeading + headingOffset_);
     if (delegate_)
         delegate_->headingUpdated(event);
 }

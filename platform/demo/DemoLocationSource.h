@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HeadingOrientation.h"
 #include "platform/LocationSource.h"
 #include "platform/Services.h"
 #include "platform/geodesy/MagneticDeclination.h"
@@ -37,8 +38,9 @@ public:
     void stopUpdatingLocation() override;
     void startUpdatingHeading() override;
     void stopUpdatingHeading() override;
-    // The walker holds the device upright; how it is turned changes nothing.
-    void setHeadingOrientation(int32_t) override {}
+    // The walker points the top edge along the path; other codes report the
+    // edge they name (HeadingOrientation.h), the device lying flat.
+    void setHeadingOrientation(int32_t orientation) override;
 
 private:
     double clockSeconds() const;
@@ -51,6 +53,7 @@ private:
     LocationSourceDelegate* delegate_ = nullptr;
     RunLoop::TimerId fixTimer_ = 0;
     RunLoop::TimerId headingTimer_ = 0;
+    double headingOffset_ = 0;
     bool hasFix_ = false;
     LocationFix lastFix_;
 };

@@ -1,7 +1,8 @@
 #include "platform/gpsd/GpsdConnection.h"
 
+#include "platform/gpsd/GpsdReports.h"
+
 #include <gps.h>
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -22,18 +23,6 @@ constexpr size_t kLineSize = 10240;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 enum ErrorCode : int32_t { kConnectionLost = 1, kUnreadableReport = 2 };
-
-bool inRange(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
-
-double horizontalAccuracy(const gps_fix_t& fix)
-{
-    double accuracy = -1;
-    if (std::isfinite(fix.eph))
-        accuracy = fix.eph;
-    else if (std::isfinite(fix.epx) || std::isfinite(fix.epy))
-        accuracy = std::fmax(fix.epx, fix.epy);  // fmax passes over a missing one
-    return accuracy >= 0 ? accuracy : -1;
-}
 
 }  // namespace
 
@@ -192,36 +181,27 @@ void GpsdConnection::readUntilLost()
 
 void GpsdConnection::handleLine(const char* line)
 {
-    // libgps takes what it can from a broken line; only whole JSON objects
-    // with a class count as reports.
-    const auto report = nlohmann::json::parse(line, nullptr, false);
-    const auto kind = report.is_object() ? report.find("class") : report.end();
-    if (report.is_discarded() || !report.is_object() || kind == report.end() || !kind->is_string()) {
+    switch (gpsdReportKind(line)) {
+    case GpsdReportKind::Unreadable:
         postError(kUnreadableReport, "gpsd sent an unreadable report");
-        return;
-    }
-    if (*kind == "TPV")
+        break;
+    case GpsdReportKind::Position:
         handlePosition();
-    else if (*kind == "ATT")
+        break;
+    case GpsdReportKind::Attitude:
         handleAttitude();
+        break;
+    case GpsdReportKind::Other:
+        break;
+    }
 }
 
 void GpsdConnection::handlePosition()
 {
     const gps_fix_t& tpv = gps_->fix;
-    const bool located =
-        tpv.mode >= MODE_2D && inRange(tpv.latitude, -90, 90) && inRange(tpv.longitude, -180, 180);
-    LocationFix fix;
-    if (located) {
-        fix.latitude = tpv.latitude;
-        fix.longitude = tpv.longitude;
-    }
-    fix.horizontalAccuracy = located ? horizontalAccuracy(tpv) : -1;
-    fix.speed = inRange(tpv.speed, 0, std::numeric_limits<double>::max()) ? tpv.speed : -1;
-    fix.course = inRange(tpv.track, 0, 360) ? MagneticDeclination::normalizedDegrees(tpv.track) : -1;
-    fix.altitude = std::isfinite(tpv.altMSL) ? tpv.altMSL : std::isfinite(tpv.altitude) ? tpv.altitude : 0;
-
-    lastMagneticVariation_ = inRange(tpv.magnetic_var, -180, 180) ? tpv.magnetic_var : kNaN;
+    const LocationFix fix = gpsdFix(tpv);
+    const bool located = gpsdLocated(tpv);
+    lastMagneticVariation_ = gpsdInRange(tpv.magnetic_var, -180, 180) ? tpv.magnetic_var : kNaN;
     if (located)
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
 
@@ -255,7 +235,7 @@ void GpsdConnection::postFix(const LocationFix& fix)
 void GpsdConnection::handleAttitude()
 {
     const attitude_t& att = gps_->attitude;
-    if (!inRange(att.heading, 0, 360))
+    if (!gpsdInRange(att.heading, 0, 360))
         return;
     double declination = 0;
     if (std::isfinite(lastMagneticVariation_))
@@ -288,9 +268,15 @@ void GpsdConnection::postHeading(const HeadingEvent& event)
             newest = *waiting->heading;
             waiting->heading.reset();
         }
-        for (const auto& inbox : inboxes)
-            if (inbox->delegate && inbox->updatingHeading)
-                inbox->delegate->headingUpdated(newest);
+        for (const auto& inbox : inboxes) {
+            if (!inbox->delegate || !inbox->updatingHeading)
+                continue;
+            HeadingEvent referred = newest;
+            referred.trueHeading = MagneticDeclination::normalizedDegrees(newest.trueHeading + inbox->headingOffset);
+            referred.magneticHeading =
+                MagneticDeclination::normalizedDegrees(newest.magneticHeading + inbox->headingOffset);
+            inbox->delegate->headingUpdated(referred);
+        }
     });
 }
 

@@ -38,6 +38,8 @@ public:
         LocationSourceDelegate* delegate = nullptr;
         bool updatingLocation = false;
         bool updatingHeading = false;
+        // Degrees from the device's top edge to the edge its orientation names.
+        double headingOffset = 0;
     };
 
     // `services` and `model` outlive the connection.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HeadingOrientation.h"
 #include "platform/LocationSource.h"
 #include "platform/gpsd/GpsdConnection.h"
 
@@ -29,8 +30,12 @@ public:
     void stopUpdatingLocation() override { inbox_->updatingLocation = false; }
     void startUpdatingHeading() override { inbox_->updatingHeading = true; }
     void stopUpdatingHeading() override { inbox_->updatingHeading = false; }
-    // gpsd reports the heading of the device itself.
-    void setHeadingOrientation(int32_t) override {}
+    // gpsd reports the heading of the device's top edge; other codes report
+    // the edge they name (HeadingOrientation.h).
+    void setHeadingOrientation(int32_t orientation) override
+    {
+        inbox_->headingOffset = headingOrientationOffset(orientation);
+    }
 
     bool isConnected() const { return connection_->isConnected(); }
 

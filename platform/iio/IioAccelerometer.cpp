@@ -1,10 +1,8 @@
 #include "platform/iio/IioAccelerometer.h"
 
-#include <algorithm>
-#include <charconv>
-#include <fstream>
+#include "platform/iio/IioAttributes.h"
+
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -13,34 +11,8 @@ namespace {
 constexpr double kStandardGravity = 9.80665;  // m/s² in one g
 constexpr const char* kAxes[] = {"x", "y", "z"};
 
-std::optional<std::string> readLine(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        return std::nullopt;
-    }
-    return line;
-}
-
-std::optional<double> readNumber(const std::filesystem::path& file)
-{
-    const auto line = readLine(file);
-    if (!line) {
-        return std::nullopt;
-    }
-    const char* begin = line->data();
-    const char* end = begin + line->size();
-    while (begin < end && *begin == ' ') {
-        ++begin;
-    }
-    double value = 0;
-    const auto [rest, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || rest == begin) {
-        return std::nullopt;
-    }
-    return value;
-}
+using iio::readLine;
+using iio::readNumber;
 
 // The axis's own attribute, else the one the axes share.
 std::optional<double> readAttribute(const std::filesystem::path& device, const char* axis, const std::string& name)
@@ -51,43 +23,11 @@ std::optional<double> readAttribute(const std::filesystem::path& device, const c
     return readNumber(device / ("in_accel_" + name));
 }
 
-// "a, b, c; d, e, f; g, h, i", the rows of the matrix.
-std::optional<std::array<double, 9>> parseMountMatrix(const std::string& text)
-{
-    std::array<double, 9> m{};
-    std::size_t n = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end && n < m.size()) {
-        while (p < end && (*p == ' ' || *p == ',' || *p == ';')) {
-            ++p;
-        }
-        const auto [rest, error] = std::from_chars(p, end, m[n]);
-        if (error != std::errc()) {
-            return std::nullopt;
-        }
-        p = rest;
-        ++n;
-    }
-    if (n != m.size()) {
-        return std::nullopt;
-    }
-    return m;
-}
-
 }  // namespace
 
 IioAccelerometer::IioAccelerometer(RunLoop& loop, std::filesystem::path root) : Accelerometer(loop)
 {
-    std::error_code error;
-    std::vector<std::filesystem::path> devices;
-    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
-        if (entry.path().filename().string().starts_with("iio:device")) {
-            devices.push_back(entry.path());
-        }
-    }
-    std::sort(devices.begin(), devices.end());
-    for (const auto& d : devices) {
+    for (const auto& d : iio::devices(root)) {
         if (open(d)) {
             device_ = d;
             return;
@@ -107,7 +47,7 @@ bool IioAccelerometer::open(const std::filesystem::path& device)
     }
     for (const char* name : {"in_accel_mount_matrix", "mount_matrix"}) {
         if (const auto text = readLine(device / name)) {
-            mount_ = parseMountMatrix(*text).value_or(mount_);
+            mount_ = iio::parseMountMatrix(*text).value_or(mount_);
             break;
         }
     }

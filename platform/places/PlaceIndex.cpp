@@ -102,9 +102,18 @@ std::shared_ptr<const PlaceIndex> PlaceIndex::load(const std::filesystem::path& 
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        return nullptr;
+    }
+    return fromBytes(std::move(bytes));
+}
+
+std::shared_ptr<const PlaceIndex> PlaceIndex::fromBytes(std::string bytes)
+{
     auto index = std::shared_ptr<PlaceIndex>(new PlaceIndex);
-    index->bytes_.resize(size);
-    if (!in.read(index->bytes_.data(), static_cast<std::streamsize>(size)) || !index->parse()) {
+    index->bytes_ = std::move(bytes);
+    if (!index->parse()) {
         return nullptr;
     }
     index->buildGrid();

@@ -25,6 +25,8 @@ public:
 
     // The index of the file, or null when it is missing or malformed.
     static std::shared_ptr<const PlaceIndex> load(const std::filesystem::path& file);
+    // The index of the file's bytes, or null when they are malformed.
+    static std::shared_ptr<const PlaceIndex> fromBytes(std::string bytes);
     // As load(), but each file is read only once per process.
     static std::shared_ptr<const PlaceIndex> shared(const std::filesystem::path& file);
 

@@ -120,6 +120,30 @@ TEST(ReadoutPrinter, PrintsOneLinePerCallback)
               "failed\n");
 }
 
+TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<HeadingOption> heading;  // none: an error
+    } cases[] = {
+        {{}, HeadingOption::Auto},
+        {{"--heading", "iio"}, HeadingOption::Iio},
+        {{"--heading", "sensorproxy", "--location", "demo"}, HeadingOption::SensorProxy},
+        {{"--heading", "gpsd"}, HeadingOption::Gpsd},
+        {{"--heading", "demo"}, HeadingOption::Demo},
+        {{"--heading", "IIO"}, std::nullopt},
+        {{"--heading"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.error.has_value(), !c.heading) << testing::PrintToString(c.arguments);
+        if (c.heading) {
+            EXPECT_EQ(line.heading, *c.heading);
+        }
+    }
+    EXPECT_EQ(parseCommandLine({"--sysfs-root", "/tmp/iio"}).sysfsRoot, "/tmp/iio");
+}
+
 TEST(CommandLine, ParsesTheCamera)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {

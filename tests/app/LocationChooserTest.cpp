@@ -35,6 +35,8 @@ protected:
         option.kind = kind;
         option.host = "127.0.0.1";
         option.port = port;
+        source.reset();
+        collector.latitudes.clear();
         chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), option);
         source = chooser->makeSource();
         source->setDelegate(&collector);
@@ -101,10 +103,10 @@ TEST_F(LocationChooserTest, ForcedChoicesNeverSwitch)
     probed();
     EXPECT_TRUE(chooser->status().standIn);
 
-    choose(LocationOption::Kind::Gpsd, unusedLoopbackPort());
+    const std::string nobody = unusedLoopbackPort();
+    choose(LocationOption::Kind::Gpsd, nobody);
     probed();
     loop.advance(LocationChooser::kProbePeriod * 3);
-    EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + chooser->status().source.substr(15),
-                                                 State::Searching, false}));
+    EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + nobody, State::Searching, false}));
     EXPECT_TRUE(collector.latitudes.empty());  // no walk behind a forced daemon
 }

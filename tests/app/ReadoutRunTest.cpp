@@ -1,3 +1,6 @@
+#include "tests/platform/compass/FakeCompassTree.h"
+#include "tests/support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,8 +26,11 @@ namespace {
 // The program itself, on the demo walk, read through a pipe.
 class RunningReadout {
 public:
-    // `pipeBytes`: the pipe's capacity, when not the system's default.
-    explicit RunningReadout(int pipeBytes = 0)
+    // `pipeBytes`: the pipe's capacity, when not the system's default;
+    // `extra`: arguments after the usual ones; `environment`: NAME=VALUE
+    // entries over the test's own.
+    explicit RunningReadout(int pipeBytes = 0, std::vector<std::string> extra = {},
+                            std::vector<std::string> environment = {})
     {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
@@ -34,8 +42,19 @@ public:
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
         std::string program = FIELDCOMPASS_PROGRAM;
         std::vector<char*> argv = {program.data(), const_cast<char*>("--readout"), const_cast<char*>("--location"),
-                                   const_cast<char*>("demo"), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+                                   const_cast<char*>("demo")};
+        for (std::string& argument : extra)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        for (char** entry = environ; *entry; ++entry)
+            envp.push_back(*entry);
+        envp.push_back(nullptr);
+        extra_ = std::move(extra);
+        environment_ = std::move(environment);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
@@ -54,10 +73,16 @@ public:
     // Lines until one matches `prefix`, or until `seconds` have passed.
     bool readUntil(const std::string& prefix, int seconds)
     {
+        return readUntil([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, seconds);
+    }
+
+    // Lines until one read from here on passes `wanted`, or until `seconds` have passed.
+    bool readUntil(const std::function<bool(const std::string&)>& wanted, int seconds)
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& line : lines)
-                if (line.rfind(prefix, 0) == 0)
+        for (size_t seen = lines.size(); std::chrono::steady_clock::now() < deadline;) {
+            for (; seen < lines.size(); ++seen)
+                if (wanted(lines[seen]))
                     return true;
             pollfd ready{out_, POLLIN, 0};
             if (poll(&ready, 1, 200) <= 0)
@@ -83,8 +108,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Waits (up to `seconds`) until the program has filled the pipe that
-    // nobody reads, so that its next write blocks.
+    // Waits (up to `seconds`) until the program has all but filled the pipe
+    // that nobody reads: a line that no longer fits whole blocks its write.
     bool waitUntilPipeHolds(int bytes, int seconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -113,6 +138,8 @@ public:
     std::vector<std::string> lines;
 
 private:
+    std::vector<std::string> extra_;
+    std::vector<std::string> environment_;
     pid_t pid_ = -1;
     int out_ = -1;
     std::string pending_;
@@ -155,6 +182,33 @@ TEST(Readout, StopsOnASignalWhileItsOutputIsNotRead)
     constexpr int kPipeBytes = 4096;
     RunningReadout readout(kPipeBytes);
     ASSERT_TRUE(readout.started());
-    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes, 60));
+    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes - 128, 60));
     EXPECT_TRUE(readout.stopsWithin(SIGTERM, 10));
+}
+
+// A fake sysfs tree's magnetometer, turned while the program reads it:
+// its compass lines turn with it.
+TEST(Readout, CompassLinesFollowTheMagnetometer)
+{
+    testsupport::TemporaryDirectory folder("readout-compass");
+    testsupport::FakeCompassTree tree(folder.path() / "iio", {21900, 1200, 43000});
+    tree.hold({40, 0, 0});
+    RunningReadout readout(0, {"--heading", "iio", "--sysfs-root", (folder.path() / "iio").string()},
+                           {"XDG_CONFIG_HOME=" + (folder.path() / "config").string()});
+    ASSERT_TRUE(readout.started());
+    const std::regex compass(R"(compass magnetic (\d+\.\d{2}) true \d+\.\d{2} field (\d+\.\d{2}))");
+    const auto pointsAt = [&](double heading) {
+        return [&, heading](const std::string& line) {
+            std::smatch m;
+            return std::regex_match(line, m, compass) &&
+                   testsupport::angleBetween(std::stod(m[1].str()), heading) < 1 &&
+                   std::abs(std::stod(m[2].str()) - tree.fieldStrength()) < 0.5;
+        };
+    };
+    EXPECT_TRUE(readout.readUntil(pointsAt(40), 20));
+    tree.hold({220, 30, -20});
+    EXPECT_TRUE(readout.readUntil(pointsAt(220), 20));
+    tree.hold({300, 0, 0});
+    EXPECT_TRUE(readout.readUntil(pointsAt(300), 20));
+    EXPECT_EQ(readout.stop(SIGTERM), 0);
 }

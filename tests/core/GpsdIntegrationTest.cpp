@@ -4,6 +4,7 @@
 #include "platform/ManualRunLoop.h"
 #include "tests/core/FakeGpsd.h"
 #include "tests/core/RecordingListener.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ protected:
     RecordingListener listener;
 };
 
-std::string fixture(const char* name) { return std::string(FIXTURES_DIR) + "/nmea/" + name; }
+std::string fixture(const char* name) { return testsupport::fixturePath("nmea", name); }
 
 }  // namespace
 

@@ -158,6 +158,23 @@ TEST_F(GpsdSourceTest, AttitudeReportsBecomeHeadingsWithTheBestDeclinationAtHand
     EXPECT_EQ(h[3].trueHeading, 0);
 }
 
+TEST_F(GpsdSourceTest, EachSourceReportsTheEdgeItsOrientationNames)
+{
+    connect();
+    auto landscape = sourceOn(gpsd.port());
+    Collector turned;
+    landscape->setDelegate(&turned);
+    landscape->startUpdatingHeading();
+    landscape->setHeadingOrientation(4);
+    source->setHeadingOrientation(2);
+    gpsd.send(R"({"class":"ATT","heading":100})"
+              "\n");
+    ASSERT_TRUE(loop.runUntil([&] { return !collector.headings.empty() && !turned.headings.empty(); }));
+    EXPECT_EQ(collector.headings[0].trueHeading, 280);
+    EXPECT_EQ(collector.headings[0].magneticHeading, 280);
+    EXPECT_EQ(turned.headings[0].trueHeading, 10);
+}
+
 TEST_F(GpsdSourceTest, BrokenReportsAreErrors)
 {
     connect();

@@ -3,6 +3,7 @@
 #include "media/HKFileUtility.h"
 #include "media/JpegCodec.h"
 #include "tests/support/SharedFolders.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ inline void writeBytes(const fs::path& path, const std::string& bytes)
 
 inline std::string fixture(const std::string& name)
 {
-    return std::string(FIXTURES_DIR) + "/media/" + name;
+    return testsupport::fixturePath("media", name);
 }
 
 // A smooth test picture of the given size, encoded at high quality.

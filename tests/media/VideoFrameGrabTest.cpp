@@ -64,7 +64,8 @@ TEST(VideoFrameGrabTest, MovieShorterThanTheTimeGivesItsLastKeyFrame)
 TEST(VideoFrameGrabTest, FilesWithoutVideoGiveNone)
 {
     for (const std::string& path : {fixture("photo-portrait-1200x1800.jpg"), fixture("PROVENANCE.md"),
-                                    fixture("missing.m4v"), std::string(FIXTURES_DIR) + "/media"})
+                                    std::string(FIXTURES_DIR) + "/media/missing.m4v",
+                                    std::string(FIXTURES_DIR) + "/media"})
         EXPECT_FALSE(VideoFrameGrab::keyFrameNear(path, 1.0).has_value()) << path;
 }
 

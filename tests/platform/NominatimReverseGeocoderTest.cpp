@@ -19,7 +19,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    return testsupport::readText(std::string(SOURCE_DIR) + "/tests/platform/nominatim/" + name);
+    return testsupport::readText(testsupport::fixturePath("nominatim", name));
 }
 
 using Answer = testsupport::GeocodeAnswer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,13 +9,28 @@
 
 namespace testsupport {
 
-// The whole content of a file; empty when it cannot be read.
+// The whole content of a file. A file that cannot be read fails the test
+// that asked for it, naming the file, and reads as empty.
 inline std::string readText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << file.string();
+        return {};
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The path of one recorded file of the repository's tests/fixtures/<kind>/.
+// A missing one fails the test that asked for it, naming the file.
+inline std::string fixturePath(const std::string& kind, const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(FIXTURES_DIR) / kind / name;
+    if (!std::filesystem::is_regular_file(path))
+        ADD_FAILURE() << "missing fixture " << path.string();
+    return path.string();
 }
 
 }  // namespace testsupport

@@ -182,6 +182,31 @@ TEST(DateReformat, UnparsableTextsComeBackUnchanged)
               longer + " 7:12 am");
 }
 
+// ICU divides by zero on a fraction-of-second field of 35 digits or more,
+// which its number reading may gather across an exponent.
+TEST(DateReformat, FractionFieldsRefuseTextsWithMoreDigitsThanICUCanScale)
+{
+    DeviceScope device("en_US", "Europe/Zurich");
+    std::string arabicIndicNines;
+    for (int i = 0; i < 40; ++i)
+        arabicIndicNines += "\u0669";
+    const std::pair<std::string, std::string> refused[] = {
+        {"SSS", std::string(35, '9')},
+        {"SSS", std::string(40, '9')},
+        {"SSS", "-" + std::string(40, '1')},
+        {"SSS", std::string(20, '9') + "e" + std::string(20, '9')},
+        {"SS)9S", "46)999999e" + std::string(30, '9')},
+        {"ss.SSS", "05." + std::string(40, '1')},
+        {std::string(40, 'S'), std::string(40, '9')},
+        {"SSS", arabicIndicNines},
+    };
+    for (const auto& [pattern, text] : refused)
+        EXPECT_EQ(UnitConverter::dateWithFormat("H:mm", text, pattern), text) << pattern;
+    EXPECT_EQ(UnitConverter::dateWithFormat("ss.SSS", "05.125", "ss.SSS"), "05.125");
+    // Abutting fields read a fixed number of digits each, however long the run.
+    EXPECT_EQ(UnitConverter::dateWithFormat("HH:mm:ss.SSS", "123456125", "HHmmssSSS"), "12:34:56.125");
+}
+
 TEST(DateReformat, OutputUsesTheDeviceLocale)
 {
     DeviceScope device("fr_FR", "Europe/Zurich");

@@ -9,7 +9,7 @@ namespace weathertest {
 // The text of one recorded answer of the weather service.
 inline std::string fixture(const std::string& name)
 {
-    return testsupport::readText(std::string(FIXTURES_DIR) + "/weather/" + name);
+    return testsupport::readText(testsupport::fixturePath("weather", name));
 }
 
 }  // namespace weathertest

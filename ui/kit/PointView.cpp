@@ -1,6 +1,6 @@
 #include "ui/kit/PointView.h"
 
-#include "platform/Screen.h"
+#include "platform/SharedServices.h"
 #include "ui/kit/ScalableWidget.h"
 
 #include <QPaintEvent>
@@ -14,7 +14,7 @@ PointView::PointView(QWidget* parent) : QWidget(parent) { setGeometry(pixelRect(
 
 double PointView::pixelsPerPoint()
 {
-    const double scale = std::fabs(platform::mainScreen().scale);
+    const double scale = std::fabs(platform::sharedServices().screen.scale);
     return std::isfinite(scale) && scale > 0 ? scale : 1;
 }
 

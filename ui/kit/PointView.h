@@ -10,7 +10,7 @@ class QPainter;
 
 // A plain view of the layouts: its frame is a floating-point rectangle in
 // points, and its widget geometry follows it in pixels, the frame times the
-// main screen's pixels per point (platform::mainScreen().scale), so a window
+// screen's pixels per point (the shared services' screen scale), so a window
 // of the screen's size in points times that scale holds the whole layout.
 // Subclasses draw in points: paintInPoints() gets a painter already scaled.
 //
@@ -20,7 +20,8 @@ class PointView : public QWidget, public ScalableView {
 public:
     explicit PointView(QWidget* parent = nullptr);
 
-    // The screen's pixels per point, read afresh (1 when none is set).
+    // The screen's pixels per point, read afresh from the shared services,
+    // which a view needs open (1 for a scale that is not positive).
     static double pixelsPerPoint();
     static QRect pixelRect(const PointRect& frame);
 

@@ -6,17 +6,18 @@
 
 namespace {
 
-AppDelegate::Platform desktop()
+AppDelegate::Platform desktop(const platform::Services& services)
 {
     auto inhibitor = std::make_shared<platform::ScreenSaverInhibitor>();
     return {[inhibitor] { inhibitor->inhibit("Compass and position read-outs are on screen"); },
-            [](const std::string& key) { GoogleMapView::provideAPIKey(key); }, [] { return MainWindowFactory::makeWindow(); }};
+            [](const std::string& key) { GoogleMapView::provideAPIKey(key); },
+            [&services] { return MainWindowFactory::makeWindow(services); }};
 }
 
 }  // namespace
 
 AppDelegate::AppDelegate(const platform::Services& services, WeatherServiceConfig weather, std::string mapsAPIKey)
-    : AppDelegate(services, std::move(weather), desktop(), std::move(mapsAPIKey))
+    : AppDelegate(services, std::move(weather), desktop(services), std::move(mapsAPIKey))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/MapCoordinate.h"
+#include "ui/logic/MapCoordinate.h"
 
 // The camera of the Google-style map: where it looks and how close.
 struct GoogleCameraPosition {

@@ -10,7 +10,8 @@ void GoogleMapView::provideAPIKey(const std::string& key) { registeredKey = key;
 
 std::string GoogleMapView::apiKey() { return registeredKey; }
 
-GoogleMapView::GoogleMapView(QWidget* parent) : TileMapView(parent)
+GoogleMapView::GoogleMapView(const platform::Services& services, QWidget* parent)
+    : TileMapView(services, parent)
 {
     setMapType(kNormal);
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kTerrain = 3;
     static constexpr int32_t kHybrid = 4;
 
-    explicit GoogleMapView(QWidget* parent = nullptr);
+    explicit GoogleMapView(const platform::Services& services, QWidget* parent = nullptr);
 
     // The service key, registered once at launch before any map exists.
     static void provideAPIKey(const std::string& key);

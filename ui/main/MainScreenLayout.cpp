@@ -15,9 +15,11 @@ const QString kBold = "Arial-BoldMT";
 // Places views of one screen: design frames as they are, or times the scale.
 class Builder {
 public:
-    explicit Builder(double scale) : s_(scale) {}
+    Builder(double scale, const platform::Services& services) : s_(scale), services_(services) {}
 
     double s() const { return s_; }
+    // For the views that need the platform: the maps and the spinning buttons.
+    const platform::Services& services() const { return services_; }
 
     PointView* container(PointView* parent, PointRect design) const
     {
@@ -26,10 +28,11 @@ public:
         return view;
     }
 
-    template <typename View>
-    View* add(PointView* parent, PointRect design) const
+    // `made` are the arguments of the view's constructor before its parent.
+    template <typename View, typename... Made>
+    View* add(PointView* parent, PointRect design, Made&&... made) const
     {
-        auto* view = new View(parent);
+        auto* view = new View(std::forward<Made>(made)..., parent);
         view->setFrame(scaled(design));
         return view;
     }
@@ -51,10 +54,10 @@ public:
         return view;
     }
 
-    template <typename Button = PointButton>
-    Button* button(PointView* parent, PointRect design, const QString& image) const
+    template <typename Button = PointButton, typename... Made>
+    Button* button(PointView* parent, PointRect design, const QString& image, Made&&... made) const
     {
-        auto* view = add<Button>(parent, design);
+        auto* view = add<Button>(parent, design, std::forward<Made>(made)...);
         if (!image.isEmpty())
             view->setImage(picture(image, {design.width * s_, design.height * s_}), PointButton::State::Normal);
         return view;
@@ -67,6 +70,7 @@ public:
 
 private:
     double s_;
+    const platform::Services& services_;
 };
 
 // A tab button's face: its icon above its caption.
@@ -188,7 +192,7 @@ void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight
     caption(b, v, part, {10, 0, 100, 11}, "HEADING");
     v.lblHeading = b.label(part, {4, 10, 96, 36}, kBold, 32);
     v.lblCompassOriantation = b.label(part, {100, 16, 56, 28}, kBold, 20);
-    v.btnRefreshPosition = b.button<SpinningButton>(part, {190, 10, 34, 34}, "btnRefresh");
+    v.btnRefreshPosition = b.button<SpinningButton>(part, {190, 10, 34, 34}, "btnRefresh", b.services().loop());
     v.btnFlash = b.button(part, {232, 8, 38, 38}, {});
     v.btnFlash->setImage(Builder::picture("btnFlashON", {38 * b.s(), 38 * b.s()}), PointButton::State::Selected);
     v.btnCamera = b.button(part, {276, 8, 38, 38}, "btnCamera");
@@ -229,8 +233,8 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     const double mapHeight = tabHeight - top - bottom;
     v.viewMap = b.container(v.viewMapTab, {0, top, 320, mapHeight});
     const PointRect whole{0, 0, 320, mapHeight};
-    v.map = b.add<PlatformMapView>(v.viewMap, whole);
-    v.googleMap = b.add<GoogleMapView>(v.viewMap, whole);
+    v.map = b.add<PlatformMapView>(v.viewMap, whole, b.services());
+    v.googleMap = b.add<GoogleMapView>(v.viewMap, whole, b.services());
     v.imgGrid = b.add<PointImageView>(v.viewMap, whole);
     v.imgGrid->setImage(Builder::picture("imgGrid", {320 * b.s(), mapHeight * b.s()}));
     v.imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -270,7 +274,7 @@ void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
         return b.label(tab, frame, font, size, {}, alignment, true);
     };
     v.weatherViewCityLabel = line({12, 8, 250, 28}, kBold, 22);
-    v.btnRefreshWeather = new SpinningButton(tab);
+    v.btnRefreshWeather = new SpinningButton(b.services().loop(), tab);
     v.btnRefreshWeather->setFrame({274, 6, 36, 36});
     v.btnRefreshWeather->setImage(Builder::picture("btnRefresh", {36 * b.s(), 36 * b.s()}), PointButton::State::Normal);
     v.weatherViewDateLabel = line({12, 38, 296, 16}, kRegular, 12);
@@ -290,11 +294,12 @@ void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
 
 }  // namespace
 
-MainScreenViews MainScreenLayout::build(QSizeF screen)
+MainScreenViews MainScreenLayout::build(const platform::Services& services)
 {
+    const QSizeF screen(services.screen.widthPoints, services.screen.heightPoints);
     const double scale = std::fabs(screen.width()) / kDesignWidth;
     const double s = scale > 0 && std::isfinite(scale) ? scale : 1;
-    const Builder b(s);
+    const Builder b(s, services);
     MainScreenViews v;
 
     v.root = new PointView;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "ui/main/MainScreenViews.h"
-
-#include <QSizeF>
 
 // The main screen's layout: a design 320 points wide. Containers that the
 // screen scales at load (resizeViews) get their design frames; what lies
@@ -13,8 +12,10 @@
 // scheme (background, card, rose, the torch's normal state) come with it.
 class MainScreenLayout {
 public:
-    // Builds the tree under a new root view of the screen's size in points.
-    static MainScreenViews build(QSizeF screen);
+    // Builds the tree under a new root view of the services' screen size in
+    // points; the maps and the spinning buttons keep `services`, which
+    // outlive the views.
+    static MainScreenViews build(const platform::Services& services);
 
     static constexpr double kDesignWidth = 320;
     static constexpr double kStatusBar = 20;

@@ -1,7 +1,7 @@
 #include "ui/main/MainWindowFactory.h"
 
-std::unique_ptr<MainWindow> MainWindowFactory::makeWindow()
+std::unique_ptr<MainWindow> MainWindowFactory::makeWindow(const platform::Services& services)
 {
-    auto navigation = std::make_unique<NavigationController>(std::make_unique<ViewController>());
+    auto navigation = std::make_unique<NavigationController>(std::make_unique<ViewController>(services));
     return std::make_unique<MainWindow>(std::move(navigation));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/MercatorCamera.h"
+#include "ui/logic/MercatorCamera.h"
 
 #include <QColor>
 

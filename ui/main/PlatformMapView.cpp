@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 
-PlatformMapView::PlatformMapView(QWidget* parent) : TileMapView(parent) {}
+PlatformMapView::PlatformMapView(const platform::Services& services, QWidget* parent)
+    : TileMapView(services, parent)
+{
+}
 
 void PlatformMapView::setUserTrackingMode(MapUserTrackingMode mode, bool animated)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/MapRegion.h"
+#include "ui/logic/MapRegion.h"
 #include "ui/main/PlatformMapViewDelegate.h"
 #include "ui/main/TileMapView.h"
 
@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kSatellite = 1;
     static constexpr int32_t kHybrid = 2;
 
-    explicit PlatformMapView(QWidget* parent = nullptr);
+    explicit PlatformMapView(const platform::Services& services, QWidget* parent = nullptr);
 
     void setDelegate(PlatformMapViewDelegate* delegate) { delegate_ = delegate; }
 

@@ -9,6 +9,4 @@ class RotationPainter {
 public:
     RotationPainter() = delete;
     static void turn(QPainter& painter, QPointF centre, double radians);
-    // The shortest turn from one angle to another, in radians (-pi to pi).
-    static double shortestTurn(double from, double to);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/kit/PointButton.h"
-#include "ui/main/Animator.h"
+#include "ui/logic/Animator.h"
 #include "ui/main/SpinAnimation.h"
 
 #include <map>
@@ -9,10 +9,11 @@
 #include <string>
 
 // A button whose image can spin: layer animations under a key, removed all
-// at once, after which the button stands as before.
+// at once, after which the button stands as before. They run on `loop`,
+// which outlives the button.
 class SpinningButton : public PointButton {
 public:
-    explicit SpinningButton(QWidget* parent = nullptr) : PointButton(parent) {}
+    explicit SpinningButton(platform::RunLoop& loop, QWidget* parent = nullptr) : PointButton(parent), animator_(loop) {}
 
     void addAnimation(const SpinAnimation& animation, const std::string& key);
     std::optional<SpinAnimation> animationForKey(const std::string& key) const;

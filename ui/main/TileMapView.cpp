@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-TileMapView::TileMapView(QWidget* parent) : PointView(parent) {}
+TileMapView::TileMapView(const platform::Services& services, QWidget* parent)
+    : PointView(parent), services_(services)
+{
+}
 
 void TileMapView::setFrame(const PointRect& frame)
 {
@@ -31,7 +34,7 @@ void TileMapView::setUserCoordinateShown(bool shown)
         update();
         return;
     }
-    source_ = platform::makeLocationSource();
+    source_ = services_.makeLocationSource();
     if (!source_)
         return;
     source_->setDelegate(this);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/LocationSource.h"
+#include "platform/Services.h"
 #include "ui/kit/PointView.h"
-#include "ui/main/MercatorCamera.h"
+#include "ui/logic/MercatorCamera.h"
 
 #include <QColor>
 
@@ -12,10 +12,11 @@
 // A Web Mercator map surface: a plain background with a coordinate grid,
 // the user's position as a dot, dragging and wheel zoom. The two map APIs of
 // the main screen are built on it; they learn of every camera change through
-// cameraChanged().
+// cameraChanged(). Its location managers come from `services`, which
+// outlive it.
 class TileMapView : public PointView, private platform::LocationSourceDelegate {
 public:
-    explicit TileMapView(QWidget* parent = nullptr);
+    explicit TileMapView(const platform::Services& services, QWidget* parent = nullptr);
     ~TileMapView() override;
 
     // The camera's viewport is the frame's size.
@@ -48,6 +49,7 @@ protected:
 private:
     void locationUpdated(const platform::LocationFix* fix) override;
 
+    const platform::Services& services_;
     MercatorCamera camera_;
     std::optional<MapCoordinate> user_;
     std::unique_ptr<platform::LocationSource> source_;

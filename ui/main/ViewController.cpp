@@ -1,10 +1,6 @@
 #include "ui/main/ViewController.h"
 
 #include "platform/DefaultsStore.h"
-#include "platform/DeviceLocale.h"
-#include "platform/LocationAuthorization.h"
-#include "platform/Screen.h"
-#include "platform/WallClock.h"
 #include "settings/AppManager.h"
 #include "ui/main/ColorScheme.h"
 #include "ui/main/Images.h"
@@ -16,10 +12,6 @@
 namespace {
 
 constexpr const char* kSuite = "group.compass.def";
-constexpr const char* kLocationMessage =
-    "For using app with full functionality you need to enable Location Service. Please go to Settings and turn on "
-    "Location Service for this app.";
-constexpr int kLocationAlertTag = 2;
 
 std::shared_ptr<platform::DefaultsStore> suite() { return platform::DefaultsStore::initWithSuiteName(kSuite); }
 
@@ -31,15 +23,20 @@ QPixmap imageFor(const QString& name, const PointView* view)
 
 }  // namespace
 
-ViewController::ViewController()
-    : loop_(platform::mainRunLoop()),
-      geocoding_([this](const std::string& address) { views_.lblAddress->setText(QString::fromStdString(address)); })
+ViewController::ViewController(const platform::Services& services)
+    : services_(services),
+      loop_(services.loop()),
+      locationCheck_(services, this),
+      compass_(services, views_, shell_, coreBase_),
+      readouts_(services, views_, shell_, coreBase_, compass_),
+      map_(services, views_, shell_, readouts_),
+      weather_(services, views_, shell_, coreBase_, locationCheck_)
 {
 }
 
 ViewController::~ViewController()
 {
-    weatherHandoff_->close();
+    weather_.close();
     if (coreBase_) {
         coreBase_->locationProvider()->deregisterFromLocationUpdate(this);
         if (coreBase_->weatherProvider()->delegate() == this)
@@ -49,47 +46,49 @@ ViewController::~ViewController()
     // weather client's end does. Where this is the hub's last holder, that
     // end comes here, while the screen is still whole.
     coreBase_.reset();
-    if (motionManager_)
-        motionManager_->stopAccelerometerUpdates();
-    for (platform::RunLoop::TimerId timer : timers_)
-        loop_.cancel(timer);
+    compass_.stopLevel();
+    if (dateTimer_)
+        loop_.cancel(*dateTimer_);
     if (clockTimer_)
         loop_.cancel(*clockTimer_);
-    if (deselectTimer_)
-        loop_.cancel(*deselectTimer_);
-    animator_.cancelAll();
     if (views_.map) {
         views_.map->setDelegate(nullptr);
         views_.googleMap->setDelegate(nullptr);
     }
+    // The presenters' own timers and animations end with them, after this;
+    // none touches a view on its way out.
     delete views_.root;
 }
 
 PointView* ViewController::view()
 {
     if (!views_.root) {
-        const platform::Screen screen = platform::mainScreen();
-        views_ = MainScreenLayout::build({screen.widthPoints, screen.heightPoints});
-        MainScreenViews& v = views_;
-        for (PointButton* tab : {v.btnCompass, v.btnMap, v.btnWeather})
-            tab->setTapAction([this](PointButton* sender) { btnTabTap(sender); });
-        v.btnColorChange->setTapAction([this](PointButton* sender) { btnColorChange(sender); });
-        v.btnImperial->setTapAction([this](PointButton* sender) { btnImperialTap(sender); });
-        v.btnMagnetic->setTapAction([this](PointButton* sender) { btnMagneticTap(sender); });
-        v.btnShowArc->setTapAction([this](PointButton* sender) { btnShowArcTap(sender); });
-        v.btnArrow->setTapAction([this](PointButton* sender) { btnArrowTap(sender); });
-        v.btnRefreshPosition->setTapAction([this](PointButton*) { btnRefreshTap(views_.btnRefreshPosition); });
-        v.btnRefreshWeather->setTapAction([this](PointButton*) { btnRefreshWeatherTap(views_.btnRefreshWeather); });
-        v.btnIosMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
-        v.btnGoogleMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
-        v.btnMapType->setTapAction([this](PointButton* sender) { mapType(sender); });
-        v.btnGrid->setTapAction([this](PointButton* sender) { btnGridTap(sender); });
-        v.btnZoomIn->setTapAction([this](PointButton* sender) { btnZoomInTap(sender); });
-        v.btnZoomOut->setTapAction([this](PointButton* sender) { btnZoomOutTap(sender); });
-        v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
+        views_ = MainScreenLayout::build(services_);
+        connectActions();
         viewDidLoad();
     }
     return views_.root;
+}
+
+void ViewController::connectActions()
+{
+    MainScreenViews& v = views_;
+    for (PointButton* tab : {v.btnCompass, v.btnMap, v.btnWeather})
+        tab->setTapAction([this](PointButton* sender) { btnTabTap(sender); });
+    v.btnColorChange->setTapAction([this](PointButton* sender) { btnColorChange(sender); });
+    v.btnImperial->setTapAction([this](PointButton* sender) { btnImperialTap(sender); });
+    v.btnMagnetic->setTapAction([this](PointButton* sender) { btnMagneticTap(sender); });
+    v.btnShowArc->setTapAction([this](PointButton* sender) { btnShowArcTap(sender); });
+    v.btnArrow->setTapAction([this](PointButton* sender) { btnArrowTap(sender); });
+    v.btnRefreshPosition->setTapAction([this](PointButton*) { btnRefreshTap(views_.btnRefreshPosition); });
+    v.btnRefreshWeather->setTapAction([this](PointButton*) { btnRefreshWeatherTap(views_.btnRefreshWeather); });
+    v.btnIosMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
+    v.btnGoogleMap->setTapAction([this](PointButton* sender) { btnChangeMapType(sender); });
+    v.btnMapType->setTapAction([this](PointButton* sender) { mapType(sender); });
+    v.btnGrid->setTapAction([this](PointButton* sender) { btnGridTap(sender); });
+    v.btnZoomIn->setTapAction([this](PointButton* sender) { btnZoomInTap(sender); });
+    v.btnZoomOut->setTapAction([this](PointButton* sender) { btnZoomOutTap(sender); });
+    v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
 }
 
 void ViewController::registerForServices()
@@ -111,45 +110,40 @@ void ViewController::viewDidLoad()
     v.viewCompassBorder->setCornerRadius(v.viewCompassBorder->frame().width / 2);
     v.viewCompassBorder->setBorderColor(QColor(56, 66, 72));
 
-    compassUpdates_.clear();
+    compass_.clearCompassUpdates();
     scaleFontSizes(v.root);
 
     const auto sharedSettings = suite();
-    isKmhUnit_ = sharedSettings->boolForKey("isKmhUnit");
-    isTrueNorth_ = sharedSettings->boolForKey("isTrueNorth");
-    colorType_ = sharedSettings->integerForKey("colorType");
-    isGoogleMap_ = platform::DefaultsStore::standardUserDefaults()->boolForKey("isGoogleMap");
+    shell_.isKmhUnit = sharedSettings->boolForKey("isKmhUnit");
+    shell_.isTrueNorth = sharedSettings->boolForKey("isTrueNorth");
+    shell_.colorType = sharedSettings->integerForKey("colorType");
+    shell_.isGoogleMap = platform::DefaultsStore::standardUserDefaults()->boolForKey("isGoogleMap");
 
     changeColor();
-    AppManager::sharedInstance()->setIsMetric(isKmhUnit_);
-    AppManager::sharedInstance()->setIsTrueNorth(isTrueNorth_);
-    isCelsiusUnit_ = true;
-    timers_.push_back(loop_.scheduleRepeating(std::chrono::milliseconds(200), [this] { updateDateTime(); }));
+    AppManager::sharedInstance()->setIsMetric(shell_.isKmhUnit);
+    AppManager::sharedInstance()->setIsTrueNorth(shell_.isTrueNorth);
+    shell_.isCelsiusUnit = true;
+    dateTimer_ = loop_.scheduleRepeating(std::chrono::milliseconds(200), [this] { updateDateTime(); });
     updateWeatherViewLabels(nullptr);
     btnTabTap(v.btnCompass);
 
     initMapButtons();
-    setUpMaps();
-    btnChangeMapType(isGoogleMap_ ? v.btnGoogleMap : v.btnIosMap);
+    map_.setUpMaps(this, this);
+    btnChangeMapType(shell_.isGoogleMap ? v.btnGoogleMap : v.btnIosMap);
 
-    v.viewAddress->setCornerRadius(6);
-    rectViewAddress_ = v.viewAddress->frame();
-    v.btnArrow->setSelected(true);
-    PointRect collapsed = rectViewAddress_;
-    collapsed.x = rectViewAddress_.x - rectViewAddress_.width + v.btnArrow->frame().width + 10;
-    v.viewAddress->setFrame(collapsed);
+    readouts_.setUpAddressPanel();
 
-    v.lblDate->setText(QString::fromStdString(UnitConverter::dateWithFormat("MM.dd.yyyy", platform::wallClockNow())));
-    localFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", platform::deviceLocaleId(), platform::deviceTimeZoneId());
-    GMTFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", platform::deviceLocaleId(), "GMT");
+    v.lblDate->setText(QString::fromStdString(UnitConverter::dateWithFormat("MM.dd.yyyy", services_.now())));
+    localFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services_.localeId, services_.timeZoneId);
+    GMTFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services_.localeId, "GMT");
     updateTime();
 
-    v.btnMagnetic->setSelected(!isTrueNorth_);
+    v.btnMagnetic->setSelected(!shell_.isTrueNorth);
     btnMagneticTap(v.btnMagnetic);
-    v.btnImperial->setSelected(isKmhUnit_);
+    v.btnImperial->setSelected(shell_.isKmhUnit);
     btnImperialTap(v.btnImperial);
 
-    setUpLevel();
+    compass_.setUpLevel();
 
     auto* shadow = new QGraphicsDropShadowEffect;
     const double ppp = PointView::pixelsPerPoint();
@@ -169,7 +163,7 @@ void ViewController::resizeViews()
         manager.resizeViewFrame(*view);
     manager.resizeSubViewsFramesInView(*v.viewWeather);
 
-    const bool tall = platform::mainScreen().heightPoints == 812;
+    const bool tall = services_.screen.heightPoints == 812;
     const auto change = [](PointView* view, auto edit) {
         PointRect frame = view->frame();
         edit(frame);
@@ -201,7 +195,7 @@ void ViewController::btnTabTap(PointButton* sender)
     MainScreenViews& v = views_;
     for (PointButton* tab : {v.btnCompass, v.btnMap, v.btnWeather})
         tab->setBackgroundColor(Qt::transparent);
-    sender->setBackgroundColor(tabSelectedColor_);
+    sender->setBackgroundColor(shell_.tabSelectedColor);
     const int tag = sender->tag();
     if (tag >= 0 && tag <= 2) {
         v.viewCompass->setVisible(tag == 0);
@@ -211,77 +205,46 @@ void ViewController::btnTabTap(PointButton* sender)
     checkLocationService();
 }
 
-bool ViewController::checkLocationService()
-{
-    if (!locationServices_)
-        locationServices_ = platform::makeLocationSource();
-    if (!locationServices_ || !locationServices_->locationServicesEnabled())
-        return false;
-    if (platform::locationAuthorizationStatus() != platform::AuthorizationStatus::Denied)
-        return true;
-    auto* alert = new AlertView({}, kLocationMessage, this, "Cancel", {"Settings"});
-    alert->setTag(kLocationAlertTag);
-    alert->show(views_.root);
-    std::erase_if(alerts_, [](const QPointer<AlertView>& shown) { return shown.isNull(); });
-    alerts_.emplace_back(alert);
-    return false;
-}
-
-AlertView* ViewController::presentedAlert() const
-{
-    for (auto alert = alerts_.rbegin(); alert != alerts_.rend(); ++alert) {
-        if (*alert && (*alert)->isVisibleAlert())
-            return *alert;
-    }
-    return nullptr;
-}
-
-void ViewController::alertView(AlertView* alertView, int buttonIndex)
-{
-    if (alertView->tag() == kLocationAlertTag && buttonIndex == 1)
-        platform::openApplicationSettings();
-}
-
 void ViewController::btnColorChange(PointButton*)
 {
-    colorType_ = ColorScheme::next(colorType_);
+    shell_.colorType = ColorScheme::next(shell_.colorType);
     changeColor();
     const auto sharedSettings = suite();
-    sharedSettings->setInteger(colorType_, "colorType");
+    sharedSettings->setInteger(shell_.colorType, "colorType");
     sharedSettings->synchronize();
 }
 
 void ViewController::applyCaptionColours(PointLabel* selected, PointLabel* other)
 {
     selected->setTextColor(Qt::white);
-    other->setTextColor(deselectedColor_);
+    other->setTextColor(shell_.deselectedColor);
 }
 
 void ViewController::changeColor()
 {
     MainScreenViews& v = views_;
-    const ColorScheme scheme = ColorScheme::forType(colorType_);
+    const ColorScheme scheme = ColorScheme::forType(shell_.colorType);
     v.viewCompassBorder->setBorderColor(scheme.compassBorder);
     v.viewTabs->setBackgroundColor(scheme.tabsBackground);
-    tabSelectedColor_ = scheme.tabSelected;
-    deselectedColor_ = scheme.deselected;
-    weatherLabelColors_ = scheme.captions;
+    shell_.tabSelectedColor = scheme.tabSelected;
+    shell_.deselectedColor = scheme.deselected;
+    shell_.weatherLabelColors = scheme.captions;
 
-    if (isTrueNorth_)
+    if (shell_.isTrueNorth)
         applyCaptionColours(v.lblThrue, v.lblMagnetic);
     else
         applyCaptionColours(v.lblMagnetic, v.lblThrue);
-    if (isKmhUnit_)
+    if (shell_.isKmhUnit)
         applyCaptionColours(v.lblMetric, v.lblImperial);
     else
         applyCaptionColours(v.lblImperial, v.lblMetric);
     for (PointLabel* label : v.labelColors)
-        label->setTextColor(weatherLabelColors_);
+        label->setTextColor(shell_.weatherLabelColors);
     for (PointLabel* label : {v.lblAltitude, v.lblAccuracy, v.lblMagneticField, v.lblSpeed})
         label->setTextColor(scheme.values);
     v.weatherViewLowLabel->setTextColor(scheme.lowHigh);
     v.weatherViewHighLabel->setTextColor(scheme.lowHigh);
-    v.btnCompass->setBackgroundColor(tabSelectedColor_);
+    v.btnCompass->setBackgroundColor(shell_.tabSelectedColor);
     updateWeatherViewLabels(coreBase_ ? coreBase_->weatherProvider()->getWeather() : nullptr);
 
     v.bgMain->setImage(imageFor(scheme.background, v.bgMain));
@@ -305,13 +268,13 @@ void ViewController::btnImperialTap(PointButton* sender)
         applyCaptionColours(views_.lblImperial, views_.lblMetric);
     else
         applyCaptionColours(views_.lblMetric, views_.lblImperial);
-    isKmhUnit_ = !sender->isSelected();
-    isCelsiusUnit_ = isKmhUnit_;
-    storeSuiteSetting("isKmhUnit", isKmhUnit_);
-    AppManager::sharedInstance()->setIsMetric(isKmhUnit_);
+    shell_.isKmhUnit = !sender->isSelected();
+    shell_.isCelsiusUnit = shell_.isKmhUnit;
+    storeSuiteSetting("isKmhUnit", shell_.isKmhUnit);
+    AppManager::sharedInstance()->setIsMetric(shell_.isKmhUnit);
     updateSpeed();
     weatherUpdate(coreBase_ ? coreBase_->weatherProvider()->getWeather() : nullptr);
-    updateAccuracyInfoReceived(prevAccuracy_);
+    updateAccuracyInfoReceived(readouts_.prevAccuracy());
     updateDistanceInfo();
 }
 
@@ -322,15 +285,15 @@ void ViewController::btnMagneticTap(PointButton* sender)
         applyCaptionColours(views_.lblThrue, views_.lblMagnetic);
     else
         applyCaptionColours(views_.lblMagnetic, views_.lblThrue);
-    isTrueNorth_ = sender->isSelected();
-    AppManager::sharedInstance()->setIsTrueNorth(isTrueNorth_);
-    storeSuiteSetting("isTrueNorth", isTrueNorth_);
+    shell_.isTrueNorth = sender->isSelected();
+    AppManager::sharedInstance()->setIsTrueNorth(shell_.isTrueNorth);
+    storeSuiteSetting("isTrueNorth", shell_.isTrueNorth);
     updateCompassDegree();
 }
 
 void ViewController::updateTime()
 {
-    const auto now = platform::wallClockNow();
+    const auto now = services_.now();
     views_.lblLocalTime->setText(QString::fromStdString(localFormatter_->stringFromDate(now).value_or("")));
     views_.lblGMTTime->setText(QString::fromStdString(GMTFormatter_->stringFromDate(now).value_or("")));
     clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { updateTime(); });
@@ -338,9 +301,9 @@ void ViewController::updateTime()
 
 void ViewController::updateDateTime()
 {
-    const char* pattern = isKmhUnit_ ? "EEE, d MMM yyyy H:mm" : "EEE, d MMM yyyy h:mm a";
+    const char* pattern = shell_.isKmhUnit ? "EEE, d MMM yyyy H:mm" : "EEE, d MMM yyyy h:mm a";
     views_.weatherViewDateLabel->setText(
-        QString::fromStdString(UnitConverter::dateWithFormat(pattern, platform::wallClockNow())));
+        QString::fromStdString(UnitConverter::dateWithFormat(pattern, services_.now())));
 }
 
 void ViewController::scaleFontSizes(PointView* view) { AppManager::sharedInstance()->scaleFontSizes(*view); }

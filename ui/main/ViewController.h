@@ -2,31 +2,32 @@
 
 #include "core/HKCoreBase.h"
 #include "core/LocationListener.h"
-#include "platform/Accelerometer.h"
-#include "platform/LocationSource.h"
 #include "platform/RunLoop.h"
+#include "platform/Services.h"
 #include "ui/main/AlertView.h"
-#include "ui/main/Animator.h"
-#include "ui/main/BubbleLevel.h"
-#include "ui/main/GeocodingCycle.h"
+#include "ui/main/CompassPresenter.h"
+#include "ui/main/LocationCheck.h"
 #include "ui/main/MainScreenViews.h"
-#include "ui/main/MainThreadHandoff.h"
+#include "ui/main/MapPresenter.h"
+#include "ui/main/ReadoutsPresenter.h"
+#include "ui/main/ShellState.h"
+#include "ui/main/WeatherPresenter.h"
 #include "units/DateFormatter.h"
 #include "weather/HKYahooManagerDelegate.h"
 
 #include <QColor>
-#include <QPointer>
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 // The main screen: tabs for compass, map and weather over a common
 // background, the position and heading read-outs, the colour schemes and the
 // unit and north switches. It listens to its hub's location provider and is
-// its weather client's delegate. Main run loop only, except weatherUpdated.
+// its weather client's delegate. The shell (load, layout, tabs, schemes,
+// switches, clocks) is its own; each tab's operations forward to the tab's
+// presenter, which shares the shell's state. Main run loop only, except
+// weatherUpdated.
 class ViewController : public LocationListener,
                        public HKYahooManagerDelegate,
                        public PlatformMapViewDelegate,
@@ -35,7 +36,8 @@ class ViewController : public LocationListener,
 public:
     enum class StatusBarStyle { Default, LightContent };
 
-    ViewController();
+    // `services` outlive the screen.
+    explicit ViewController(const platform::Services& services);
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
@@ -55,8 +57,8 @@ public:
     void viewDidLoad();
     void resizeViews();
     void btnTabTap(PointButton* sender);
-    bool checkLocationService();
-    void alertView(AlertView* alertView, int buttonIndex) override;
+    bool checkLocationService() { return locationCheck_.checkLocationService(views_.root); }
+    void alertView(AlertView* alertView, int buttonIndex) override { locationCheck_.alertView(alertView, buttonIndex); }
     void btnColorChange(PointButton* sender);
     void changeColor();
     void btnImperialTap(PointButton* sender);
@@ -68,113 +70,96 @@ public:
     void didReceiveMemoryWarning() {}
 
     // The compass tab.
-    void updatedCompassInfoReceived(CompassInfo* info) override;
-    void updateCompassDegree();
-    void animateCompassRotation();
-    void btnShowArcTap(PointButton* sender);
-    void createCircleWithStartAngle();
+    void updatedCompassInfoReceived(CompassInfo* info) override { compass_.updatedCompassInfoReceived(info); }
+    void updateCompassDegree() { compass_.updateCompassDegree(); }
+    void animateCompassRotation() { compass_.animateCompassRotation(); }
+    void btnShowArcTap(PointButton*) { compass_.btnShowArcTap(); }
+    void createCircleWithStartAngle() { compass_.createCircleWithStartAngle(); }
 
     // The position read-outs.
-    void updatedLocationInfoReceived(LocationInfo* info) override;
-    void updatedLocationInfoFailed() override;
-    void updateAccuracyInfoReceived(double accuracy) override;
-    void updateSpeed();
-    void cordInfoChange();
-    MapCoordinate getCenterCordinate() const;
-    void updateCordInfo(MapCoordinate coordinate);
-    void updateDistanceInfo();
-    static std::string stringDistance(double distance);
-    void getAddressFromLocation(MapCoordinate coordinate);
-    void allowLocationRequest();
-    void btnArrowTap(PointButton* sender);
-    void btnRefreshTap(SpinningButton* sender);
-    void deselectRefreshButton();
-    void runSpinAnimationOnView(SpinningButton* view, double duration, double rotations, float repeat);
+    void updatedLocationInfoReceived(LocationInfo* info) override { readouts_.updatedLocationInfoReceived(info); }
+    void updatedLocationInfoFailed() override { readouts_.updatedLocationInfoFailed(); }
+    void updateAccuracyInfoReceived(double accuracy) override { readouts_.updateAccuracyInfoReceived(accuracy); }
+    void updateSpeed() { readouts_.updateSpeed(); }
+    void cordInfoChange() { readouts_.cordInfoChange(); }
+    MapCoordinate getCenterCordinate() const { return readouts_.getCenterCordinate(); }
+    void updateCordInfo(MapCoordinate coordinate) { readouts_.updateCordInfo(coordinate); }
+    void updateDistanceInfo() { readouts_.updateDistanceInfo(); }
+    static std::string stringDistance(double distance) { return ReadoutsPresenter::stringDistance(distance); }
+    void getAddressFromLocation(MapCoordinate coordinate) { readouts_.getAddressFromLocation(coordinate); }
+    void allowLocationRequest() { readouts_.allowLocationRequest(); }
+    void btnArrowTap(PointButton*) { readouts_.btnArrowTap(); }
+    void btnRefreshTap(SpinningButton* sender) { readouts_.btnRefreshTap(sender); }
+    void deselectRefreshButton() { readouts_.deselectRefreshButton(); }
+    void runSpinAnimationOnView(SpinningButton* view, double duration, double rotations, float repeat)
+    {
+        ReadoutsPresenter::runSpinAnimationOnView(view, duration, rotations, repeat);
+    }
 
     // The map tab.
-    void initMapButtons();
-    void btnChangeMapType(PointButton* sender);
-    void mapType(PointButton* sender);
-    void btnGridTap(PointButton* sender);
-    void btnZoomInTap(PointButton* sender);
-    void btnZoomOutTap(PointButton* sender);
-    void setZoomLevelByDelta(float delta);
-    void btnCurrentLocationTap(PointButton* sender);
-    void goToCurrentLocationGM();
-    void goToCurrentLocation();
-    void initZoomForGM();
-    void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position) override;
-    void mapView(PlatformMapView* mapView, bool animated) override;
+    void initMapButtons() { map_.initMapButtons(); }
+    void btnChangeMapType(PointButton* sender) { map_.btnChangeMapType(sender); }
+    void mapType(PointButton*) { map_.mapType(); }
+    void btnGridTap(PointButton*) { map_.btnGridTap(); }
+    void btnZoomInTap(PointButton*) { map_.btnZoomInTap(); }
+    void btnZoomOutTap(PointButton*) { map_.btnZoomOutTap(); }
+    void setZoomLevelByDelta(float delta) { map_.setZoomLevelByDelta(delta); }
+    void btnCurrentLocationTap(PointButton*) { map_.btnCurrentLocationTap(); }
+    void goToCurrentLocationGM() { map_.goToCurrentLocationGM(); }
+    void goToCurrentLocation() { map_.goToCurrentLocation(); }
+    void initZoomForGM() { map_.initZoomForGM(); }
+    void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position) override { map_.mapView(mapView, position); }
+    void mapView(PlatformMapView* mapView, bool animated) override { map_.mapView(mapView, animated); }
 
     // The weather tab, as far as the shell needs it.
-    void btnRefreshWeatherTap(SpinningButton* sender);
-    void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override;
-    void weatherUpdate(std::shared_ptr<const HKWeatherObject> weather);
-    void updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather);
+    void btnRefreshWeatherTap(SpinningButton* sender) { weather_.btnRefreshWeatherTap(sender); }
+    void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override { weather_.weatherUpdated(std::move(weather)); }
+    void weatherUpdate(std::shared_ptr<const HKWeatherObject> weather) { weather_.weatherUpdate(std::move(weather)); }
+    void updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather)
+    {
+        weather_.updateWeatherViewLabels(std::move(weather));
+    }
 
     // State, for the screen's own parts and for tests.
-    int64_t colorType() const { return colorType_; }
-    bool isKmhUnit() const { return isKmhUnit_; }
-    bool isCelsiusUnit() const { return isCelsiusUnit_; }
-    bool isTrueNorth() const { return isTrueNorth_; }
-    bool isGoogleMap() const { return isGoogleMap_; }
-    QColor tabSelectedColor() const { return tabSelectedColor_; }
-    QColor deselectedColor() const { return deselectedColor_; }
-    QColor weatherLabelColors() const { return weatherLabelColors_; }
-    bool showArc() const { return showArc_; }
-    float startAngle() const { return startAngle_; }
-    double prevAccuracy() const { return prevAccuracy_; }
-    const GeocodingCycle& geocoding() const { return geocoding_; }
-    PointRect rectViewAddress() const { return rectViewAddress_; }
-    SpinningButton* btnRefresh() const { return btnRefresh_; }
-    const BubbleLevel* level() const { return level_ ? &*level_ : nullptr; }
+    const ShellState& shell() const { return shell_; }
+    int64_t colorType() const { return shell_.colorType; }
+    bool isKmhUnit() const { return shell_.isKmhUnit; }
+    bool isCelsiusUnit() const { return shell_.isCelsiusUnit; }
+    bool isTrueNorth() const { return shell_.isTrueNorth; }
+    bool isGoogleMap() const { return shell_.isGoogleMap; }
+    QColor tabSelectedColor() const { return shell_.tabSelectedColor; }
+    QColor deselectedColor() const { return shell_.deselectedColor; }
+    QColor weatherLabelColors() const { return shell_.weatherLabelColors; }
+    SpinningButton* btnRefresh() const { return shell_.btnRefresh; }
+    bool showArc() const { return compass_.showArc(); }
+    float startAngle() const { return compass_.startAngle(); }
+    const BubbleLevel* level() const { return compass_.level(); }
+    double prevAccuracy() const { return readouts_.prevAccuracy(); }
+    const GeocodingCycle& geocoding() const { return readouts_.geocoding(); }
+    PointRect rectViewAddress() const { return readouts_.rectViewAddress(); }
     // The alert on screen, if any.
-    AlertView* presentedAlert() const;
+    AlertView* presentedAlert() const { return locationCheck_.presentedAlert(); }
 
 private:
-    double currentHeading() const;
-    void turnCompassTo(double rotation);
-    void moveView(PointView* view, const std::string& key, PointRect to, Animator::Duration duration);
-    void levelSample(const platform::Acceleration& acceleration);
-    void setUpLevel();
-    void setUpMaps();
+    void connectActions();
     void storeSuiteSetting(const char* key, bool value);
     void applyCaptionColours(PointLabel* selected, PointLabel* other);
 
+    const platform::Services& services_;
+    platform::RunLoop& loop_;
     MainScreenViews views_;
     std::shared_ptr<HKCoreBase> coreBase_;
-    platform::RunLoop& loop_;
-    Animator animator_;
+    ShellState shell_;
 
-    // The shell.
-    int64_t colorType_ = 0;
-    bool isKmhUnit_ = false;
-    bool isCelsiusUnit_ = false;
-    bool isTrueNorth_ = false;
-    bool isGoogleMap_ = false;
-    QColor tabSelectedColor_;
-    QColor deselectedColor_;
-    QColor weatherLabelColors_;
+    LocationCheck locationCheck_;
+    CompassPresenter compass_;
+    ReadoutsPresenter readouts_;
+    MapPresenter map_;
+    WeatherPresenter weather_;
+
+    // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;
     std::unique_ptr<DateFormatter> GMTFormatter_;
-    std::unique_ptr<platform::LocationSource> locationServices_;
-    std::vector<QPointer<AlertView>> alerts_;
-    std::vector<platform::RunLoop::TimerId> timers_;
+    std::optional<platform::RunLoop::TimerId> dateTimer_;
     std::optional<platform::RunLoop::TimerId> clockTimer_;
-
-    // The compass tab.
-    std::vector<double> compassUpdates_;
-    std::recursive_mutex compassUpdatesLock_;
-    bool showArc_ = false;
-    float startAngle_ = 0;
-    std::unique_ptr<platform::Accelerometer> motionManager_;
-    std::optional<BubbleLevel> level_;
-
-    // The position read-outs.
-    double prevAccuracy_ = 0;
-    GeocodingCycle geocoding_;
-    PointRect rectViewAddress_;
-    SpinningButton* btnRefresh_ = nullptr;
-    std::optional<platform::RunLoop::TimerId> deselectTimer_;
-    std::shared_ptr<MainThreadHandoff> weatherHandoff_ = MainThreadHandoff::create();
 };

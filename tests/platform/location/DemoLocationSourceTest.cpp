@@ -149,3 +149,29 @@ TEST_F(DemoLocationSourceTest, EverySourceOfTheProcessWalksTheSameWalk)
                   1.0);
     }
 }
+
+TEST_F(DemoLocationSourceTest, HeadingsReferToTheEdgeTheOrientationNames)
+{
+    source().startUpdatingHeading();
+    const struct {
+        int32_t code;
+        double offset;
+    } cases[] = {{1, 0}, {2, 180}, {3, 90}, {4, 270}, {5, 0}, {6, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The same instant of the walk, seen in portrait and in the code's hold.
+        DemoLocationSource portrait(services, testsupport::shippedMagneticModel());
+        Collector upright;
+        portrait.setDelegate(&upright);
+        portrait.startUpdatingHeading();
+        source().setHeadingOrientation(c.code);
+        collector.headings.clear();
+        loop.advance(100ms);
+        ASSERT_EQ(collector.headings.size(), 1u);
+        ASSERT_EQ(upright.headings.size(), 1u);
+        EXPECT_NEAR(angleBetween(collector.headings[0].trueHeading, upright.headings[0].trueHeading + c.offset), 0, 1e-9);
+        EXPECT_NEAR(angleBetween(collector.headings[0].magneticHeading, upright.headings[0].magneticHeading + c.offset),
+                    0, 1e-9);
+        EXPECT_LT(collector.headings[0].magneticHeading, 360);
+    }
+}

@@ -2,7 +2,7 @@
 #include "ui/kit/PointButton.h"
 #include "ui/kit/PointLabel.h"
 
-#include "platform/Screen.h"
+#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ bool isBlue(QColor pixel) { return pixel.blue() > 200 && pixel.green() < 60 && p
 
 TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
 {
-    platform::setMainScreen({375, 667, 2});
+    const ScreenScope screen({375, 667, 2});
     PointLabel label;
     label.setFrame({0, 0, 200, 40});
     label.setBackgroundColor(Qt::white);
@@ -115,7 +115,7 @@ TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
 
 TEST(PointButton, TouchesRunTheirActionsAndATapNeedsTheReleaseInside)
 {
-    platform::setMainScreen({375, 667, 1});
+    const ScreenScope screen({375, 667, 1});
     PointButton button;
     button.setFrame({0, 0, 50, 30});
     button.setTag(2);

@@ -4,13 +4,14 @@
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/ScalableWidget.h"
 
-#include "platform/Screen.h"
+#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -51,19 +52,23 @@ protected:
         root_ = pattern;
         manager_ = std::make_unique<AppManager>(
             [file = root_ / "store.json"] { return platform::DefaultsStore::open(file); });
-        saved_ = platform::mainScreen();
     }
     void TearDown() override
     {
-        platform::setMainScreen(saved_);
+        screen_.reset();
         manager_.reset();
         fs::remove_all(root_);
     }
-    static void screenWidth(double points) { platform::setMainScreen({points, 667, 2}); }
+    void useScreen(platform::Screen screen)
+    {
+        screen_.reset();
+        screen_.emplace(screen);
+    }
+    void screenWidth(double points) { useScreen({points, 667, 2}); }
 
     fs::path root_;
     std::unique_ptr<AppManager> manager_;
-    platform::Screen saved_;
+    std::optional<ScreenScope> screen_;
     PointView view_;
 };
 
@@ -107,7 +112,7 @@ TEST_F(ScreenAdaptationTest, On320PointsResizingOnlyRoundsFractionsUp)
 
 TEST_F(ScreenAdaptationTest, SubviewFramesOfEveryKindScaleIncludingOtherWidgets)
 {
-    platform::setMainScreen({640, 1136, 1});
+    useScreen({640, 1136, 1});
     auto* label = new PointLabel(&view_);
     auto* button = new PointButton(&view_);
     auto* image = new PointImageView(&view_);
@@ -126,7 +131,7 @@ TEST_F(ScreenAdaptationTest, SubviewFramesOfEveryKindScaleIncludingOtherWidgets)
 
 TEST_F(ScreenAdaptationTest, WidgetGeometryFollowsTheFrameTimesThePixelScale)
 {
-    platform::setMainScreen({375, 667, 2});
+    useScreen({375, 667, 2});
     view_.setFrame({10.25, 5, 100.5, 20});
     EXPECT_EQ(view_.geometry(), QRect(21, 10, 201, 40));  // edges 20.5 -> 21, 221.5 -> 222
     auto* other = new QWidget(&view_);

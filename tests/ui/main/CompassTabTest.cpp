@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <numbers>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -179,12 +181,31 @@ TEST_F(CompassTabTest, BubbleStaysCentredNearLevelAndStopsAtTheEdges)
     EXPECT_NEAR(at.y, field.width - bubble, 0.01);
 }
 
+TEST(HeadingMarkerView, TheNumberRidesRoundTheCentreWithThePointer)
+{
+    HeadingMarkerView marker;
+    marker.setFrame({0, 0, 100, 100});
+    marker.setNumberFrame({40, 10, 20, 10});
+    const struct {
+        double radians;
+        PointRect number;
+    } cases[] = {{0, {40, 10, 20, 10}}, {std::numbers::pi / 2, {75, 45, 20, 10}}, {std::numbers::pi, {40, 80, 20, 10}}};
+    for (const auto& c : cases) {
+        marker.setRotation(c.radians);
+        const PointRect at = marker.numberLabel()->frame();
+        EXPECT_NEAR(at.x, c.number.x, 1e-9) << c.radians;
+        EXPECT_NEAR(at.y, c.number.y, 1e-9) << c.radians;
+        EXPECT_EQ(at.width, c.number.width);
+    }
+}
+
 TEST_F(MainScreenTest, NoAccelerometerLeavesTheLevelWhereTheLayoutPutIt)
 {
     struct Absent : FakeAccelerometer {
+        using FakeAccelerometer::FakeAccelerometer;
         bool isAccelerometerAvailable() const override { return false; }
     };
-    platform::setAccelerometerFactory([] { return std::make_unique<Absent>(); });
+    services.accelerometers = [this] { return std::make_unique<Absent>(loop); };
     launch();
     EXPECT_EQ(vc->level(), nullptr);
     const PointRect laidOut = views().imgAccelerometer->frame();

@@ -1,6 +1,5 @@
 #include "MainScreenFixture.h"
 
-#include "platform/AppDirectories.h"
 #include "ui/main/AppDelegate.h"
 #include "ui/main/MainWindowFactory.h"
 
@@ -8,8 +7,8 @@ namespace {
 
 TEST_F(MainScreenTest, LaunchRunsItsStepsInOrder)
 {
-    std::filesystem::create_directories(platform::documentsDirectory() / "Library");
-    std::ofstream(platform::documentsDirectory() / "Library" / "1700000000.jpeg") << "x";
+    std::filesystem::create_directories(services.folders.documents / "Library");
+    std::ofstream(services.folders.documents / "Library" / "1700000000.jpeg") << "x";
 
     std::vector<std::string> steps;
     AppDelegate* running = nullptr;
@@ -19,9 +18,9 @@ TEST_F(MainScreenTest, LaunchRunsItsStepsInOrder)
     desktop.makeWindow = [&] {
         steps.push_back("window with " + std::to_string(running->allAssetPathsCache().allAssetPathsCache().size()) +
                         " assets, hub " + (running->coreBase() ? "made" : "none"));
-        return MainWindowFactory::makeWindow();
+        return MainWindowFactory::makeWindow(services);
     };
-    AppDelegate delegate(desktop, "test-key");
+    AppDelegate delegate(services, {}, desktop, "test-key");
     running = &delegate;
     EXPECT_TRUE(delegate.application());
     loop.runPending();

@@ -3,29 +3,27 @@
 #include "core/HKCoreBase.h"
 #include "platform/Accelerometer.h"
 #include "platform/DefaultsStore.h"
-#include "platform/DeviceLocale.h"
-#include "platform/LocationAuthorization.h"
-#include "platform/ManualRunLoop.h"
 #include "platform/ReverseGeocoder.h"
-#include "platform/Screen.h"
-#include "tests/support/ScriptedLocationSource.h"
-#include "platform/WallClock.h"
-#include "ui/main/SpeedRule.h"
+#include "platform/SharedServices.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestServices.h"
 #include "ui/main/ViewController.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // An accelerometer whose sample the test sets.
 class FakeAccelerometer : public platform::Accelerometer {
 public:
+    explicit FakeAccelerometer(platform::RunLoop& loop) : Accelerometer(loop) {}
     bool isAccelerometerAvailable() const override { return true; }
     platform::Acceleration sample;
 
@@ -63,59 +61,46 @@ private:
 };
 
 // The main screen on the manual run loop, offscreen, with its stores in a
-// folder of its own and every platform service scripted.
+// folder of its own and every platform service scripted: a fixed clock, the
+// locale "en_US" in Zurich, hand-answered geocoders and a fake accelerometer.
 class MainScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    MainScreenTest()
     {
-        char pattern[] = "/tmp/fieldcompass-ui-XXXXXX";
-        home = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        platform::setMainRunLoop(&loop);
-        platform::setMainScreen(screen);
-        platform::setLocationSourceFactory([this] {
-            auto source = std::make_unique<platform::ScriptedLocationSource>();
-            sources.push_back(source.get());
-            return source;
-        });
-        platform::setAccelerometerFactory([this] {
-            auto made = std::make_unique<FakeAccelerometer>();
+        services.wallClock = [this] { return now; };
+        services.screen = {375, 667, 1};
+        services.localeId = "en_US";
+        services.timeZoneId = "Europe/Zurich";
+        services.reverseGeocoders = [this] { return std::make_unique<HandGeocoder>(geocodes); };
+        services.accelerometers = [this] {
+            auto made = std::make_unique<FakeAccelerometer>(loop);
             accelerometer = made.get();
             return made;
-        });
-        platform::setReverseGeocoderFactory([this] { return std::make_unique<HandGeocoder>(geocodes); });
-        platform::setLocationAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
-        platform::setWallClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1766232000)); });
-        platform::setDeviceTimeZoneId("Europe/Zurich");
-        platform::setDeviceLocaleId("en_US");
-        SpeedRule::reset();
+        };
+    }
+
+    void SetUp() override
+    {
+        services.folders.config = home / "config";
+        services.folders.data = home / "data";
+        services.folders.documents = home / "data" / "fieldcompass";
+        services.folders.cache = home / "cache";
+        shared.emplace(services);
     }
 
     void TearDown() override
     {
         hub.reset();
         vc.reset();
-        platform::setApplicationSettingsOpener({});
-        platform::setReverseGeocoderFactory({});
-        platform::setAccelerometerFactory({});
-        platform::setLocationSourceFactory({});
-        platform::setWallClock({});
-        platform::setDeviceTimeZoneId({});
-        platform::setDeviceLocaleId({});
-        platform::setMainScreen({});
-        platform::setMainRunLoop(nullptr);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(home);
+        shared.reset();
     }
 
     // The launch's part of the main screen: load, hub, registration, start.
     void launch()
     {
-        vc = std::make_unique<ViewController>();
+        vc = std::make_unique<ViewController>(services);
         vc->view();
-        hub = std::make_shared<HKCoreBase>();
+        hub = std::make_shared<HKCoreBase>(services, WeatherServiceConfig{});
         vc->setCoreBase(hub);
         vc->registerForServices();
         vc->startServices();
@@ -143,12 +128,16 @@ protected:
 
     const MainScreenViews& views() const { return vc->views(); }
 
-    platform::ManualRunLoop loop;
-    platform::Screen screen{375, 667, 1};
-    std::filesystem::path home;
-    std::vector<platform::ScriptedLocationSource*> sources;
+    testsupport::TestServices fakes;
+    platform::ManualRunLoop& loop = fakes.loop;
+    platform::Services& services = fakes.services;
+    std::vector<platform::ScriptedLocationSource*>& sources = fakes.sources;
+    std::chrono::system_clock::time_point now{std::chrono::seconds(1766232000)};
+    testsupport::TemporaryDirectory folder{"fieldcompass-ui"};
+    const std::filesystem::path home = folder.path();
     FakeAccelerometer* accelerometer = nullptr;
     GeocodeRequests geocodes;
+    std::optional<platform::SharedServicesScope> shared;
     std::unique_ptr<ViewController> vc;
     std::shared_ptr<HKCoreBase> hub;
 };

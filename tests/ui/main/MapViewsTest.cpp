@@ -1,4 +1,4 @@
-#include "tests/support/ScriptedLocationSource.h"
+#include "tests/support/TestServices.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
 
@@ -18,24 +18,17 @@ struct RegionLog : PlatformMapViewDelegate, GoogleMapViewDelegate {
 
 class MapViews : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::setLocationSourceFactory([this] {
-            auto source = std::make_unique<platform::ScriptedLocationSource>();
-            sources.push_back(source.get());
-            return source;
-        });
-        parent.resize(800, 1400);
-    }
-    void TearDown() override { platform::setLocationSourceFactory(nullptr); }
+    MapViews() { parent.resize(800, 1400); }
 
-    std::vector<platform::ScriptedLocationSource*> sources;
+    testsupport::TestServices fakes;
+    const platform::Services& services = fakes.services;
+    std::vector<platform::ScriptedLocationSource*>& sources = fakes.sources;
     QWidget parent;
 };
 
 TEST_F(MapViews, PlatformMapConvertsPointsOfAnotherView)
 {
-    PlatformMapView map(&parent);
+    PlatformMapView map(services, &parent);
     map.setFrame({20, 40, 300, 200});
     map.setRegion({{46.0, 7.0}, {0.04, 0.04}}, false);
     const MapCoordinate middle = map.convertPoint({170, 140}, &parent);
@@ -49,7 +42,7 @@ TEST_F(MapViews, PlatformMapConvertsPointsOfAnotherView)
 
 TEST_F(MapViews, EveryRegionChangeReachesTheDelegate)
 {
-    PlatformMapView map(&parent);
+    PlatformMapView map(services, &parent);
     map.setFrame({0, 0, 300, 200});
     RegionLog log;
     map.setDelegate(&log);
@@ -61,7 +54,7 @@ TEST_F(MapViews, EveryRegionChangeReachesTheDelegate)
 
 TEST_F(MapViews, FollowModeKeepsTheUserInTheMiddleUntilSwitchedOff)
 {
-    PlatformMapView map(&parent);
+    PlatformMapView map(services, &parent);
     map.setFrame({0, 0, 300, 200});
     EXPECT_FALSE(map.userLocation());
     map.setShowsUserLocation(true);
@@ -85,7 +78,7 @@ TEST_F(MapViews, FollowModeKeepsTheUserInTheMiddleUntilSwitchedOff)
 
 TEST_F(MapViews, GoogleMapCameraProjectionAndCentre)
 {
-    GoogleMapView googleMap(&parent);
+    GoogleMapView googleMap(services, &parent);
     googleMap.setFrame({0, 0, 320, 240});
     RegionLog log;
     googleMap.setDelegate(&log);

@@ -79,7 +79,7 @@ TEST_F(MainScreenTest, TabTagsShowOneTabAndAnUnknownTagNone)
 
     PointButton odd;
     odd.setTag(5);
-    platform::setLocationAuthorizationStatus(platform::AuthorizationStatus::Denied);
+    services.authorization = platform::AuthorizationStatus::Denied;
     vc->btnTabTap(&odd);
     EXPECT_FALSE(v.viewWeather->isHidden());
     EXPECT_TRUE(v.viewCompass->isHidden());
@@ -91,8 +91,8 @@ TEST_F(MainScreenTest, RefusedLocationAccessShowsTheAlertAndSettingsOpensThePage
 {
     launch();
     int opened = 0;
-    platform::setApplicationSettingsOpener([&] { ++opened; });
-    platform::setLocationAuthorizationStatus(platform::AuthorizationStatus::Denied);
+    services.openApplicationSettings = [&] { ++opened; };
+    services.authorization = platform::AuthorizationStatus::Denied;
     vc->btnTabTap(views().btnMap);
     EXPECT_FALSE(views().viewMapTab->isHidden());
     AlertView* alert = vc->presentedAlert();
@@ -116,7 +116,7 @@ TEST_F(MainScreenTest, LocationServicesOffAnswerFalseWithoutAnAlert)
     launch();
     for (platform::ScriptedLocationSource* source : sources)
         source->servicesEnabled = false;
-    platform::setLocationAuthorizationStatus(platform::AuthorizationStatus::Denied);
+    services.authorization = platform::AuthorizationStatus::Denied;
     EXPECT_FALSE(vc->checkLocationService());
     EXPECT_EQ(vc->presentedAlert(), nullptr);
 }
@@ -167,7 +167,7 @@ TEST_F(MainScreenTest, ClocksShowLocalAndGreenwichTimeEverySecond)
     EXPECT_EQ(views().lblLocalTime->text(), "13:00:00");
     EXPECT_EQ(views().lblGMTTime->text(), "12:00:00");
     EXPECT_EQ(views().lblDate->text(), "12.20.2025");
-    platform::setWallClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1766232000 + 61)); });
+    now += std::chrono::seconds(61);
     loop.advance(std::chrono::seconds(1));
     EXPECT_EQ(views().lblLocalTime->text(), "13:01:01");
     EXPECT_EQ(views().weatherViewDateLabel->text(), "Sat, 20 Dec 2025 1:01 PM");
@@ -190,8 +190,7 @@ class MainScreenLayoutTest : public MainScreenTest, public ::testing::WithParamI
 
 TEST_P(MainScreenLayoutTest, MainViewAndTabBarFollowTheScreen)
 {
-    screen = GetParam().screen;
-    platform::setMainScreen(screen);
+    services.screen = GetParam().screen;
     launch();
     const MainScreenViews& v = views();
     const PointRect shown = v.viewMain->frame();
@@ -203,10 +202,10 @@ TEST_P(MainScreenLayoutTest, MainViewAndTabBarFollowTheScreen)
     EXPECT_DOUBLE_EQ(v.secondPartOfCompassView->frame().y + v.secondPartOfCompassView->frame().height,
                      v.viewCompass->frame().height);
     EXPECT_DOUBLE_EQ(v.viewBottomMap->frame().y + v.viewBottomMap->frame().height, v.viewMapTab->frame().height);
-    EXPECT_LE(main.y + main.height, screen.heightPoints);
+    EXPECT_LE(main.y + main.height, services.screen.heightPoints);
     // Every element of the compass tab lies inside the screen's width.
     for (PointView* part : {v.compassView, v.viewCompassOptions, v.secondPartOfCompassView})
-        EXPECT_LE(part->frame().x + part->frame().width, screen.widthPoints + 1);
+        EXPECT_LE(part->frame().x + part->frame().width, services.screen.widthPoints + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayoutTest,
@@ -221,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayoutTest,
 
 TEST_F(MainScreenTest, TallScreenMovesTheMapDownAndCentresItsOptions)
 {
-    screen = {375, 812, 1};
-    platform::setMainScreen(screen);
+    services.screen = {375, 812, 1};
     launch();
     const double s = 375.0 / 320;
     const MainScreenViews& v = views();

@@ -1,0 +1,166 @@
+#include "ui/main/CompassPresenter.h"
+
+#include "platform/Log.h"
+#include "settings/AppManager.h"
+#include "ui/logic/CompassGeometry.h"
+#include "ui/logic/ReadoutTexts.h"
+#include "ui/main/FrameAnimation.h"
+#include "units/PrintfFormat.h"
+#include "units/UnitConverter.h"
+
+namespace {
+
+constexpr auto kTurn = std::chrono::milliseconds(100);
+constexpr auto kLevelMove = std::chrono::milliseconds(300);
+
+}  // namespace
+
+CompassPresenter::CompassPresenter(const platform::Services& services, const MainScreenViews& views,
+                                   const ShellState& shell, const std::shared_ptr<HKCoreBase>& hub)
+    : services_(services), views_(views), shell_(shell), hub_(hub), animator_(services.loop())
+{
+}
+
+CompassPresenter::~CompassPresenter() { stopLevel(); }
+
+double CompassPresenter::currentHeading() const
+{
+    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
+    if (!info)
+        return 0;
+    return shell_.isTrueNorth ? info->trueHeading() : info->magneticHeading();
+}
+
+void CompassPresenter::updatedCompassInfoReceived(CompassInfo* info)
+{
+    hub_->setCInfo(info);
+    updateCompassDegree();
+}
+
+void CompassPresenter::updateCompassDegree()
+{
+    const MainScreenViews& v = views_;
+    const double heading = currentHeading();
+    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
+    v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info ? info->magneticFieldStength() : 0)));
+    v.lblHeading->setText(QString::fromStdString(ReadoutTexts::headingText(heading)));
+    v.lblCompassCours->setText(QString::fromStdString(ReadoutTexts::compassCourseText(heading)));
+    v.lblCompassOriantation->setText(
+        QString::fromStdString(UnitConverter::headingSymbol(ReadoutTexts::truncated(heading))));
+    std::lock_guard lock(compassUpdatesLock_);
+    compassUpdates_.push_back(CompassGeometry::cardRotation(heading));
+    animateCompassRotation();
+}
+
+void CompassPresenter::animateCompassRotation()
+{
+    std::lock_guard lock(compassUpdatesLock_);
+    if (!compassUpdates_.empty()) {
+        // Only the latest rotation counts: each is absolute.
+        turnCompassTo(compassUpdates_.back());
+        compassUpdates_.clear();
+    }
+    createCircleWithStartAngle();
+}
+
+void CompassPresenter::clearCompassUpdates()
+{
+    std::lock_guard lock(compassUpdatesLock_);
+    compassUpdates_.clear();
+}
+
+void CompassPresenter::turnCompassTo(double rotation)
+{
+    RotatingImageView* card = views_.imgBigCompass;
+    RotatingImageView* rose = views_.compass;
+    const double from = card->rotation();
+    // A card at rest where it should be needs no frames.
+    if (from == rotation && !animator_.isRunning("compass"))
+        return;
+    const double turn = CompassGeometry::shortestTurn(from, rotation);
+    animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
+        const double at = progress >= 1 ? rotation : from + turn * progress;
+        card->setRotation(at);
+        rose->setRotation(at);
+    });
+}
+
+void CompassPresenter::btnShowArcTap()
+{
+    const MainScreenViews& v = views_;
+    showArc_ = !showArc_;
+    startAngle_ = static_cast<float>(currentHeading());
+    AttributedText number(QString::fromStdString(PrintfFormat::fixed(startAngle_, 0)));
+    AttributedText::Attributes outline;
+    outline.strokeColor = QColor(26, 40, 50);
+    outline.color = Qt::white;
+    outline.strokeWidth = -4 * AppManager::scaleFactor();
+    number.addAttributes(0, number.length(), outline);
+    v.lblStartHeading->setAttributedText(number);
+    v.viewNumberHeader->show();
+    v.arcView->show();
+    createCircleWithStartAngle();
+}
+
+void CompassPresenter::createCircleWithStartAngle()
+{
+    const MainScreenViews& v = views_;
+    if (!showArc_) {
+        v.viewNumberHeader->hide();
+        v.arcView->hide();
+        return;
+    }
+    const float heading = static_cast<float>(currentHeading());
+    const float mark = startAngle_;
+    HeadingMarkerView* marker = v.viewNumberHeader;
+    const double markerFrom = marker->rotation();
+    const double markerTo = CompassGeometry::markerRotation(heading, mark);
+    const double markerTurn = CompassGeometry::shortestTurn(markerFrom, markerTo);
+    marker->setNumberRotation(CompassGeometry::markNumberRotation(heading, mark));
+    if (markerFrom != markerTo || animator_.isRunning("heading")) {
+        animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
+            marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
+        });
+    }
+
+    const HeadingArc arc = CompassGeometry::arc(heading, mark);
+    platform::log("endAngle = " + PrintfFormat::fixed(arc.endAngle, 6));
+    const QRectF bounds = v.arcView->bounds();
+    const float radius = static_cast<float>(bounds.width() / 2);
+    ArcShape circle;
+    circle.radius = radius;
+    circle.startRadians = arc.startRadians;
+    circle.endRadians = arc.endRadians;
+    circle.clockwise = arc.clockwise;
+    circle.position = QPointF(bounds.center().x() - radius, bounds.center().y() - radius);
+    circle.fillColor = Qt::transparent;
+    circle.strokeColor = Qt::red;
+    circle.lineWidth = 10 * AppManager::scaleFactor();
+    v.arcView->setCircle(circle);
+}
+
+void CompassPresenter::setUpLevel()
+{
+    motionManager_ = services_.makeAccelerometer();
+    if (!motionManager_)
+        return;
+    motionManager_->setAccelerometerUpdateInterval(0.3);
+    if (!motionManager_->isAccelerometerAvailable())
+        return;
+    const PointRect field = views_.viewAccelerometer->frame();
+    const PointRect bubble = views_.imgAccelerometer->frame();
+    level_.emplace(QSizeF(field.width, field.height), QRectF(bubble.x, bubble.y, bubble.width, bubble.height));
+    motionManager_->startAccelerometerUpdates([this](const platform::Acceleration& sample) { levelSample(sample); });
+}
+
+void CompassPresenter::stopLevel()
+{
+    if (motionManager_)
+        motionManager_->stopAccelerometerUpdates();
+}
+
+void CompassPresenter::levelSample(const platform::Acceleration& acceleration)
+{
+    const QRectF to = level_->sample(acceleration.x, acceleration.y);
+    animateFrame(animator_, views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()}, kLevelMove);
+}

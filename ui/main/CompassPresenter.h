@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/HKCoreBase.h"
+#include "platform/Services.h"
+#include "ui/logic/Animator.h"
+#include "ui/logic/BubbleLevel.h"
+#include "ui/main/MainScreenViews.h"
+#include "ui/main/ShellState.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// The compass tab: the turning card, the heading texts, the marked heading
+// with its arc, and the bubble level. Reads the north reference of the
+// shell and the compass record of the screen's hub. Main run loop only.
+class CompassPresenter {
+public:
+    // `views` are filled at load; `hub` is the screen's, set by the launch
+    // and empty before. All of them and `services` outlive the presenter.
+    CompassPresenter(const platform::Services& services, const MainScreenViews& views, const ShellState& shell,
+                     const std::shared_ptr<HKCoreBase>& hub);
+    ~CompassPresenter();
+    CompassPresenter(const CompassPresenter&) = delete;
+    CompassPresenter& operator=(const CompassPresenter&) = delete;
+
+    void updatedCompassInfoReceived(CompassInfo* info);
+    void updateCompassDegree();
+    void animateCompassRotation();
+    void btnShowArcTap();
+    void createCircleWithStartAngle();
+
+    // The load's parts: an empty queue of rotations, then the level.
+    void clearCompassUpdates();
+    void setUpLevel();
+    // Stops the level's samples, before the views go.
+    void stopLevel();
+
+    bool showArc() const { return showArc_; }
+    float startAngle() const { return startAngle_; }
+    const BubbleLevel* level() const { return level_ ? &*level_ : nullptr; }
+
+private:
+    double currentHeading() const;
+    void turnCompassTo(double rotation);
+    void levelSample(const platform::Acceleration& acceleration);
+
+    const platform::Services& services_;
+    const MainScreenViews& views_;
+    const ShellState& shell_;
+    const std::shared_ptr<HKCoreBase>& hub_;
+    Animator animator_;
+
+    std::vector<double> compassUpdates_;
+    std::recursive_mutex compassUpdatesLock_;
+    bool showArc_ = false;
+    float startAngle_ = 0;
+    std::unique_ptr<platform::Accelerometer> motionManager_;
+    std::optional<BubbleLevel> level_;
+};
