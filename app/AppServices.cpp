@@ -7,6 +7,7 @@
 #include "platform/album/AlbumFolder.h"
 #include "platform/audio/PulseAudioSource.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
+#include "platform/camera/v4l2/V4l2CameraSource.h"
 #include "platform/camera/videofile/VideoFileCameraSource.h"
 #include "platform/torch/LedTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
@@ -52,6 +53,9 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
             return std::make_unique<platform::VideoFileCameraSource>(loop, path, preset, position);
         };
     case CameraOption::Kind::Device:
+        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
+            return std::make_unique<platform::V4l2CameraSource>(loop, path, preset, position);
+        };
     case CameraOption::Kind::Synthetic:
         break;
     }
