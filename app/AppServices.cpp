@@ -4,6 +4,12 @@
 #include "platform/AppDirectories.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
+#include "platform/album/AlbumFolder.h"
+#include "platform/audio/PulseAudioSource.h"
+#include "platform/camera/synthetic/SyntheticCameraSource.h"
+#include "platform/camera/v4l2/V4l2CameraSource.h"
+#include "platform/camera/videofile/VideoFileCameraSource.h"
+#include "platform/torch/LedTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/http/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
@@ -11,6 +17,7 @@
 #include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -34,6 +41,43 @@ platform::AccelerometerFactory accelerometers(platform::RunLoop& loop, const std
             return device;
         return std::make_unique<platform::DemoAccelerometer>(loop);
     };
+}
+
+platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& option)
+{
+    using platform::CameraPosition;
+    using platform::CapturePreset;
+    switch (option.kind) {
+    case CameraOption::Kind::File:
+        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
+            return std::make_unique<platform::VideoFileCameraSource>(loop, path, preset, position);
+        };
+    case CameraOption::Kind::Device:
+        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
+            return std::make_unique<platform::V4l2CameraSource>(loop, path, preset, position);
+        };
+    case CameraOption::Kind::Synthetic:
+        break;
+    }
+    return [&loop](CapturePreset preset, CameraPosition position) {
+        return std::make_unique<platform::SyntheticCameraSource>(loop, preset, position);
+    };
+}
+
+// The default microphone; none, and said once per try, without a sound server.
+std::unique_ptr<platform::AudioSource> openMicrophone()
+{
+    std::string error;
+    auto source = platform::PulseAudioSource::open(platform::kApplicationName, error);
+    if (!source)
+        platform::log(error);
+    return source;
+}
+
+std::filesystem::path homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::filesystem::path(home) : std::filesystem::path("/");
 }
 
 std::filesystem::path dataDirectory(const CommandLine& line)
@@ -65,6 +109,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
+    services_.folders.album = platform::AlbumFolder::find(platform::kApplicationName, homeFolder());
     const auto modelFile = services_.folders.appData / "magnetic" / "WMM2025.COF";
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())
@@ -78,6 +123,9 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     services_.http = platform::HttpClient::get;
+    services_.cameraSources = cameraSources(loop, line.camera);
+    services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
+    services_.audioSources = openMicrophone;
 }
 
 // A request still running ends before the loop and the services it posts to.

@@ -8,6 +8,7 @@ const char* const kUsage =
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
+    "                    [--camera synthetic|file:PATH|/dev/videoN]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -20,6 +21,8 @@ const char* const kUsage =
     "               iio-sensor-proxy, the gpsd daemon of --location, or the demo walk (default:\n"
     "               the magnetometer where there is one, else the location back-end's headings)\n"
     "  --sysfs-root where the IIO sensors are (default /sys/bus/iio/devices)\n"
+    "  --camera     the camera: synthetic (default) is a built-in night scene, file:PATH plays a\n"
+    "               movie over and over, /dev/videoN is a V4L2 camera\n"
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
@@ -104,11 +107,31 @@ std::optional<LocationOption> parseLocationOption(const std::string& text)
     return option;
 }
 
+std::optional<CameraOption> parseCameraOption(const std::string& text)
+{
+    CameraOption option;
+    if (text == "synthetic")
+        return option;
+    if (text.starts_with("file:") && text.size() > 5) {
+        option.kind = CameraOption::Kind::File;
+        option.path = text.substr(5);
+        return option;
+    }
+    const std::string node = "/dev/video";
+    if (text.starts_with(node) && text.size() > node.size() && text.size() <= node.size() + 3
+        && text.find_first_not_of("0123456789", node.size()) == std::string::npos) {
+        option.kind = CameraOption::Kind::Device;
+        option.path = text;
+        return option;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 bool takesValue(const std::string& option)
 {
-    for (const char* known : {"--location", "--heading", "--sysfs-root", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
+    for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
                               "--screenshot", "--after"}) {
         if (option == known)
             return true;
@@ -140,6 +163,11 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
         }
     } else if (option == "--sysfs-root") {
         line.sysfsRoot = value;
+    } else if (option == "--camera") {
+        if (auto camera = parseCameraOption(value))
+            line.camera = *camera;
+        else
+            line.error = "--camera: not synthetic, file:PATH or /dev/videoN: " + value;
     } else if (option == "--weather") {
         line.weatherEndpoint = value;
     } else if (option == "--weather-env") {

@@ -21,6 +21,14 @@ struct LocationOption {
 // there is one, else the location back-end's own headings.
 enum class HeadingOption { Auto, Iio, SensorProxy, Gpsd, Demo };
 
+// Where the camera's frames come from: the built-in night scene, a movie
+// file played over and over, or a V4L2 device.
+struct CameraOption {
+    enum class Kind { Synthetic, File, Device };
+    Kind kind = Kind::Synthetic;
+    std::string path;  // the movie or the device node
+};
+
 struct CommandLine {
     enum class Mode { Windowed, Readout, Help };
     Mode mode = Mode::Windowed;
@@ -28,6 +36,7 @@ struct CommandLine {
     HeadingOption heading = HeadingOption::Auto;
     // Where the IIO sensors are looked for, over /sys/bus/iio/devices.
     std::optional<std::string> sysfsRoot;
+    CameraOption camera;
     // The windowed app: the screen in points and pixels per point, and an
     // offscreen picture of the window taken after a while instead of a run.
     platform::Screen screen;
@@ -51,5 +60,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // "auto", "demo", "gpsd://HOST:PORT" or "auto://HOST:PORT" (the port may be
 // left out; an IPv6 host goes in brackets).
 std::optional<LocationOption> parseLocationOption(const std::string& text);
+
+// "synthetic", "file:PATH" or "/dev/videoN".
+std::optional<CameraOption> parseCameraOption(const std::string& text);
 
 extern const char* const kUsage;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Accelerometer.h"
+#include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/CompassStatus.h"
 #include "platform/Http.h"
 #include "platform/LocationAuthorization.h"
@@ -9,6 +11,7 @@
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
+#include "platform/Torch.h"
 #include "platform/WorkQueue.h"
 
 #include <chrono>
@@ -27,6 +30,7 @@ struct AppFolders {
     std::filesystem::path documents;  // the application's own folder under data
     std::filesystem::path cache;      // the user's cache root ($XDG_CACHE_HOME)
     std::filesystem::path appData;    // the shipped data files (magnetic model, places)
+    std::filesystem::path album;      // the system's photo album (in the user's Pictures)
 };
 
 // A collaborator that nobody set up: a fault of the program's assembly, not
@@ -60,6 +64,10 @@ struct Services {
     std::function<LocationStatus()> locationStatus;
     ReverseGeocoderFactory reverseGeocoders;
     AccelerometerFactory accelerometers;
+    CameraSourceFactory cameraSources;
+    TorchFactory torches;
+    // Makes none when no audio can be captured.
+    AudioSourceFactory audioSources;
 
     HttpFetch http;
 
@@ -90,6 +98,12 @@ struct Services {
     {
         return require(accelerometers, "accelerometer factory")();
     }
+    std::unique_ptr<CameraSource> makeCameraSource(CapturePreset preset, CameraPosition position) const
+    {
+        return require(cameraSources, "camera source factory")(preset, position);
+    }
+    std::unique_ptr<Torch> makeTorch() const { return require(torches, "torch factory")(); }
+    std::unique_ptr<AudioSource> makeAudioSource() const { return require(audioSources, "audio source factory")(); }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
 

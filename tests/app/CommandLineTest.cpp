@@ -143,3 +143,28 @@ TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
     }
     EXPECT_EQ(parseCommandLine({"--sysfs-root", "/tmp/iio"}).sysfsRoot, "/tmp/iio");
 }
+
+TEST(CommandLine, ParsesTheCamera)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "synthetic "},
+        {{"--camera", "synthetic"}, "synthetic "},
+        {{"--camera", "file:/tmp/night walk.mp4"}, "file /tmp/night walk.mp4"},
+        {{"--camera", "file:clip.mp4"}, "file clip.mp4"},
+        {{"--camera", "/dev/video0"}, "device /dev/video0"},
+        {{"--camera", "/dev/video12"}, "device /dev/video12"},
+        {{"--camera", "file:"}, "error"},
+        {{"--camera", "/dev/video"}, "error"},
+        {{"--camera", "/dev/video0/../sda"}, "error"},
+        {{"--camera", "/dev/sda"}, "error"},
+        {{"--camera", "webcam"}, "error"},
+        {{"--camera"}, "error"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const CommandLine line = parseCommandLine(arguments);
+        const char* kinds[] = {"synthetic", "file", "device"};
+        const std::string seen =
+            line.error ? "error" : std::string(kinds[int(line.camera.kind)]) + " " + line.camera.path;
+        EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/RunLoop.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform {
+
+// Frames paced by a run loop's clock, made on a thread of their own: a
+// repeating timer on the loop asks for a frame at each interval and the
+// pump's thread makes it. A frame asked for while the last is still being
+// made replaces the one waiting, so a slow maker drops frames instead of
+// falling behind. Start and stop from any thread.
+class FramePump {
+public:
+    using Maker = std::function<void(RunLoop::TimePoint)>;
+
+    FramePump(RunLoop& loop, Maker maker);
+    // Stops, and waits for a frame being made.
+    ~FramePump();
+    FramePump(const FramePump&) = delete;
+    FramePump& operator=(const FramePump&) = delete;
+
+    void start(RunLoop::Duration interval);
+    // A frame being made still finishes; none waiting is made.
+    void stop();
+
+private:
+    void run();
+
+    RunLoop& loop_;
+    Maker maker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<RunLoop::TimePoint> due_;
+    std::optional<RunLoop::TimerId> timer_;
+    bool quitting_ = false;
+    std::thread thread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/camera/videofile/VideoFileCameraSource.h"
+#include "platform/ManualRunLoop.h"
+#include "tests/platform/camera/FrameCollector.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using platform::CameraPosition;
+using platform::CapturePreset;
+using platform::VideoFileCameraSource;
+using testsupport::FrameCollector;
+
+const std::string kLongClip = FIXTURES_DIR "/media/video-h264-aac-15s-320x240.mp4";
+const std::string kShortClip = FIXTURES_DIR "/media/video-h264-aac-1s-1080x720.mp4";
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Playing {
+    platform::ManualRunLoop loop;
+    FrameCollector frames;
+    VideoFileCameraSource camera;
+
+    explicit Playing(const std::string& path) : camera(loop, path, CapturePreset::High, CameraPosition::Back)
+    {
+        camera.setFrameHandler(frames.handler());
+        camera.startCameraCapture();
+    }
+
+    platform::SharedFrame nextFrame()
+    {
+        loop.advance(camera.frameInterval());
+        return frames.waitForFrameAt(loop.now());
+    }
+};
+
+TEST(VideoFileCamera, PlaysTheMoviesPicturesOnTheLoopsClock)
+{
+    Playing movie(kLongClip);
+    ASSERT_FALSE(movie.camera.failure());
+    EXPECT_GT(movie.camera.frameInterval(), std::chrono::milliseconds(15));
+    EXPECT_LT(movie.camera.frameInterval(), std::chrono::milliseconds(50));
+    const auto frame = movie.nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 320);
+    EXPECT_EQ(frame->height, 240);
+    EXPECT_GT(testsupport::meanLevel(*frame), 10) << "a picture, not black";
+    EXPECT_EQ(movie.camera.activeFormat().width, 320);
+}
+
+TEST(VideoFileCamera, StartsAgainAfterTheLastPicture)
+{
+    Playing movie(kShortClip);
+    ASSERT_FALSE(movie.camera.failure());
+    const auto first = movie.nextFrame();
+    ASSERT_TRUE(first);
+    bool cameBack = false;
+    // The clip is one second long; two seconds of frames go round once.
+    const int frames = int(std::chrono::seconds(2) / movie.camera.frameInterval());
+    for (int i = 1; i < frames && !cameBack; ++i) {
+        const auto frame = movie.nextFrame();
+        ASSERT_TRUE(frame) << i;
+        cameBack = i > 2 && frame->pixels == first->pixels;
+    }
+    EXPECT_TRUE(cameBack);
+    EXPECT_FALSE(movie.camera.failure());
+}
+
+TEST(VideoFileCamera, WhatIsNoMovieFailsWithoutAFrame)
+{
+    testsupport::TemporaryDirectory folder;
+    const std::string shortClip = bytesOf(kShortClip);
+    const std::string longClip = bytesOf(kLongClip);
+    write(folder.path() / "text.mp4", "this is not a movie\n");
+    write(folder.path() / "empty.mp4", "");
+    write(folder.path() / "head.mp4", longClip.substr(0, 4096));  // its index is at the end
+    write(folder.path() / "no-pictures.mp4", shortClip.substr(0, 2261));  // index, no data
+    for (const std::string& path : {(folder.path() / "text.mp4").string(), (folder.path() / "empty.mp4").string(),
+                                   (folder.path() / "head.mp4").string(), (folder.path() / "no-pictures.mp4").string(),
+                                   folder.path().string(), (folder.path() / "missing.mp4").string()}) {
+        SCOPED_TRACE(path);
+        Playing movie(path);
+        std::optional<std::string> told;
+        movie.camera.setFailureHandler([&](const std::string& why) { told = why; });
+        for (int i = 0; i < 5 && !told; ++i) {
+            movie.loop.advance(std::chrono::milliseconds(40));
+            movie.loop.runUntil([&] { return told.has_value(); }, std::chrono::seconds(5));
+        }
+        EXPECT_TRUE(told);
+        EXPECT_FALSE(movie.camera.isRunning());
+        EXPECT_EQ(movie.frames.count(), 0u);
+    }
+}
+
+TEST(VideoFileCamera, ACutOffMoviePlaysWhatItHasAndGoesRound)
+{
+    testsupport::TemporaryDirectory folder;
+    const std::string clip = bytesOf(kShortClip);
+    write(folder.path() / "cut.mp4", clip.substr(0, clip.size() / 2));
+    Playing movie((folder.path() / "cut.mp4").string());
+    ASSERT_FALSE(movie.camera.failure());
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(movie.nextFrame()) << i;
+}
+
+}  // namespace
