@@ -158,7 +158,7 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     // Field strength and the arc mark on the left, colours and the level on the right.
     caption(b, v, area, {6, top, 60, 11}, "FIELD");
     v.lblMagneticField = b.label(area, {6, top + 11, 70, 18}, kBold, 13);
-    v.lblInterference = b.label(area, {6, top + 29, 70, 22}, kBold, 8, "MAGNETIC INTERFERENCE");
+    v.lblInterference = b.label(area, {6, top + 29, 60, 18}, kBold, 7, "MAGNETIC INTERFERENCE");
     v.lblInterference->setNumberOfLines(2);
     v.lblInterference->setTextColor(QColor(255, 196, 0));
     v.lblInterference->hide();

@@ -1,5 +1,7 @@
 #include "ui/main/SourceStatusPresenter.h"
 
+#include "settings/AppManager.h"
+
 #include <QColor>
 #include <QString>
 
@@ -86,6 +88,12 @@ void SourceStatusPresenter::show(const platform::LocationStatus& status)
 
 void SourceStatusPresenter::dashReadouts()
 {
-    for (PointLabel* label : {views_.lblSpeed, views_.lblAltitude, views_.lblGPSCours, views_.lblAccuracy})
+    for (PointLabel* label : {views_.lblSpeed, views_.lblAltitude, views_.lblGPSCours})
         label->setText(kDash);
+    // In the accuracy's own number font, which its label's font is not.
+    AttributedText dash(kDash);
+    AttributedText::Attributes bold;
+    bold.font = ViewFont{"Arial-BoldMT", 13 * AppManager::scaleFactor()};
+    dash.addAttributes(0, static_cast<int>(kDash.size()), bold);
+    views_.lblAccuracy->setAttributedText(dash);
 }
