@@ -12,7 +12,7 @@
 // font scaling does not reach into it.
 class CalibrationOverlay : public PointView {
 public:
-    CalibrationOverlay(double scale, QWidget* parent = nullptr);
+    explicit CalibrationOverlay(double scale, QWidget* parent = nullptr);
 
     // Directions seen of those wanted; none wanted hides the progress.
     void setProgress(int seen, int wanted);
