@@ -158,6 +158,10 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     // Field strength and the arc mark on the left, colours and the level on the right.
     caption(b, v, area, {6, top, 60, 11}, "FIELD");
     v.lblMagneticField = b.label(area, {6, top + 11, 70, 18}, kBold, 13);
+    v.lblInterference = b.label(area, {6, top + 29, 60, 18}, kBold, 7, "MAGNETIC INTERFERENCE");
+    v.lblInterference->setNumberOfLines(2);
+    v.lblInterference->setTextColor(QColor(255, 196, 0));
+    v.lblInterference->hide();
     v.btnShowArc = b.button(area, {8, top + card - 34, 34, 34}, "btnArc");
     v.btnColorChange = b.button(area, {278, top, 34, 34}, "btnColor");
     v.viewAccelerometer = b.add<PointView>(area, {270, top + card - 42, 42, 42});
@@ -264,6 +268,25 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.btnSmsLocation = b.button(v.viewBottomMap, {280, 5, 34, 34}, "btnSms");
 }
 
+// The strip above the tabs, clear of every tab's views, names the position's
+// source; the calibration prompt floats over the middle of the compass card.
+void buildStatusViews(const Builder& b, MainScreenViews& v, double cardAreaY)
+{
+    v.viewSourceStatus = b.add<PointView>(v.root, {0, 0, 320, MainScreenLayout::kStatusBar});
+    v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 3, 250, 14}, kBold, 9);
+    v.lblDemo = b.label(v.viewSourceStatus, {270, 3, 42, 14}, kBold, 9, "DEMO", Qt::AlignHCenter);
+    v.lblDemo->setTextColor(Qt::black);
+    v.lblDemo->setBackgroundColor(QColor(255, 196, 0));
+    v.lblDemo->setCornerRadius(3 * b.s());
+    v.viewSourceStatus->hide();
+
+    const PointRect card = v.viewCompassBorder->frame();
+    const double height = 92;
+    const double cardCentre = cardAreaY + (card.y + card.height / 2) / b.s();
+    v.viewCalibration = b.add<CalibrationOverlay>(v.viewMain, {30, cardCentre - height / 2, 260, height}, b.s());
+    v.viewCalibration->hide();
+}
+
 // The weather tab's labels are its direct subviews in design frames: the
 // screen scales them at load.
 void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
@@ -329,6 +352,7 @@ MainScreenViews MainScreenLayout::build(const platform::Services& services)
     buildCompassReadouts(b, v, tabHeight);
     buildMapTab(b, v, tabHeight);
     buildWeatherTab(b, v, tabHeight);
+    buildStatusViews(b, v, gap);
     v.viewTabs->raise();
     return v;
 }

@@ -5,6 +5,7 @@
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/PointView.h"
 #include "ui/main/ArcView.h"
+#include "ui/main/CalibrationOverlay.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/HeadingMarkerView.h"
 #include "ui/main/PlatformMapView.h"
@@ -20,6 +21,14 @@ struct MainScreenViews {
     PointImageView* bgMain = nullptr;
     PointView* viewBottomBgForX = nullptr;
     PointView* viewMain = nullptr;
+
+    // Where the position comes from, in the strip above the tabs; hidden
+    // until a status is known.
+    PointView* viewSourceStatus = nullptr;
+    PointLabel* lblSourceStatus = nullptr;
+    PointLabel* lblDemo = nullptr;
+    // The calibration prompt over the compass card, on every tab; hidden.
+    CalibrationOverlay* viewCalibration = nullptr;
 
     // Tab bar.
     PointView* viewTabs = nullptr;
@@ -44,6 +53,7 @@ struct MainScreenViews {
     PointLabel* lblCompassCours = nullptr;
     PointLabel* lblCompassOriantation = nullptr;
     PointLabel* lblMagneticField = nullptr;
+    PointLabel* lblInterference = nullptr;  // hidden
     PointButton* btnShowArc = nullptr;
     PointButton* btnColorChange = nullptr;
     PointButton* btnFlash = nullptr;

@@ -30,7 +30,16 @@ ViewController::ViewController(const platform::Services& services)
       compass_(services, views_, shell_, coreBase_),
       readouts_(services, views_, shell_, coreBase_, compass_),
       map_(services, views_, shell_, readouts_),
-      weather_(services, views_, shell_, coreBase_, locationCheck_)
+      weather_(services, views_, shell_, coreBase_, locationCheck_),
+      sourceStatus_(services, views_,
+                    [this] {
+                        // Before the first record the first fix draws them.
+                        if (!coreBase_ || !coreBase_->lInfo())
+                            return;
+                        readouts_.updatedLocationInfoReceived(coreBase_->lInfo());
+                        readouts_.updateAccuracyInfoReceived(readouts_.prevAccuracy());
+                    }),
+      calibration_(services, views_)
 {
 }
 
@@ -296,6 +305,8 @@ void ViewController::updateTime()
     const auto now = services_.now();
     views_.lblLocalTime->setText(QString::fromStdString(localFormatter_->stringFromDate(now).value_or("")));
     views_.lblGMTTime->setText(QString::fromStdString(GMTFormatter_->stringFromDate(now).value_or("")));
+    sourceStatus_.refresh();
+    calibration_.refresh();
     clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { updateTime(); });
 }
 

@@ -5,12 +5,14 @@
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
 #include "ui/main/AlertView.h"
+#include "ui/main/CalibrationPresenter.h"
 #include "ui/main/CompassPresenter.h"
 #include "ui/main/LocationCheck.h"
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/MapPresenter.h"
 #include "ui/main/ReadoutsPresenter.h"
 #include "ui/main/ShellState.h"
+#include "ui/main/SourceStatusPresenter.h"
 #include "ui/main/WeatherPresenter.h"
 #include "units/DateFormatter.h"
 #include "weather/HKYahooManagerDelegate.h"
@@ -70,16 +72,32 @@ public:
     void didReceiveMemoryWarning() {}
 
     // The compass tab.
-    void updatedCompassInfoReceived(CompassInfo* info) override { compass_.updatedCompassInfoReceived(info); }
+    void updatedCompassInfoReceived(CompassInfo* info) override
+    {
+        compass_.updatedCompassInfoReceived(info);
+        calibration_.refresh();
+    }
     void updateCompassDegree() { compass_.updateCompassDegree(); }
     void animateCompassRotation() { compass_.animateCompassRotation(); }
     void btnShowArcTap(PointButton*) { compass_.btnShowArcTap(); }
     void createCircleWithStartAngle() { compass_.createCircleWithStartAngle(); }
 
     // The position read-outs.
-    void updatedLocationInfoReceived(LocationInfo* info) override { readouts_.updatedLocationInfoReceived(info); }
-    void updatedLocationInfoFailed() override { readouts_.updatedLocationInfoFailed(); }
-    void updateAccuracyInfoReceived(double accuracy) override { readouts_.updateAccuracyInfoReceived(accuracy); }
+    void updatedLocationInfoReceived(LocationInfo* info) override
+    {
+        readouts_.updatedLocationInfoReceived(info);
+        sourceStatus_.refresh();
+    }
+    void updatedLocationInfoFailed() override
+    {
+        readouts_.updatedLocationInfoFailed();
+        sourceStatus_.refresh();
+    }
+    void updateAccuracyInfoReceived(double accuracy) override
+    {
+        readouts_.updateAccuracyInfoReceived(accuracy);
+        sourceStatus_.refresh();
+    }
     void updateSpeed() { readouts_.updateSpeed(); }
     void cordInfoChange() { readouts_.cordInfoChange(); }
     MapCoordinate getCenterCordinate() const { return readouts_.getCenterCordinate(); }
@@ -89,7 +107,11 @@ public:
     void getAddressFromLocation(MapCoordinate coordinate) { readouts_.getAddressFromLocation(coordinate); }
     void allowLocationRequest() { readouts_.allowLocationRequest(); }
     void btnArrowTap(PointButton*) { readouts_.btnArrowTap(); }
-    void btnRefreshTap(SpinningButton* sender) { readouts_.btnRefreshTap(sender); }
+    void btnRefreshTap(SpinningButton* sender)
+    {
+        readouts_.btnRefreshTap(sender);
+        sourceStatus_.refresh();
+    }
     void deselectRefreshButton() { readouts_.deselectRefreshButton(); }
     void runSpinAnimationOnView(SpinningButton* view, double duration, double rotations, float repeat)
     {
@@ -156,6 +178,8 @@ private:
     ReadoutsPresenter readouts_;
     MapPresenter map_;
     WeatherPresenter weather_;
+    SourceStatusPresenter sourceStatus_;
+    CalibrationPresenter calibration_;
 
     // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;
