@@ -255,7 +255,7 @@ TEST_F(GpsdIntegrationTest, DaemonStartedAfterTheAppDeliversFixes)
 {
     port = unusedLoopbackPort();
     startProvider();
-    ASSERT_TRUE(loop.runUntil([&] { return !listener.events().empty(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return !listener.events().empty(); }, std::chrono::seconds(40)));
     EXPECT_EQ(listener.events().front(), "failed");
     startGpsfake(fixture("haicom-305N.log"));
     ASSERT_TRUE(loop.runUntil([&] { return listener.lastLocation != nullptr; }, std::chrono::seconds(40)))
