@@ -210,23 +210,9 @@ void GpsdConnection::handlePosition()
 
 void GpsdConnection::postFix(const LocationFix& fix)
 {
-    {
-        std::lock_guard lock(waiting_->mutex);
-        const bool posted = waiting_->fix.has_value();
-        waiting_->fix = fix;
-        if (posted)
-            return;
-    }
-    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
-        LocationFix newest;
-        {
-            std::lock_guard lock(waiting->mutex);
-            newest = *waiting->fix;
-            waiting->fix.reset();
-        }
-        for (const auto& inbox : inboxes)
-            if (inbox->delegate && inbox->updatingLocation)
-                inbox->delegate->locationUpdated(&newest);
+    postNewest(&Waiting::fix, fix, [](const Inbox& inbox, const LocationFix& newest) {
+        if (inbox.delegate && inbox.updatingLocation)
+            inbox.delegate->locationUpdated(&newest);
     });
 }
 
@@ -254,29 +240,13 @@ void GpsdConnection::handleAttitude()
 
 void GpsdConnection::postHeading(const HeadingEvent& event)
 {
-    {
-        std::lock_guard lock(waiting_->mutex);
-        const bool posted = waiting_->heading.has_value();
-        waiting_->heading = event;
-        if (posted)
+    postNewest(&Waiting::heading, event, [](const Inbox& inbox, const HeadingEvent& newest) {
+        if (!inbox.delegate || !inbox.updatingHeading)
             return;
-    }
-    services_.loop().post([waiting = waiting_, inboxes = inboxes()] {
-        HeadingEvent newest;
-        {
-            std::lock_guard lock(waiting->mutex);
-            newest = *waiting->heading;
-            waiting->heading.reset();
-        }
-        for (const auto& inbox : inboxes) {
-            if (!inbox->delegate || !inbox->updatingHeading)
-                continue;
-            HeadingEvent referred = newest;
-            referred.trueHeading = MagneticDeclination::normalizedDegrees(newest.trueHeading + inbox->headingOffset);
-            referred.magneticHeading =
-                MagneticDeclination::normalizedDegrees(newest.magneticHeading + inbox->headingOffset);
-            inbox->delegate->headingUpdated(referred);
-        }
+        HeadingEvent referred = newest;
+        referred.trueHeading = MagneticDeclination::normalizedDegrees(newest.trueHeading + inbox.headingOffset);
+        referred.magneticHeading = MagneticDeclination::normalizedDegrees(newest.magneticHeading + inbox.headingOffset);
+        inbox.delegate->headingUpdated(referred);
     });
 }
 

@@ -67,8 +67,13 @@ private:
     void handleLine(const char* line);
     void handlePosition();
     void handleAttitude();
+    struct Waiting;
     void postFix(const LocationFix& fix);
     void postHeading(const HeadingEvent& event);
+    // Puts `reading` in its slot; only a slot that was empty posts a task,
+    // which hands the slot's newest reading to every inbox.
+    template <class Reading, class Deliver>
+    void postNewest(std::optional<Reading> Waiting::*slot, const Reading& reading, Deliver deliver);
     void postError(int32_t code, const char* message);
     std::vector<std::shared_ptr<Inbox>> inboxes() const;
 
@@ -100,6 +105,28 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread worker_;
 };
+
+template <class Reading, class Deliver>
+void GpsdConnection::postNewest(std::optional<Reading> Waiting::*slot, const Reading& reading, Deliver deliver)
+{
+    {
+        std::lock_guard lock(waiting_->mutex);
+        const bool posted = ((*waiting_).*slot).has_value();
+        (*waiting_).*slot = reading;
+        if (posted)
+            return;
+    }
+    services_.loop().post([waiting = waiting_, inboxes = inboxes(), slot, deliver] {
+        Reading newest;
+        {
+            std::lock_guard lock(waiting->mutex);
+            newest = *((*waiting).*slot);
+            ((*waiting).*slot).reset();
+        }
+        for (const auto& inbox : inboxes)
+            deliver(*inbox, newest);
+    });
+}
 
 // The process's gpsd connections, one per daemon, made when a source first
 // names it and closed when its last source goes.
