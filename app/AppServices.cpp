@@ -43,10 +43,26 @@ platform::AccelerometerFactory accelerometers(platform::RunLoop& loop, const std
     };
 }
 
-platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& option)
+// By default the first capture device when there is one, else the night scene.
+CameraOption chosenCamera(CameraOption option)
+{
+    if (option.kind != CameraOption::Kind::Auto)
+        return option;
+    const auto devices = platform::V4l2CameraSource::captureDevices();
+    if (devices.empty()) {
+        option.kind = CameraOption::Kind::Synthetic;
+    } else {
+        option.kind = CameraOption::Kind::Device;
+        option.path = devices.front().path;
+    }
+    return option;
+}
+
+platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& wanted)
 {
     using platform::CameraPosition;
     using platform::CapturePreset;
+    const CameraOption option = chosenCamera(wanted);
     switch (option.kind) {
     case CameraOption::Kind::File:
         return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
@@ -56,6 +72,7 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
         return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
             return std::make_unique<platform::V4l2CameraSource>(loop, path, preset, position);
         };
+    case CameraOption::Kind::Auto:
     case CameraOption::Kind::Synthetic:
         break;
     }

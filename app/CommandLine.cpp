@@ -8,7 +8,7 @@ const char* const kUsage =
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
-    "                    [--camera synthetic|file:PATH|/dev/videoN]\n"
+    "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -21,8 +21,8 @@ const char* const kUsage =
     "               iio-sensor-proxy, the gpsd daemon of --location, or the demo walk (default:\n"
     "               the magnetometer where there is one, else the location back-end's headings)\n"
     "  --sysfs-root where the IIO sensors are (default /sys/bus/iio/devices)\n"
-    "  --camera     the camera: synthetic (default) is a built-in night scene, file:PATH plays a\n"
-    "               movie over and over, /dev/videoN is a V4L2 camera\n"
+    "  --camera     the camera: auto (default) is the first V4L2 camera, else synthetic, a built-in\n"
+    "               night scene; file:PATH plays a movie over and over, /dev/videoN is a V4L2 camera\n"
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
@@ -110,6 +110,9 @@ std::optional<LocationOption> parseLocationOption(const std::string& text)
 std::optional<CameraOption> parseCameraOption(const std::string& text)
 {
     CameraOption option;
+    if (text == "auto")
+        return option;
+    option.kind = CameraOption::Kind::Synthetic;
     if (text == "synthetic")
         return option;
     if (text.starts_with("file:") && text.size() > 5) {
@@ -167,7 +170,7 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
         if (auto camera = parseCameraOption(value))
             line.camera = *camera;
         else
-            line.error = "--camera: not synthetic, file:PATH or /dev/videoN: " + value;
+            line.error = "--camera: not auto, synthetic, file:PATH or /dev/videoN: " + value;
     } else if (option == "--weather") {
         line.weatherEndpoint = value;
     } else if (option == "--weather-env") {

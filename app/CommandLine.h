@@ -21,11 +21,12 @@ struct LocationOption {
 // there is one, else the location back-end's own headings.
 enum class HeadingOption { Auto, Iio, SensorProxy, Gpsd, Demo };
 
-// Where the camera's frames come from: the built-in night scene, a movie
-// file played over and over, or a V4L2 device.
+// Where the camera's frames come from: the first V4L2 capture device when
+// there is one, else the built-in night scene (Auto); or one of the night
+// scene, a movie file played over and over, or a V4L2 device for good.
 struct CameraOption {
-    enum class Kind { Synthetic, File, Device };
-    Kind kind = Kind::Synthetic;
+    enum class Kind { Auto, Synthetic, File, Device };
+    Kind kind = Kind::Auto;
     std::string path;  // the movie or the device node
 };
 

@@ -147,7 +147,8 @@ TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
 TEST(CommandLine, ParsesTheCamera)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "synthetic "},
+        {{}, "auto "},
+        {{"--camera", "auto"}, "auto "},
         {{"--camera", "synthetic"}, "synthetic "},
         {{"--camera", "file:/tmp/night walk.mp4"}, "file /tmp/night walk.mp4"},
         {{"--camera", "file:clip.mp4"}, "file clip.mp4"},
@@ -162,7 +163,7 @@ TEST(CommandLine, ParsesTheCamera)
     };
     for (const auto& [arguments, expected] : cases) {
         const CommandLine line = parseCommandLine(arguments);
-        const char* kinds[] = {"synthetic", "file", "device"};
+        const char* kinds[] = {"auto", "synthetic", "file", "device"};
         const std::string seen =
             line.error ? "error" : std::string(kinds[int(line.camera.kind)]) + " " + line.camera.path;
         EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
