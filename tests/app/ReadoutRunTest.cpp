@@ -1,6 +1,10 @@
 #include "tests/platform/compass/FakeCompassTree.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include "tests/core/FakeGpsd.h"
+#include "tests/support/FileText.h"
+#include "tests/support/GpsFake.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -211,4 +215,18 @@ TEST(Readout, CompassLinesFollowTheMagnetometer)
     tree.hold({300, 0, 0});
     EXPECT_TRUE(readout.readUntil(pointsAt(300), 20));
     EXPECT_EQ(readout.stop(SIGTERM), 0);
+}
+
+// By default a daemon that answers is chosen over the demo walk it replaces.
+TEST(Readout, TakesTheDaemonThatAnswersOverTheDemo)
+{
+    if (!testsupport::onPath("gpsfake") || !testsupport::onPath("gpsd"))
+        GTEST_SKIP() << "gpsd and gpsfake are not installed (Debian packages gpsd, gpsd-clients)";
+    const std::string port = unusedLoopbackPort();
+    testsupport::GpsFake gpsfake(testsupport::fixturePath("nmea", "haicom-305N.log"), port);
+    ASSERT_TRUE(gpsfake.listens());
+    RunningReadout readout(0, {"--location", "auto://127.0.0.1:" + port});
+    ASSERT_TRUE(readout.started());
+    ASSERT_TRUE(readout.readUntil("gpsd 127.0.0.1:" + port, 20));
+    EXPECT_EQ(readout.lines.front(), "demo");
 }

@@ -5,16 +5,10 @@
 #include "tests/core/FakeGpsd.h"
 #include "tests/core/RecordingListener.h"
 #include "tests/support/FileText.h"
+#include "tests/support/GpsFake.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -26,64 +20,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-bool onPath(const std::string& program)
-{
-    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    std::string folder;
-    while (std::getline(path, folder, ':'))
-        if (access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return access(("/usr/sbin/" + program).c_str(), X_OK) == 0;
-}
-
-bool acceptsConnections(const std::string& port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(std::stoi(port)));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return connected;
-}
-
-// gpsd replaying a log under gpsfake, in a process group of its own so that
-// the daemon goes with it.
-class GpsFake {
-public:
-    GpsFake(const std::string& log, const std::string& port)
-    {
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        std::vector<std::string> args = {"gpsfake", "-1", "-q", "-c", "0.02", "-P", port, log};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "gpsfake", nullptr, &attributes, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawnattr_destroy(&attributes);
-    }
-    ~GpsFake()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+using testsupport::GpsFake;
+using testsupport::onPath;
 
 double nmeaDegrees(const std::string& value, const std::string& hemisphere)
 {
@@ -159,10 +99,7 @@ protected:
     void startGpsfake(const std::string& log)
     {
         gpsfake = std::make_unique<GpsFake>(log, port);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!acceptsConnections(port) && gpsfake->running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_TRUE(acceptsConnections(port)) << "gpsd under gpsfake did not start listening";
+        ASSERT_TRUE(gpsfake->listens()) << "gpsd under gpsfake did not start listening";
     }
     void startProvider()
     {
