@@ -1,7 +1,7 @@
-// Any line from a gpsd daemon as the source classes it, and any values libgps
-// may unpack from a position report, turned into a fix. libgps's own
-// unpacking (gps_unpack) stays out: in gpsd 3.22 it does not return on some
-// malformed lines with several "class" members.
+// Any line from a gpsd daemon as the source screens it, unpacked by libgps
+// when the screen lets it through (as the source does: libgps 3.22 never
+// returns on some malformed lines), and any values libgps may unpack from a
+// position report, turned into a fix.
 #include "platform/gpsd/GpsdReports.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -31,9 +31,13 @@ bool wellFormed(const platform::LocationFix& fix)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    // The worker reads into a buffer of 10240 bytes, always terminated.
-    const std::string line = input.ConsumeRandomLengthString(10239);
-    platform::gpsdReportKind(line.c_str());
+    // The worker passes on lines of up to 10240 bytes.
+    std::string line = input.ConsumeRandomLengthString(10239);
+    const platform::GpsdReportKind kind = platform::gpsdReportKind(line.c_str());
+    if (kind == platform::GpsdReportKind::Position || kind == platform::GpsdReportKind::Attitude) {
+        gps_data_t unpacked{};
+        gps_unpack(line.data(), &unpacked);
+    }
 
     gps_fix_t tpv{};
     tpv.mode = input.ConsumeIntegral<int>();

@@ -157,9 +157,12 @@ bool GpsdConnection::connect()
     return true;
 }
 
+// The lines are cut here rather than by libgps: its unpacking never returns
+// on some malformed lines, so only whole JSON objects ever reach it.
 void GpsdConnection::readUntilLost()
 {
-    std::string line(kLineSize, '\0');
+    std::string pending;
+    char chunk[4096];
     while (!stopping_) {
         pollfd ready{gps_->gps_fd, POLLIN, 0};
         const int polled = poll(&ready, 1, kPollMilliseconds);
@@ -167,33 +170,33 @@ void GpsdConnection::readUntilLost()
             return;
         if (polled <= 0)
             continue;
-        // One report per read; a read without a whole line waits for more.
-        for (;;) {
-            const int got = gps_read(gps_.get(), line.data(), int(line.size()));
-            if (got < 0)
-                return;
-            if (got == 0)
-                break;
-            handleLine(line.c_str());
-        }
+        const ssize_t got = ::recv(gps_->gps_fd, chunk, sizeof chunk, 0);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            return;
+        if (got < 0)
+            continue;
+        pending.append(chunk, std::size_t(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            handleLine(pending.substr(0, end));
+        // A line longer than any report: the stream is broken, start over.
+        if (pending.size() > kLineSize)
+            return;
     }
 }
 
-void GpsdConnection::handleLine(const char* line)
+void GpsdConnection::handleLine(std::string line)
 {
-    switch (gpsdReportKind(line)) {
-    case GpsdReportKind::Unreadable:
+    const GpsdReportKind kind = gpsdReportKind(line.c_str());
+    if (kind == GpsdReportKind::Unreadable) {
         postError(kUnreadableReport, "gpsd sent an unreadable report");
-        break;
-    case GpsdReportKind::Position:
-        handlePosition();
-        break;
-    case GpsdReportKind::Attitude:
-        handleAttitude();
-        break;
-    case GpsdReportKind::Other:
-        break;
+        return;
     }
+    if (kind == GpsdReportKind::Other || gps_unpack(line.data(), gps_.get()) != 0)
+        return;
+    if (kind == GpsdReportKind::Position)
+        handlePosition();
+    else
+        handleAttitude();
 }
 
 void GpsdConnection::handlePosition()

@@ -64,7 +64,7 @@ private:
     bool connectsInTime(int fd) const;
     bool connect();
     void readUntilLost();
-    void handleLine(const char* line);
+    void handleLine(std::string line);
     void handlePosition();
     void handleAttitude();
     struct Waiting;

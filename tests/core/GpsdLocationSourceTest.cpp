@@ -235,6 +235,19 @@ TEST_F(GpsdSourceTest, FastReportsCoalesceAndNeverArriveOutOfOrder)
         EXPECT_LT(collector.fixes[i - 1].latitude, collector.fixes[i].latitude);
 }
 
+// A line on which libgps's own unpacking never returns (found by fuzzing)
+// is screened out: the source reports it and reads on.
+TEST_F(GpsdSourceTest, LineThatWouldHangLibgpsIsRefusedAndReadingGoesOn)
+{
+    connect();
+    const std::string hang = "{\"class\":\"TPV\",\"mode# gpsd report fi\"class\":\x80\x94 pr53s4.m\"class\":\"TPV\","
+                             "\"mode\":1}`: need\"\"class\":6.600 first }SK";
+    gpsd.send(hang + "\n" + kGoodFix);
+    ASSERT_TRUE(waitFor(1, 0, 1));
+    EXPECT_EQ(collector.errors[0].message, "gpsd sent an unreadable report");
+    EXPECT_EQ(collector.fixes[0].latitude, 51.5);
+}
+
 // Services stay on: a daemon that is not up yet is a position not known
 // yet, said once, not a switch that keeps updates from ever starting.
 TEST_F(GpsdSourceTest, NoDaemonIsOneErrorWhileServicesStayOn)
