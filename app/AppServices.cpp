@@ -49,6 +49,7 @@ std::filesystem::path dataDirectory(const CommandLine& line)
 WeatherServiceConfig weatherConfig(const ServiceSettings& settings)
 {
     WeatherServiceConfig weather;
+    weather.backend = settings.weatherBackend;
     weather.endpointBase = settings.weatherEndpoint;
     weather.tableEnvironmentHost = settings.weatherEnvironmentHost;
     weather.consumerKey = settings.weatherConsumerKey;

@@ -26,7 +26,6 @@ constexpr const char* kQuery =
 // A pressure change over the three hours that counts as rising or falling.
 constexpr double kTendencyMillibars = 1.0;
 constexpr double kMetresPerMile = 1609.344;
-constexpr double kFeetPerMile = 5280;
 constexpr std::size_t kMaxReasonLength = 200;
 
 constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -229,12 +228,8 @@ void readAtmosphere(Reader& read, HKWeatherObject& r)
         const double change = *pressure - *earlier;
         r.setAtmosphereRising(change >= kTendencyMillibars ? "1" : change <= -kTendencyMillibars ? "2" : "0");
     }
-    if (const auto visibility = read.number("current", "visibility", kVisibility)) {
-        const json* units = read.section("current_units");
-        const auto unit = units ? units->find("visibility") : json::const_iterator();
-        const bool feet = units && unit != units->end() && *unit == "ft";
-        r.setAtmosphereVisibility(PrintfFormat::fixed(*visibility / (feet ? kFeetPerMile : kMetresPerMile), 1));
-    }
+    if (const auto metres = read.number("current", "visibility", kVisibility))
+        r.setAtmosphereVisibility(PrintfFormat::fixed(*metres / kMetresPerMile, 1));
 }
 
 void readDaily(Reader& read, HKWeatherObject& r)
