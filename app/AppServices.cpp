@@ -79,6 +79,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     services_.http = platform::HttpClient::get;
+    services_.mapLinkHost = settings.mapLinkHost;
 }
 
 // A request still running ends before the loop and the services it posts to.

@@ -30,7 +30,8 @@ ViewController::ViewController(const platform::Services& services)
       compass_(services, views_, shell_, coreBase_),
       readouts_(services, views_, shell_, coreBase_, compass_),
       map_(services, views_, shell_, readouts_),
-      weather_(services, views_, shell_, coreBase_, locationCheck_)
+      weather_(services, views_, shell_, coreBase_, locationCheck_),
+      share_(services, views_, shell_, readouts_)
 {
 }
 
@@ -89,6 +90,8 @@ void ViewController::connectActions()
     v.btnZoomIn->setTapAction([this](PointButton* sender) { btnZoomInTap(sender); });
     v.btnZoomOut->setTapAction([this](PointButton* sender) { btnZoomOutTap(sender); });
     v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
+    v.btnShare->setTapAction([this](PointButton* sender) { btnShareTap(sender); });
+    v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
 }
 
 void ViewController::registerForServices()
