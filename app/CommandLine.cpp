@@ -8,10 +8,12 @@ const char* const kUsage =
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
+    "                    [--tab compass|map|weather]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
     "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
+    "  --tab        the tab shown first (default compass)\n"
     "  --readout    print every location and compass reading as one line until interrupted\n"
     "  --location   where readings come from: auto (default) is the gpsd daemon at localhost:2947\n"
     "               (or auto://HOST:PORT) when it answers, else the built-in demo walk, marked\n"
@@ -109,7 +111,7 @@ namespace {
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--location", "--heading", "--sysfs-root", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after"}) {
+                              "--screenshot", "--after", "--tab"}) {
         if (option == known)
             return true;
     }
@@ -156,6 +158,11 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
             line.screen.scale = *scale;
         else
             line.error = "--scale: not a positive number: " + value;
+    } else if (option == "--tab") {
+        if (value == "compass" || value == "map" || value == "weather")
+            line.tab = value;
+        else
+            line.error = "--tab: not compass, map or weather: " + value;
     } else if (option == "--screenshot") {
         line.screenshotFile = value;
     } else if (option == "--after") {

@@ -143,3 +143,12 @@ TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
     }
     EXPECT_EQ(parseCommandLine({"--sysfs-root", "/tmp/iio"}).sysfsRoot, "/tmp/iio");
 }
+
+TEST(CommandLine, ChoosesTheTabInFront)
+{
+    EXPECT_EQ(parseCommandLine({}).tab, "compass");
+    for (const char* tab : {"compass", "map", "weather"})
+        EXPECT_EQ(parseCommandLine({"--tab", tab}).tab, tab);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--tab", "Weather"}, {"--tab"}})
+        EXPECT_TRUE(parseCommandLine(bad).error);
+}
