@@ -110,6 +110,7 @@ std::filesystem::path dataDirectory(const CommandLine& line)
 WeatherServiceConfig weatherConfig(const ServiceSettings& settings)
 {
     WeatherServiceConfig weather;
+    weather.backend = settings.weatherBackend;
     weather.endpointBase = settings.weatherEndpoint;
     weather.tableEnvironmentHost = settings.weatherEnvironmentHost;
     weather.consumerKey = settings.weatherConsumerKey;
@@ -143,6 +144,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.cameraSources = cameraSources(loop, line.camera);
     services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
     services_.audioSources = openMicrophone;
+    services_.mapLinkHost = settings.mapLinkHost;
 }
 
 // A request still running ends before the loop and the services it posts to.

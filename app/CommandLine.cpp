@@ -9,10 +9,12 @@ const char* const kUsage =
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
+    "                    [--tab compass|map|weather]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
     "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
+    "  --tab        the tab shown first (default compass)\n"
     "  --readout    print every location and compass reading as one line until interrupted\n"
     "  --location   where readings come from: auto (default) is the gpsd daemon at localhost:2947\n"
     "               (or auto://HOST:PORT) when it answers, else the built-in demo walk, marked\n"
@@ -135,7 +137,7 @@ namespace {
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after"}) {
+                              "--screenshot", "--after", "--tab"}) {
         if (option == known)
             return true;
     }
@@ -187,6 +189,11 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
             line.screen.scale = *scale;
         else
             line.error = "--scale: not a positive number: " + value;
+    } else if (option == "--tab") {
+        if (value == "compass" || value == "map" || value == "weather")
+            line.tab = value;
+        else
+            line.error = "--tab: not compass, map or weather: " + value;
     } else if (option == "--screenshot") {
         line.screenshotFile = value;
     } else if (option == "--after") {

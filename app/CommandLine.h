@@ -42,6 +42,8 @@ struct CommandLine {
     // offscreen picture of the window taken after a while instead of a run.
     platform::Screen screen;
     std::optional<std::string> screenshotFile;
+    // The tab in front after the launch: "compass", "map" or "weather".
+    std::string tab = "compass";
     double screenshotAfterSeconds = 3;
     // Services, over what the settings file says (the consumer key is only
     // ever read from that file: a command line is visible to everyone).

@@ -22,6 +22,22 @@ std::string text(const nlohmann::json& document, const char* section, const char
     return value != part->end() && value->is_string() ? value->get<std::string>() : std::string();
 }
 
+std::optional<WeatherServiceConfig::Backend> backendNamed(const std::string& name)
+{
+    if (name.empty() || name == "yahoo")
+        return WeatherServiceConfig::Backend::Yahoo;
+    if (name == "open-meteo")
+        return WeatherServiceConfig::Backend::OpenMeteo;
+    return std::nullopt;
+}
+
+// A host name or address with an optional port: it goes into a link.
+bool isHost(const std::string& host)
+{
+    constexpr const char* kHostCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]";
+    return !host.empty() && host.size() <= 253 && host.find_first_not_of(kHostCharacters) == std::string::npos;
+}
+
 bool readableByOthers(const std::filesystem::path& file)
 {
     struct stat status {};
@@ -49,7 +65,23 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
         return {};
     }
     ServiceSettings settings;
+    const std::string backend = text(document, "weather", "backend");
+    if (const auto chosen = backendNamed(backend)) {
+        settings.weatherBackend = *chosen;
+    } else {
+        platform::log("ServiceSettings: " + file.string()
+                      + " names no known weather back-end (\"yahoo\" or \"open-meteo\"); no weather service");
+        settings.weatherBackend = WeatherServiceConfig::Backend::None;
+    }
     settings.weatherEndpoint = text(document, "weather", "endpoint");
+    if (settings.weatherBackend == WeatherServiceConfig::Backend::OpenMeteo && settings.weatherEndpoint.empty())
+        settings.weatherEndpoint = kOpenMeteoEndpoint;
+    const std::string linkHost = text(document, "maps", "linkHost");
+    if (isHost(linkHost))
+        settings.mapLinkHost = linkHost;
+    else if (!linkHost.empty())
+        platform::log("ServiceSettings: " + file.string() + " names no usable map link host; using "
+                      + kDefaultMapLinkHost);
     settings.weatherEnvironmentHost = text(document, "weather", "environmentHost");
     settings.geocoderUrl = text(document, "geocoder", "url");
     std::string key = text(document, "weather", "consumerKey");

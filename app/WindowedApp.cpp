@@ -21,6 +21,13 @@ void openFolder(const std::filesystem::path& folder)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
+void showTab(const MainWindow& window, const std::string& tab)
+{
+    const MainScreenViews& views = window.rootViewController()->viewControllers().front()->views();
+    PointButton* button = tab == "map" ? views.btnMap : tab == "weather" ? views.btnWeather : views.btnCompass;
+    button->tap();
+}
+
 }  // namespace
 
 int runWindowedApp(int argc, char** argv, const CommandLine& line)
@@ -38,6 +45,7 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
     {
         AppDelegate delegate(app.services(), app.weather());
         delegate.application();
+        showTab(*delegate.window(), line.tab);
         if (line.screenshotFile) {
             const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
                 std::chrono::duration<double>(line.screenshotAfterSeconds));

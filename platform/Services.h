@@ -78,6 +78,9 @@ struct Services {
     AuthorizationStatus authorization = AuthorizationStatus::AuthorizedWhenInUse;
     // Opens the application's page of the system settings.
     std::function<void()> openApplicationSettings;
+    // The host of the web map whose "/maps?q=LAT,LNG" links are shared;
+    // empty: none.
+    std::string mapLinkHost;
 
     RunLoop& loop() const { return *require(mainLoop, "main run loop"); }
     WorkQueue& work() const { return *require(workQueue, "work queue"); }

@@ -1,9 +1,6 @@
 #include "weather/HKYahooWeather.h"
 
 #include "platform/Log.h"
-#include "weather/WeatherQueryUrl.h"
-
-#include <pugixml.hpp>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,7 +9,6 @@
 namespace {
 
 constexpr auto kRefreshInterval = std::chrono::hours(1);
-constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -34,35 +30,24 @@ struct HKYahooWeather::State {
     explicit State(const platform::Services& platformServices) : services(platformServices) {}
     const platform::Services& services;
 
-    void answered(const platform::HttpResponse& response);
-    void succeed(const pugi::xml_node& root);
+    void answered(const WeatherBackend::Answer& answer);
+    void succeed(const std::shared_ptr<const HKWeatherObject>& record);
     void fail(const std::string& error);
     void notify(const std::shared_ptr<const HKWeatherObject>& weather);
     void detach();
 };
 
-void HKYahooWeather::State::answered(const platform::HttpResponse& response)
+void HKYahooWeather::State::answered(const WeatherBackend::Answer& answer)
 {
-    // The status is not looked at: the service sends its error documents
-    // with error statuses, and they are answers like any other.
-    if (!response.completed) {
-        fail(response.error);
-        return;
-    }
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(response.body.data(), response.body.size());
-    if (!parsed) {
-        fail(std::string("answer is not well-formed XML: ") + parsed.description() + " at offset "
-             + std::to_string(parsed.offset));
-        return;
-    }
-    succeed(document.document_element());
+    if (answer.record)
+        succeed(answer.record);
+    else
+        fail(answer.error);
 }
 
-void HKYahooWeather::State::succeed(const pugi::xml_node& root)
+void HKYahooWeather::State::succeed(const std::shared_ptr<const HKWeatherObject>& record)
 {
     loadingWeather = false;
-    auto record = std::make_shared<const HKWeatherObject>(HKWeatherObject::weatherObjectFromDocument(root));
     {
         std::lock_guard lock(recordMutex);
         lastUpdatedDate = services.now();
@@ -109,7 +94,7 @@ HKYahooWeather::HKYahooWeather(const platform::Services& services, WeatherServic
       config_(std::move(config)),
       locationManager_(services.makeLocationSource()),
       state_(std::make_shared<State>(services)),
-      requests_(services)
+      backend_(makeWeatherBackend(services, config_))
 {
     locationManager_->setDelegate(this);
     locationManager_->setDistanceFilter(platform::kDistanceFilterNone);
@@ -180,20 +165,12 @@ void HKYahooWeather::takeWOEID(float latitude, float longitude, const std::strin
 
 void HKYahooWeather::getWeather(float latitude, float longitude)
 {
-    const std::optional<std::string> url = weatherQueryUrl(config_, latitude, longitude);
-    if (!url) {
-        services_.work().post([state = state_] { state->fail("no weather service endpoint configured"); });
-        return;
-    }
-    platform::HttpRequest request;
-    request.url = *url;
-    request.connectTimeout = config_.connectTimeout;
-    request.totalTimeout = config_.requestTimeout;
-    request.maxBodyBytes = kMaxAnswerBytes;
     // Answered on the worker, as the delegate expects; the state outlives
     // the client for a request still running when it goes.
-    requests_.send(std::move(request), [state = state_](platform::HttpResponse response) { state->answered(response); });
+    backend_->request(latitude, longitude, [state = state_](WeatherBackend::Answer answer) { state->answered(answer); });
 }
+
+std::string HKYahooWeather::attribution() const { return backend_->attribution(); }
 
 std::shared_ptr<const HKWeatherObject> HKYahooWeather::getWeather() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/HttpJobs.h"
 #include "platform/Services.h"
 #include "weather/HKWeatherObject.h"
+#include "weather/WeatherBackend.h"
 #include "weather/HKYahooManagerDelegate.h"
 #include "weather/WeatherServiceConfig.h"
 
@@ -13,7 +13,8 @@
 
 // Fetches the weather at the device's position once an hour and on demand:
 // one fix from a location source of its own, one query to the weather
-// service, and the answer as the latest record, also handed to the delegate.
+// service the configuration chooses, and the answer as the latest record,
+// also handed to the delegate.
 // Everything but the answer runs on the main run loop; the answer is
 // handled on a thread of the services' work queue, unless the client has
 // gone or the queue shuts down while the request runs.
@@ -49,6 +50,8 @@ public:
     void getWeather(float latitude, float longitude);
     // The latest record, or none before the first successful answer.
     std::shared_ptr<const HKWeatherObject> getWeather() const;
+    // What the screens show with its records: the service's attribution.
+    std::string attribution() const;
 
     void locationUpdated(const platform::LocationFix* fix) override;
     void locationFailed(const platform::LocationError& error) override;
@@ -73,5 +76,6 @@ private:
     Coordinate coordinate_;
     // Shared with the requests in flight, which may outlive the client.
     std::shared_ptr<State> state_;
-    platform::HttpJobs requests_;
+    // Cancels its requests when it goes.
+    std::unique_ptr<WeatherBackend> backend_;
 };

@@ -46,7 +46,9 @@ std::string escapedComponent(std::string_view text)
     return percentEncoded(text, [](unsigned char c) { return isAlphanumeric(c) || (c != 0 && std::strchr("-_.~", c)); });
 }
 
-std::optional<std::string> endpointOf(std::string_view base)
+}  // namespace
+
+std::optional<std::string> weatherEndpoint(std::string_view base)
 {
     const auto schemeEnd = base.find("://");
     if (schemeEnd == std::string_view::npos)
@@ -66,6 +68,8 @@ std::optional<std::string> endpointOf(std::string_view base)
     return std::string(scheme) + "://" + std::string(host);
 }
 
+namespace {
+
 std::string queryText(float latitude, float longitude)
 {
     return "select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"("
@@ -76,7 +80,7 @@ std::string queryText(float latitude, float longitude)
 
 std::optional<std::string> weatherQueryUrl(const WeatherServiceConfig& config, float latitude, float longitude)
 {
-    const auto endpoint = endpointOf(config.endpointBase);
+    const auto endpoint = weatherEndpoint(config.endpointBase);
     if (!endpoint)
         return std::nullopt;
     return *endpoint + "/v1/public/yql?q=" + escapedQuery(queryText(latitude, longitude)) + "&format=XML"

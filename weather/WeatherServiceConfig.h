@@ -3,15 +3,22 @@
 #include <chrono>
 #include <string>
 
-// Where the weather service is and how long to wait for it. None of these
-// values is built in: the application fills them from its settings or its
-// command line, and they are never logged.
+// Which weather service answers, where it is and how long to wait for it.
+// None of these values is built in: the application fills them from its
+// settings or its command line, and they are never logged.
 struct WeatherServiceConfig {
+    enum class Backend {
+        Yahoo,      // the query service: XML answers to a query of the position
+        OpenMeteo,  // Open-Meteo's forecast API: JSON, no key
+        None,       // no service: every refresh fails
+    };
+    Backend backend = Backend::Yahoo;
     // Scheme and host, optionally with a port: "http://host" (the service's
     // documented form) or "https://host". Empty: no service configured.
     std::string endpointBase;
-    // The host of the table collection named by the query's environment
-    // identifier "store://<host>/alltableswithkeys".
+    // The query service only: the host of the table collection named by
+    // the query's environment identifier "store://<host>/alltableswithkeys",
+    // and its consumer key.
     std::string tableEnvironmentHost;
     std::string consumerKey;
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(10);

@@ -169,3 +169,12 @@ TEST(CommandLine, ParsesTheCamera)
         EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
     }
 }
+
+TEST(CommandLine, ChoosesTheTabInFront)
+{
+    EXPECT_EQ(parseCommandLine({}).tab, "compass");
+    for (const char* tab : {"compass", "map", "weather"})
+        EXPECT_EQ(parseCommandLine({"--tab", tab}).tab, tab);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--tab", "Weather"}, {"--tab"}})
+        EXPECT_TRUE(parseCommandLine(bad).error);
+}

@@ -74,3 +74,43 @@ TEST(CommandLine, TakesServiceLocationsButNoKey)
     EXPECT_TRUE(parseCommandLine({"--weather"}).error);
     EXPECT_TRUE(parseCommandLine({"--consumer-key", "k3y"}).error);
 }
+
+TEST_F(ServiceSettingsTest, TheWeatherBackEndIsChosenByName)
+{
+    using Backend = WeatherServiceConfig::Backend;
+    struct Case {
+        const char* file;
+        Backend backend;
+        const char* endpoint;
+        std::size_t logLines;
+    };
+    const Case cases[] = {
+        {R"({"weather": {"endpoint": "http://yql.test"}})", Backend::Yahoo, "http://yql.test", 0},
+        {R"({"weather": {"backend": "yahoo", "endpoint": "http://yql.test"}})", Backend::Yahoo, "http://yql.test", 0},
+        {R"({"weather": {"backend": "open-meteo"}})", Backend::OpenMeteo, "https://api.open-meteo.com", 0},
+        {R"({"weather": {"backend": "open-meteo", "endpoint": "http://127.0.0.1:8080"}})", Backend::OpenMeteo,
+         "http://127.0.0.1:8080", 0},
+        {R"({"weather": {"backend": "Open-Meteo"}})", Backend::None, "", 1},
+        {R"({"weather": {"backend": "metoffice", "endpoint": "http://x.test"}})", Backend::None, "http://x.test", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::LogCapture log;
+        const ServiceSettings settings = loadServiceSettings(write(c.file));
+        EXPECT_EQ(settings.weatherBackend, c.backend);
+        EXPECT_EQ(settings.weatherEndpoint, c.endpoint);
+        EXPECT_EQ(log.lines().size(), c.logLines);
+    }
+}
+
+TEST_F(ServiceSettingsTest, MapLinkHostIsAHostOrTheDefault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{}", "maps.google.com"},
+        {R"({"maps": {"linkHost": "osm.test:8080"}})", "osm.test:8080"},
+        {R"({"maps": {"linkHost": "evil.test/path?x="}})", "maps.google.com"},
+        {R"({"maps": {"linkHost": "a b"}})", "maps.google.com"},
+    };
+    for (const auto& [file, host] : cases)
+        EXPECT_EQ(loadServiceSettings(write(file)).mapLinkHost, host) << file;
+}

@@ -313,6 +313,8 @@ void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
     const double rowHeight = std::clamp((tabHeight - 168) / 9, 16.0, 22.0);
     for (int index = 0; index < 9; ++index)
         *rows[index] = line({12, 166 + index * rowHeight, 296, rowHeight}, kRegular, 13);
+    v.weatherViewSourceLabel = line({12, 170 + 9 * rowHeight, 296, 14}, kRegular, 10);
+    v.labelColors.push_back(v.weatherViewSourceLabel);
 }
 
 }  // namespace

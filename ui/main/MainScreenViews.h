@@ -126,6 +126,7 @@ struct MainScreenViews {
     PointLabel* weatherViewSunriseLabel = nullptr;
     PointLabel* weatherViewSunsetLabel = nullptr;
     SpinningButton* btnRefreshWeather = nullptr;
+    PointLabel* weatherViewSourceLabel = nullptr;  // the weather service's attribution
 
     // The captions that take the scheme's caption colour.
     std::vector<PointLabel*> labelColors;

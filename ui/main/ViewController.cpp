@@ -39,7 +39,8 @@ ViewController::ViewController(const platform::Services& services)
                         readouts_.updatedLocationInfoReceived(coreBase_->lInfo());
                         readouts_.updateAccuracyInfoReceived(readouts_.prevAccuracy());
                     }),
-      calibration_(services, views_)
+      calibration_(services, views_),
+      share_(services, views_, shell_, readouts_)
 {
 }
 
@@ -98,6 +99,8 @@ void ViewController::connectActions()
     v.btnZoomIn->setTapAction([this](PointButton* sender) { btnZoomInTap(sender); });
     v.btnZoomOut->setTapAction([this](PointButton* sender) { btnZoomOutTap(sender); });
     v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
+    v.btnShare->setTapAction([this](PointButton* sender) { btnShareTap(sender); });
+    v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
 }
 
 void ViewController::registerForServices()

@@ -11,6 +11,7 @@
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/MapPresenter.h"
 #include "ui/main/ReadoutsPresenter.h"
+#include "ui/main/SharePresenter.h"
 #include "ui/main/ShellState.h"
 #include "ui/main/SourceStatusPresenter.h"
 #include "ui/main/WeatherPresenter.h"
@@ -142,6 +143,16 @@ public:
         weather_.updateWeatherViewLabels(std::move(weather));
     }
 
+    // Sharing.
+    void btnShareTap(PointButton*) { share_.btnShareTap(); }
+    void actionSheet(ActionSheet* sheet, int buttonIndex) { share_.actionSheet(sheet, buttonIndex); }
+    std::string shareInfo() const { return share_.shareInfo(); }
+    void btnSmsLocationTap(PointButton*) { share_.btnSmsLocationTap(); }
+    // Where sharing goes instead of the desktop's own clipboard and handlers.
+    void setShareDesktop(ShareDesktop& desktop) { share_.setDesktop(desktop); }
+    ActionSheet* presentedActionSheet() const { return share_.presentedSheet(); }
+    ShareDialog* presentedShareDialog() const { return share_.presentedShareDialog(); }
+
     // State, for the screen's own parts and for tests.
     const ShellState& shell() const { return shell_; }
     int64_t colorType() const { return shell_.colorType; }
@@ -180,6 +191,7 @@ private:
     WeatherPresenter weather_;
     SourceStatusPresenter sourceStatus_;
     CalibrationPresenter calibration_;
+    SharePresenter share_;
 
     // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;

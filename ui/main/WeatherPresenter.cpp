@@ -50,22 +50,41 @@ void WeatherPresenter::weatherUpdate(std::shared_ptr<const HKWeatherObject> weat
 
 void WeatherPresenter::updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather)
 {
+    if (!weather || weather->isEmpty()) {
+        // The last good report stays on screen.
+        if (views_.weatherViewCityLabel->text().isEmpty()) {
+            show(WeatherTexts::emptyLines());
+            views_.weatherViewSourceLabel->setText({});
+        }
+        return;
+    }
+    show(WeatherTexts::reportLines(*weather, shell_.isCelsiusUnit, shell_.isKmhUnit));
+    const std::string source = hub_ ? hub_->weatherProvider()->attribution() : std::string();
+    views_.weatherViewSourceLabel->setText(QString::fromStdString(source));
+}
+
+void WeatherPresenter::show(const WeatherLines& lines)
+{
     const MainScreenViews& v = views_;
-    if (weather && !weather->isEmpty())
-        return;
-    if (!v.weatherViewCityLabel->text().isEmpty())
-        return;
-    for (PointLabel* label : {v.weatherViewCityLabel, v.weatherViewUpdatedDateLabel, v.weatherViewDescriptionLabel,
-                              v.weatherViewTempLabel, v.weatherViewTempTypeLabel, v.weatherViewLowLabel,
-                              v.weatherViewHighLabel})
-        label->setText({});
-    v.weatherViewChillLabel->setText("Chill: ");
-    v.weatherViewDirectionLabel->setText("Dir.:");
-    v.weatherViewHumidityLabel->setText("Humidity:");
-    v.weatherViewRisingLabel->setText("Barometric pressure state:");
-    v.weatherViewSpeedLabel->setText("Wind:");
-    v.weatherViewPressureLabel->setText("Pressure:");
-    v.weatherViewVisibilityLabel->setText("Visibility:");
-    v.weatherViewSunriseLabel->setText("Sunrise:");
-    v.weatherViewSunsetLabel->setText("Sunset:");
+    const std::pair<PointLabel*, const WeatherLine*> labels[] = {
+        {v.weatherViewCityLabel, &lines.city},         {v.weatherViewUpdatedDateLabel, &lines.updatedDate},
+        {v.weatherViewDescriptionLabel, &lines.description}, {v.weatherViewTempLabel, &lines.temp},
+        {v.weatherViewTempTypeLabel, &lines.tempType}, {v.weatherViewLowLabel, &lines.low},
+        {v.weatherViewHighLabel, &lines.high},         {v.weatherViewChillLabel, &lines.chill},
+        {v.weatherViewDirectionLabel, &lines.direction}, {v.weatherViewSpeedLabel, &lines.speed},
+        {v.weatherViewHumidityLabel, &lines.humidity}, {v.weatherViewPressureLabel, &lines.pressure},
+        {v.weatherViewRisingLabel, &lines.rising},     {v.weatherViewVisibilityLabel, &lines.visibility},
+        {v.weatherViewSunriseLabel, &lines.sunrise},   {v.weatherViewSunsetLabel, &lines.sunset},
+    };
+    for (const auto& [label, line] : labels) {
+        if (line->captionLength == 0) {
+            label->setText(line->text);
+            continue;
+        }
+        AttributedText::Attributes caption;
+        caption.color = shell_.weatherLabelColors;
+        AttributedText text(line->text);
+        text.addAttributes(0, line->captionLength, caption);
+        label->setAttributedText(text);
+    }
 }

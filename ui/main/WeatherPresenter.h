@@ -6,12 +6,13 @@
 #include "ui/main/LocationCheck.h"
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/ShellState.h"
+#include "ui/main/WeatherTexts.h"
 #include "weather/HKWeatherObject.h"
 
 #include <memory>
 
 // The weather tab: the refresh button, which spins until the next answer,
-// and the labels of the report. Answers from the weather client's thread
+// the labels of the report and the name of the service it came from. Answers from the weather client's thread
 // are handled on the main run loop; everything else runs there.
 class WeatherPresenter {
 public:
@@ -34,6 +35,8 @@ public:
     void close();
 
 private:
+    void show(const WeatherLines& lines);
+
     platform::RunLoop& loop_;
     const MainScreenViews& views_;
     ShellState& shell_;

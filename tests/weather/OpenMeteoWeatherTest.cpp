@@ -1,0 +1,202 @@
+#include "weather/HKYahooWeather.h"
+
+#include "platform/http/HttpClient.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string answer(const std::string& name)
+{
+    return testsupport::readText(testsupport::fixturePath("openmeteo", name));
+}
+
+// Answers each lookup on the main loop with the placemark the test set,
+// or with an error when it set none.
+class PostingGeocoder : public platform::ReverseGeocoder {
+public:
+    PostingGeocoder(platform::RunLoop& loop, const std::optional<platform::Placemark>& place) : loop_(loop), place_(place) {}
+    void reverseGeocodeLocation(double, double, Completion completion) override
+    {
+        loop_.post([place = place_, completion] {
+            if (place)
+                completion({*place}, std::nullopt);
+            else
+                completion({}, platform::GeocodeError{platform::kGeocodeErrorNetwork, "offline"});
+        });
+    }
+    bool isGeocoding() const override { return false; }
+
+private:
+    platform::RunLoop& loop_;
+    const std::optional<platform::Placemark>& place_;
+};
+
+class Heard : public HKYahooManagerDelegate {
+public:
+    void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(weather));
+        arrived_.notify_all();
+    }
+    // The next call's record; none when it was none or nothing came.
+    std::shared_ptr<const HKWeatherObject> next(platform::ManualRunLoop& loop)
+    {
+        std::unique_lock lock(mutex_);
+        const std::size_t before = calls_.size();
+        lock.unlock();
+        // The geocoder's answer comes on the main loop; the weather's then on a worker.
+        loop.runPending();
+        lock.lock();
+        EXPECT_TRUE(arrived_.wait_for(lock, 10s, [&] { return calls_.size() > before; }));
+        return calls_.size() > before ? calls_[before] : nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::shared_ptr<const HKWeatherObject>> calls_;
+};
+
+class OpenMeteoWeatherTest : public ::testing::Test {
+protected:
+    OpenMeteoWeatherTest()
+    {
+        place.emplace();
+        place->locality = "Zürich";
+        place->administrativeArea = "Zurich";
+        place->country = "Switzerland";
+        services.reverseGeocoders = [this] { return std::make_unique<PostingGeocoder>(loop, place); };
+        services.http = [this](const platform::HttpRequest& request) {
+            {
+                std::lock_guard lock(sentMutex);
+                sent = request;
+            }
+            return platform::HttpClient::get(request);
+        };
+        server.answer(200, answer("forecast-zurich-summer.json"), "application/json");
+        WeatherServiceConfig config;
+        config.backend = WeatherServiceConfig::Backend::OpenMeteo;
+        config.endpointBase = server.baseUrl();
+        config.connectTimeout = 1500ms;
+        config.requestTimeout = 200ms;
+        client = std::make_unique<HKYahooWeather>(services, config);
+        client->setDelegate(&heard);
+    }
+
+    std::shared_ptr<const HKWeatherObject> refresh()
+    {
+        client->refreshInfo();
+        platform::LocationFix fix;
+        fix.latitude = 47.3769;
+        fix.longitude = 8.5417;
+        EXPECT_TRUE(test.sources.back()->deliverFix(fix));
+        return heard.next(loop);
+    }
+
+    testsupport::LoopbackHttpServer server;
+    testsupport::TestServices test;
+    platform::Services& services = test.services;
+    platform::ManualRunLoop& loop = test.loop;
+    testsupport::LogCapture log;
+    std::optional<platform::Placemark> place;
+    std::mutex sentMutex;
+    std::optional<platform::HttpRequest> sent;
+    Heard heard;
+    std::unique_ptr<HKYahooWeather> client;
+};
+
+}  // namespace
+
+TEST_F(OpenMeteoWeatherTest, AReportNamesThePlaceTheGeocoderFound)
+{
+    const auto weather = refresh();
+    ASSERT_TRUE(weather);
+    EXPECT_EQ(weather->locationCity(), "Zürich");
+    EXPECT_EQ(weather->locationCountry(), "Switzerland");
+    EXPECT_EQ(weather->conditionTemp(), "72");
+    EXPECT_EQ(client->getWeather(), weather);
+    EXPECT_EQ(client->attribution(), "Weather data by Open-Meteo.com (CC BY 4.0)");
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].target.rfind("/v1/forecast?latitude=47.38&longitude=8.54&current=", 0), 0u);
+
+    std::lock_guard lock(sentMutex);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->connectTimeout, 1500ms);
+    EXPECT_EQ(sent->totalTimeout, 200ms);
+    EXPECT_EQ(sent->maxBodyBytes, 1024u * 1024u);
+}
+
+TEST_F(OpenMeteoWeatherTest, WithoutAPlaceNameThePositionNamesTheReport)
+{
+    place.reset();
+    const auto weather = refresh();
+    ASSERT_TRUE(weather);
+    EXPECT_EQ(weather->locationCity(), "47.38, 8.54");
+}
+
+TEST_F(OpenMeteoWeatherTest, BadAnswersKeepTheLastReportAndSayWhyInOneLine)
+{
+    const auto good = refresh();
+    ASSERT_TRUE(good);
+    struct Case {
+        int status;
+        std::string body;
+        bool record;  // an empty one
+        std::string logged;
+    };
+    const Case cases[] = {
+        {400, answer("forecast-error.json"), false, "error getWeather: the service refused the request: Latitude"},
+        {502, "<html><body>Bad Gateway</body></html>", false, "error getWeather: answer is not a JSON object"},
+        {200, answer("forecast-zurich-summer.json").substr(0, 300), false, "error getWeather: answer is not a JSON object"},
+        {200, "{\"x\": \"" + std::string(1024 * 1024, 'x') + "\"}", false, "error getWeather: answer body larger than"},
+        {200, answer("forecast-bad-fields.json"), true,
+         "weather answer: missing, not a number or out of range: current.temperature_2m,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        server.answer(c.status, c.body, "application/json");
+        const std::size_t linesBefore = log.lines().size();
+        const auto weather = refresh();
+        EXPECT_EQ(bool(weather), c.record);
+        if (weather)
+            EXPECT_TRUE(weather->isEmpty());
+        else
+            EXPECT_EQ(client->getWeather(), good);
+        const auto lines = log.lines();
+        // "Location didUpdateToLocation", then the reason.
+        ASSERT_EQ(lines.size(), linesBefore + 2);
+        EXPECT_EQ(lines.back().rfind(c.logged, 0), 0u) << lines.back();
+    }
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
+}
+
+TEST_F(OpenMeteoWeatherTest, AnUnknownBackEndIsNoServiceAtAll)
+{
+    WeatherServiceConfig none;
+    none.backend = WeatherServiceConfig::Backend::None;
+    none.endpointBase = server.baseUrl();
+    HKYahooWeather unconfigured(services, none);
+    Heard silent;
+    unconfigured.setDelegate(&silent);
+    unconfigured.refreshInfo();
+    ASSERT_TRUE(test.sources.back()->deliverFix(platform::LocationFix{}));
+    EXPECT_FALSE(silent.next(loop));
+    EXPECT_EQ(log.lines().back(), "error getWeather: no weather service configured");
+    EXPECT_EQ(unconfigured.attribution(), "");
+    EXPECT_TRUE(server.received().empty());
+}

@@ -1,0 +1,94 @@
+#include "ui/main/XdgShareDesktop.h"
+
+#include "platform/Log.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kMaxHandlerNameBytes = 4096;
+
+std::vector<char*> argvOf(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+void XdgShareDesktop::copyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+void XdgShareDesktop::copyImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+
+void XdgShareDesktop::composeMail(const QString& body, const std::filesystem::path& attachment)
+{
+    start({"xdg-email", "--body", body.toStdString(), "--attach", attachment.string()});
+}
+
+bool XdgShareDesktop::canSendText()
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::vector<std::string> arguments = {"xdg-mime", "query", "default", "x-scheme-handler/sms"};
+    std::vector<char*> argv = argvOf(arguments);
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string handler;
+    char buffer[512];
+    ssize_t got = 0;
+    while (!failed && (got = ::read(out[0], buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        if (handler.size() < kMaxHandlerNameBytes)
+            handler.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    if (failed)
+        return false;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && handler.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+void XdgShareDesktop::sendText(const QString& body) { start({"xdg-open", smsLink(body)}); }
+
+std::string XdgShareDesktop::smsLink(const QString& body)
+{
+    return "sms:?body=" + QUrl::toPercentEncoding(body).toStdString();
+}
+
+void XdgShareDesktop::start(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv = argvOf(arguments);
+    pid_t child = 0;
+    if (const int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ)) {
+        platform::log("sharing: cannot start " + arguments[0] + ": " + std::strerror(error));
+        return;
+    }
+    // The handler may stay open for long; its end is collected apart.
+    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+}
