@@ -9,6 +9,7 @@
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
+#include "platform/TileSource.h"
 #include "platform/WorkQueue.h"
 
 #include <chrono>
@@ -63,6 +64,9 @@ struct Services {
 
     HttpFetch http;
 
+    // The map tiles of each map view and look.
+    TileSourceFactory tileSources;
+
     // The compass's calibration and interference state, for the screens.
     CompassStatus* compass = nullptr;
 
@@ -89,6 +93,10 @@ struct Services {
     std::unique_ptr<Accelerometer> makeAccelerometer() const
     {
         return require(accelerometers, "accelerometer factory")();
+    }
+    std::shared_ptr<TileSource> makeTileSource(MapViewKind view, MapLook look) const
+    {
+        return require(tileSources, "tile source factory")(view, look);
     }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
