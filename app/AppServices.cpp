@@ -10,6 +10,7 @@
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
+#include "platform/tiles/basemap/BasemapTileSource.h"
 
 #include <memory>
 
@@ -78,6 +79,10 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     services_.http = platform::HttpClient::get;
+    services_.tileSources = [this](platform::MapViewKind, platform::MapLook look) {
+        return std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin",
+                                                             look);
+    };
 }
 
 // A request still running ends before the loop and the services it posts to.

@@ -23,6 +23,12 @@ std::string describe(const CommandLine& line)
                             std::to_string(static_cast<int>(line.screen.scale));
         if (line.screenshotFile)
             shown += " shot " + *line.screenshotFile + " after " + std::to_string(line.screenshotAfterSeconds);
+        if (line.tab)
+            shown += " tab " + std::to_string(static_cast<int>(*line.tab));
+        if (line.mapProvider)
+            shown += *line.mapProvider == CommandLine::MapProvider::Google ? " google" : " platform";
+        if (line.mapType)
+            shown += " type " + std::to_string(*line.mapType);
         return shown;
     }
     if (line.location.kind == LocationOption::Kind::Demo)
@@ -78,6 +84,12 @@ TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
         {{"--scale"}, "error"},
         {{"--after", "-1"}, "error"},
         {{"--readout", "--screenshot", "main.png"}, "error"},
+        {{"--tab", "map", "--map", "google", "--map-type", "3"}, "windowed 375x667@2 tab 1 google type 3"},
+        {{"--tab", "weather", "--map", "platform", "--map-type", "0"}, "windowed 375x667@2 tab 2 platform type 0"},
+        {{"--tab", "settings"}, "error"},
+        {{"--map", "osm"}, "error"},
+        {{"--map-type", "5"}, "error"},
+        {{"--map-type", "12"}, "error"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string joined;
