@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/tiles/basemap/BasemapRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -27,18 +28,18 @@ std::shared_ptr<const BasemapData> dataOf(const std::filesystem::path& file)
 
 }  // namespace
 
-BasemapTileSource::BasemapTileSource(const Services& services, std::filesystem::path file, MapLook look)
-    : services_(services), file_(std::move(file)), look_(look)
+BasemapTileSource::BasemapTileSource(const Services& services, std::filesystem::path file, MapLook look, int pixels)
+    : services_(services), file_(std::move(file)), look_(look), pixels_(std::clamp(pixels, 64, 1024))
 {
 }
 
 void BasemapTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
 {
-    services_.work().post([file = file_, look = look_, key, cancelled = std::move(cancelled), done = std::move(done)] {
+    services_.work().post([file = file_, look = look_, pixels = pixels_, key, cancelled = std::move(cancelled), done = std::move(done)] {
         if (cancelled())
             return;
         const auto data = dataOf(file);
-        const QImage image = BasemapRenderer::render(data.get(), key, look);
+        const QImage image = BasemapRenderer::render(data.get(), key, look, pixels);
         Tile tile;
         tile.status = Tile::Status::Ready;
         tile.size = image.width();

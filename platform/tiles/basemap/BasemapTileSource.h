@@ -14,8 +14,9 @@ class BasemapTileSource final : public TileSource {
 public:
     static constexpr int kMaxZoom = 14;
 
-    // `services` outlive the source.
-    BasemapTileSource(const Services& services, std::filesystem::path file, MapLook look);
+    // `services` outlive the source; tiles are `pixels` across (256 per
+    // 256 points times the screen's pixels per point).
+    BasemapTileSource(const Services& services, std::filesystem::path file, MapLook look, int pixels = 256);
 
     void request(TileKey key, std::function<bool()> cancelled, Done done) override;
     int maxZoom() const override { return kMaxZoom; }
@@ -25,6 +26,7 @@ private:
     const Services& services_;
     std::filesystem::path file_;
     MapLook look_;
+    int pixels_;
 };
 
 }  // namespace platform
