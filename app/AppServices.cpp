@@ -16,8 +16,13 @@
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
+#include "platform/FallbackTileSource.h"
+#include "platform/tiles/basemap/BasemapTileSource.h"
+#include "platform/tiles/mbtiles/MbtilesTileSource.h"
+#include "platform/tiles/xyz/XyzTileSource.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -117,10 +122,57 @@ WeatherServiceConfig weatherConfig(const ServiceSettings& settings)
     return weather;
 }
 
+// The services file's name of a view's type.
+std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
+{
+    using platform::MapLook;
+    if (view == platform::MapViewKind::Platform)
+        return look == MapLook::Satellite ? "platform.satellite" : look == MapLook::Hybrid ? "platform.hybrid"
+                                                                                            : "platform.standard";
+    switch (look) {
+    case MapLook::Satellite: return "google.satellite";
+    case MapLook::Hybrid: return "google.hybrid";
+    case MapLook::Terrain: return "google.terrain";
+    case MapLook::Standard: break;
+    }
+    return "google.normal";
+}
+
 }  // namespace
 
+// The offline map of the look, or the source the services file names for
+// the view's type with the offline map standing in for what it lacks.
+std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapViewKind view,
+                                                                  platform::MapLook look)
+{
+    const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
+    auto basemap =
+        std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
+    const std::string key = tileSettingsKey(view, look);
+    const auto named = tileSettings_.tiles.find(key);
+    if (named == tileSettings_.tiles.end() || named->second.kind == "basemap")
+        return basemap;
+    const TileSourceSettings& chosen = named->second;
+    std::shared_ptr<platform::TileSource> first;
+    if (chosen.kind == "xyz") {
+        if (!tileCache_)
+            tileCache_ = std::make_shared<platform::TileCache>(services_.folders.cache / platform::kApplicationName /
+                                                                   "tiles.sqlite",
+                                                               tileSettings_.tileCacheBytes, tileSettings_.tileExpiry);
+        first = std::make_shared<platform::XyzTileSource>(
+            services_, platform::XyzServer{chosen.url, chosen.attribution, chosen.maxZoom}, tileHosts_, tileCache_);
+    } else if (chosen.kind == "mbtiles") {
+        first = std::make_shared<platform::MbtilesTileSource>(services_, chosen.file, chosen.attribution);
+    } else {
+        platform::log("tiles: " + key + " names the unknown kind \"" + chosen.kind.substr(0, 40) +
+                      "\"; the offline map stands in");
+        return basemap;
+    }
+    return std::make_shared<platform::FallbackTileSource>(first, basemap);
+}
+
 AppServices::AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop)
-    : weather_(weatherConfig(settings))
+    : weather_(weatherConfig(settings)), tileSettings_(settings)
 {
     services_.mainLoop = &loop;
     services_.workQueue = &work_;
@@ -145,6 +197,9 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;
+    services_.tileSources = [this](platform::MapViewKind view, platform::MapLook look) {
+        return makeTileSource(view, look);
+    };
 }
 
 // A request still running ends before the loop and the services it posts to.

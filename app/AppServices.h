@@ -8,6 +8,8 @@
 #include "app/LocationChooser.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
+#include "platform/tiles/xyz/TileCache.h"
+#include "platform/tiles/xyz/TileHosts.h"
 #include "weather/WeatherServiceConfig.h"
 
 #include <memory>
@@ -29,6 +31,8 @@ public:
     LocationChooser& locations() { return *locations_; }
 
 private:
+    std::shared_ptr<platform::TileSource> makeTileSource(platform::MapViewKind view, platform::MapLook look);
+
     // Before any worker exists, and after the last has ended.
     platform::CurlGlobal curl_;
     platform::WorkQueue work_{4};
@@ -37,6 +41,9 @@ private:
     std::unique_ptr<platform::MagneticDeclination> magneticModel_;
     std::unique_ptr<LocationChooser> locations_;
     std::unique_ptr<HeadingChooser> headings_;
+    ServiceSettings tileSettings_;
+    std::shared_ptr<platform::TileHosts> tileHosts_ = std::make_shared<platform::TileHosts>();
+    std::shared_ptr<platform::TileCache> tileCache_;
 };
 
 // The command line's services over the settings file's.

@@ -9,7 +9,7 @@ const char* const kUsage =
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
-    "                    [--tab compass|map|weather]\n"
+    "                    [--tab compass|map|weather] [--map platform|google] [--map-type N]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -28,6 +28,10 @@ const char* const kUsage =
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
+    "  --tab        the tab shown after the launch (default compass)\n"
+    "  --map        the map in front, kept as the choice of its button would be\n"
+    "  --map-type   the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid;\n"
+    "               google 1 normal, 2 satellite, 3 terrain, 4 hybrid\n"
     "  --data-dir   where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build\n"
     "               tree, then share/fieldcompass under the install prefix and $XDG_DATA_DIRS)\n"
     "  Services and the weather consumer key are also read from\n"
@@ -137,7 +141,7 @@ namespace {
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after", "--tab"}) {
+                              "--screenshot", "--after", "--tab", "--map", "--map-type"}) {
         if (option == known)
             return true;
     }
@@ -191,9 +195,21 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
             line.error = "--scale: not a positive number: " + value;
     } else if (option == "--tab") {
         if (value == "compass" || value == "map" || value == "weather")
-            line.tab = value;
+            line.tab = value == "compass" ? CommandLine::Tab::Compass
+                       : value == "map"   ? CommandLine::Tab::Map
+                                          : CommandLine::Tab::Weather;
         else
             line.error = "--tab: not compass, map or weather: " + value;
+    } else if (option == "--map") {
+        if (value == "platform" || value == "google")
+            line.mapProvider = value == "google" ? CommandLine::MapProvider::Google : CommandLine::MapProvider::Platform;
+        else
+            line.error = "--map: not platform or google: " + value;
+    } else if (option == "--map-type") {
+        if (value.size() == 1 && value[0] >= '0' && value[0] <= '4')
+            line.mapType = value[0] - '0';
+        else
+            line.error = "--map-type: not a type from 0 to 4: " + value;
     } else if (option == "--screenshot") {
         line.screenshotFile = value;
     } else if (option == "--after") {

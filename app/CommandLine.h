@@ -42,9 +42,14 @@ struct CommandLine {
     // offscreen picture of the window taken after a while instead of a run.
     platform::Screen screen;
     std::optional<std::string> screenshotFile;
-    // The tab in front after the launch: "compass", "map" or "weather".
-    std::string tab = "compass";
     double screenshotAfterSeconds = 3;
+    // After the launch, as if tapped: the tab shown, the map provider in
+    // front (stored like a tap), and that map's type in its own numbering.
+    enum class Tab { Compass, Map, Weather };
+    std::optional<Tab> tab;
+    enum class MapProvider { Platform, Google };
+    std::optional<MapProvider> mapProvider;
+    std::optional<int> mapType;
     // Services, over what the settings file says (the consumer key is only
     // ever read from that file: a command line is visible to everyone).
     std::optional<std::string> weatherEndpoint;

@@ -38,6 +38,45 @@ bool isHost(const std::string& host)
     return !host.empty() && host.size() <= 253 && host.find_first_not_of(kHostCharacters) == std::string::npos;
 }
 
+// A number of the section within [low, high], else the fallback.
+double number(const nlohmann::json& section, const char* key, double low, double high, double fallback)
+{
+    const auto value = section.find(key);
+    if (value == section.end() || !value->is_number())
+        return fallback;
+    const double n = value->get<double>();
+    return n >= low && n <= high ? n : fallback;
+}
+
+void readTiles(const nlohmann::json& document, ServiceSettings& settings)
+{
+    const auto tiles = document.find("tiles");
+    if (tiles == document.end() || !tiles->is_object())
+        return;
+    for (const char* view : {"platform", "google"}) {
+        const auto types = tiles->find(view);
+        if (types == tiles->end() || !types->is_object())
+            continue;
+        for (const auto& [type, entry] : types->items()) {
+            if (!entry.is_object())
+                continue;
+            TileSourceSettings source;
+            source.kind = text(*types, type.c_str(), "kind");
+            source.url = text(*types, type.c_str(), "url");
+            source.file = text(*types, type.c_str(), "file");
+            source.attribution = text(*types, type.c_str(), "attribution");
+            source.maxZoom = static_cast<int>(number(entry, "maxZoom", 0, 22, 19));
+            settings.tiles[std::string(view) + "." + type] = source;
+        }
+    }
+    const auto cache = tiles->find("cache");
+    if (cache != tiles->end() && cache->is_object()) {
+        settings.tileCacheBytes =
+            static_cast<std::uint64_t>(number(*cache, "maxMegabytes", 1, 100'000, 200)) * 1024 * 1024;
+        settings.tileExpiry = std::chrono::hours(static_cast<int>(24 * number(*cache, "expiryDays", 0, 3650, 30)));
+    }
+}
+
 bool readableByOthers(const std::filesystem::path& file)
 {
     struct stat status {};
@@ -84,6 +123,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
                       + kDefaultMapLinkHost);
     settings.weatherEnvironmentHost = text(document, "weather", "environmentHost");
     settings.geocoderUrl = text(document, "geocoder", "url");
+    readTiles(document, settings);
     std::string key = text(document, "weather", "consumerKey");
     if (!key.empty() && readableByOthers(file)) {
         platform::log("ServiceSettings: " + file.string()

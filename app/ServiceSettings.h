@@ -2,7 +2,10 @@
 
 #include "weather/WeatherServiceConfig.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,10 +14,20 @@ inline constexpr const char* kOpenMeteoEndpoint = "https://api.open-meteo.com";
 // A web map that answers "/maps?q=LAT,LNG" with a map of that place.
 inline constexpr const char* kDefaultMapLinkHost = "maps.google.com";
 
-// Where the app's network services are: the weather service and, optionally,
-// a Nominatim-compatible reverse geocoder (without one, addresses come from
-// the shipped place list), and the web map of shared position links. Of the
-// query service nothing is built in.
+// Where one map type's tiles come from: "basemap" (the offline map), "xyz"
+// (a tile server's URL template with {z}, {x}, {y}) or "mbtiles" (a file).
+struct TileSourceSettings {
+    std::string kind;
+    std::string url;
+    std::string file;
+    std::string attribution;
+    int maxZoom = 19;
+};
+
+// Where the app's network services are: the weather service, optionally a
+// Nominatim-compatible reverse geocoder (without one, addresses come from
+// the shipped place list), the web map of shared position links and the map
+// tiles. Of the query service nothing is built in.
 struct ServiceSettings {
     // "yahoo" (the query service, the default) or "open-meteo".
     WeatherServiceConfig::Backend weatherBackend = WeatherServiceConfig::Backend::Yahoo;
@@ -23,12 +36,22 @@ struct ServiceSettings {
     std::string weatherConsumerKey;
     std::string geocoderUrl;             // empty: the offline geocoder
     std::string mapLinkHost = kDefaultMapLinkHost;  // a host name, optionally with a port
+    // By view and type: "platform.standard", "platform.satellite",
+    // "platform.hybrid", "google.normal", "google.satellite",
+    // "google.terrain", "google.hybrid"; a type not named has the basemap.
+    std::map<std::string, TileSourceSettings> tiles;
+    std::uint64_t tileCacheBytes = 200ull * 1024 * 1024;
+    std::chrono::seconds tileExpiry = std::chrono::hours(24 * 30);
 };
 
 // The settings file under the user's settings root `config`:
 // <config>/fieldcompass/services.json, e.g.
 //   {"weather": {"backend": "yahoo", "endpoint": "...", "environmentHost": "...", "consumerKey": "..."},
-//    "geocoder": {"url": "..."}, "maps": {"linkHost": "..."}}
+//    "geocoder": {"url": "..."}, "maps": {"linkHost": "..."},
+//    "tiles": {"google": {"satellite": {"kind": "xyz", "url": "https://.../{z}/{x}/{y}.png",
+//                                       "attribution": "...", "maxZoom": 19}},
+//              "platform": {"standard": {"kind": "mbtiles", "file": "/path/map.mbtiles"}},
+//              "cache": {"maxMegabytes": 200, "expiryDays": 30}}}
 // Open-Meteo needs no more than {"weather": {"backend": "open-meteo"}}; its
 // endpoint defaults to the public one. An unknown back-end name leaves no
 // weather service, with one log line.

@@ -21,11 +21,20 @@ void openFolder(const std::filesystem::path& folder)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-void showTab(const MainWindow& window, const std::string& tab)
+// The command line's tab and map, as the user's taps would set them.
+void applyStartView(ViewController& vc, const CommandLine& line)
 {
-    const MainScreenViews& views = window.rootViewController()->viewControllers().front()->views();
-    PointButton* button = tab == "map" ? views.btnMap : tab == "weather" ? views.btnWeather : views.btnCompass;
-    button->tap();
+    const MainScreenViews& v = vc.views();
+    if (line.mapProvider)
+        vc.btnChangeMapType(*line.mapProvider == CommandLine::MapProvider::Google ? v.btnGoogleMap : v.btnIosMap);
+    if (line.mapType && vc.isGoogleMap())
+        v.googleMap->setMapType(*line.mapType);
+    else if (line.mapType)
+        v.map->setMapType(*line.mapType);
+    if (line.tab)
+        vc.btnTabTap(*line.tab == CommandLine::Tab::Map       ? v.btnMap
+                     : *line.tab == CommandLine::Tab::Weather ? v.btnWeather
+                                                              : v.btnCompass);
 }
 
 }  // namespace
@@ -45,7 +54,7 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
     {
         AppDelegate delegate(app.services(), app.weather());
         delegate.application();
-        showTab(*delegate.window(), line.tab);
+        applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
         if (line.screenshotFile) {
             const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
                 std::chrono::duration<double>(line.screenshotAfterSeconds));

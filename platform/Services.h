@@ -12,6 +12,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
 #include "platform/Torch.h"
+#include "platform/TileSource.h"
 #include "platform/WorkQueue.h"
 
 #include <chrono>
@@ -71,6 +72,9 @@ struct Services {
 
     HttpFetch http;
 
+    // The map tiles of each map view and look.
+    TileSourceFactory tileSources;
+
     // The compass's calibration and interference state, for the screens.
     CompassStatus* compass = nullptr;
 
@@ -107,6 +111,10 @@ struct Services {
     }
     std::unique_ptr<Torch> makeTorch() const { return require(torches, "torch factory")(); }
     std::unique_ptr<AudioSource> makeAudioSource() const { return require(audioSources, "audio source factory")(); }
+    std::shared_ptr<TileSource> makeTileSource(MapViewKind view, MapLook look) const
+    {
+        return require(tileSources, "tile source factory")(view, look);
+    }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
 

@@ -23,6 +23,12 @@ std::string describe(const CommandLine& line)
                             std::to_string(static_cast<int>(line.screen.scale));
         if (line.screenshotFile)
             shown += " shot " + *line.screenshotFile + " after " + std::to_string(line.screenshotAfterSeconds);
+        if (line.tab)
+            shown += " tab " + std::to_string(static_cast<int>(*line.tab));
+        if (line.mapProvider)
+            shown += *line.mapProvider == CommandLine::MapProvider::Google ? " google" : " platform";
+        if (line.mapType)
+            shown += " type " + std::to_string(*line.mapType);
         return shown;
     }
     if (line.location.kind == LocationOption::Kind::Demo)
@@ -78,6 +84,12 @@ TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
         {{"--scale"}, "error"},
         {{"--after", "-1"}, "error"},
         {{"--readout", "--screenshot", "main.png"}, "error"},
+        {{"--tab", "map", "--map", "google", "--map-type", "3"}, "windowed 375x667@2 tab 1 google type 3"},
+        {{"--tab", "weather", "--map", "platform", "--map-type", "0"}, "windowed 375x667@2 tab 2 platform type 0"},
+        {{"--tab", "settings"}, "error"},
+        {{"--map", "osm"}, "error"},
+        {{"--map-type", "5"}, "error"},
+        {{"--map-type", "12"}, "error"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string joined;
@@ -168,13 +180,4 @@ TEST(CommandLine, ParsesTheCamera)
             line.error ? "error" : std::string(kinds[int(line.camera.kind)]) + " " + line.camera.path;
         EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
     }
-}
-
-TEST(CommandLine, ChoosesTheTabInFront)
-{
-    EXPECT_EQ(parseCommandLine({}).tab, "compass");
-    for (const char* tab : {"compass", "map", "weather"})
-        EXPECT_EQ(parseCommandLine({"--tab", tab}).tab, tab);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--tab", "Weather"}, {"--tab"}})
-        EXPECT_TRUE(parseCommandLine(bad).error);
 }

@@ -114,3 +114,30 @@ TEST_F(ServiceSettingsTest, MapLinkHostIsAHostOrTheDefault)
     for (const auto& [file, host] : cases)
         EXPECT_EQ(loadServiceSettings(write(file)).mapLinkHost, host) << file;
 }
+
+TEST_F(ServiceSettingsTest, TileSourcesByViewAndTypeWithTheCacheBounded)
+{
+    const ServiceSettings settings = loadServiceSettings(write(R"({"tiles": {
+        "google": {"satellite": {"kind": "xyz", "url": "https://tiles.test/{z}/{x}/{y}.jpg", "attribution": "Sky",
+                                 "maxZoom": 17},
+                   "terrain": {"kind": "teleport", "maxZoom": 99},
+                   "hybrid": "xyz"},
+        "platform": {"standard": {"kind": "mbtiles", "file": "/maps/alps.mbtiles"}},
+        "cache": {"maxMegabytes": 50, "expiryDays": -3}}})"));
+    ASSERT_EQ(settings.tiles.size(), 3u);
+    const auto& sky = settings.tiles.at("google.satellite");
+    EXPECT_EQ(sky.kind, "xyz");
+    EXPECT_EQ(sky.url, "https://tiles.test/{z}/{x}/{y}.jpg");
+    EXPECT_EQ(sky.attribution, "Sky");
+    EXPECT_EQ(sky.maxZoom, 17);
+    // An unknown kind is kept for the app to refuse; a zoom out of range is the default.
+    EXPECT_EQ(settings.tiles.at("google.terrain").kind, "teleport");
+    EXPECT_EQ(settings.tiles.at("google.terrain").maxZoom, 19);
+    EXPECT_EQ(settings.tiles.at("platform.standard").file, "/maps/alps.mbtiles");
+    EXPECT_EQ(settings.tileCacheBytes, 50u * 1024 * 1024);
+    EXPECT_EQ(settings.tileExpiry, std::chrono::hours(24 * 30));
+
+    const ServiceSettings none = loadServiceSettings(write(R"({"tiles": []})"));
+    EXPECT_TRUE(none.tiles.empty());
+    EXPECT_EQ(none.tileCacheBytes, 200u * 1024 * 1024);
+}

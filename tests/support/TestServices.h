@@ -3,6 +3,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
+#include "tests/support/FakeTileSource.h"
 #include "tests/support/ScriptedLocationSource.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace testsupport {
 
 // Services on the manual run loop, with a work queue of their own and a
 // scripted location source, reachable by the test, for every location
-// manager made. Tests set further parts on `services` as they need them.
+// manager made, and a fake tile source for every map look. Tests set further parts on `services` as they need them.
 struct TestServices {
     TestServices()
     {
@@ -23,6 +24,11 @@ struct TestServices {
             sources.push_back(source.get());
             return source;
         };
+        services.tileSources = [this](platform::MapViewKind view, platform::MapLook look) {
+            auto source = std::make_shared<FakeTileSource>(view, look);
+            tiles.push_back(source);
+            return source;
+        };
     }
     TestServices(const TestServices&) = delete;
     TestServices& operator=(const TestServices&) = delete;
@@ -30,6 +36,7 @@ struct TestServices {
     platform::ManualRunLoop loop;
     platform::WorkQueue work{2};
     std::vector<platform::ScriptedLocationSource*> sources;
+    std::vector<std::shared_ptr<FakeTileSource>> tiles;
     platform::Services services;
 };
 

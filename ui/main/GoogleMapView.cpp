@@ -11,7 +11,7 @@ void GoogleMapView::provideAPIKey(const std::string& key) { registeredKey = key;
 std::string GoogleMapView::apiKey() { return registeredKey; }
 
 GoogleMapView::GoogleMapView(const platform::Services& services, QWidget* parent)
-    : TileMapView(services, parent)
+    : TileMapView(services, platform::MapViewKind::Google, parent)
 {
     setMapType(kNormal);
 }
@@ -19,18 +19,21 @@ GoogleMapView::GoogleMapView(const platform::Services& services, QWidget* parent
 void GoogleMapView::setMapType(int32_t type)
 {
     mapType_ = type;
+    // A type of no look of its own keeps the look in force.
     switch (type) {
+    case kNormal:
+        setLook(platform::MapLook::Standard);
+        break;
     case kSatellite:
-        setBackdrop(QColor(40, 52, 46), QColor(120, 140, 125));
+        setLook(platform::MapLook::Satellite);
         break;
     case kHybrid:
-        setBackdrop(QColor(40, 52, 46), QColor(240, 225, 140));
+        setLook(platform::MapLook::Hybrid);
         break;
     case kTerrain:
-        setBackdrop(QColor(222, 230, 205), QColor(150, 165, 130));
+        setLook(platform::MapLook::Terrain);
         break;
     default:
-        setBackdrop(QColor(236, 236, 232), QColor(165, 170, 175));
         break;
     }
 }

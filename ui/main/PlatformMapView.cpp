@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 PlatformMapView::PlatformMapView(const platform::Services& services, QWidget* parent)
-    : TileMapView(services, parent)
+    : TileMapView(services, platform::MapViewKind::Platform, parent)
 {
 }
 
@@ -17,12 +17,13 @@ void PlatformMapView::setUserTrackingMode(MapUserTrackingMode mode, bool animate
 void PlatformMapView::setMapType(int32_t type)
 {
     mapType_ = type;
-    if (type == kSatellite)
-        setBackdrop(QColor(46, 58, 50), QColor(120, 140, 125));
+    // A type of no look of its own keeps the look in force.
+    if (type == kStandard)
+        setLook(platform::MapLook::Standard);
+    else if (type == kSatellite)
+        setLook(platform::MapLook::Satellite);
     else if (type == kHybrid)
-        setBackdrop(QColor(46, 58, 50), QColor(235, 220, 150));
-    else
-        setBackdrop(QColor(238, 234, 222), QColor(170, 160, 140));
+        setLook(platform::MapLook::Hybrid);
 }
 
 void PlatformMapView::setCenterCoordinate(MapCoordinate center, bool animated)

@@ -1,13 +1,32 @@
 #include "ui/main/TileMapView.h"
 
-#include "ui/main/MapGrid.h"
-
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-TileMapView::TileMapView(const platform::Services& services, QWidget* parent)
-    : PointView(parent), services_(services)
+namespace {
+
+// The sea of each look, shown where no tile has arrived.
+QColor backdropOf(platform::MapLook look)
+{
+    switch (look) {
+    case platform::MapLook::Satellite:
+    case platform::MapLook::Hybrid:
+        return {11, 29, 58};
+    case platform::MapLook::Terrain:
+        return {163, 204, 222};
+    case platform::MapLook::Standard:
+        break;
+    }
+    return {170, 211, 223};
+}
+
+}  // namespace
+
+TileMapView::TileMapView(const platform::Services& services, platform::MapViewKind kind, QWidget* parent)
+    : PointView(parent), services_(services), tiles_(services, kind, [this] { update(); }),
+      backdrop_(backdropOf(tiles_.look()))
 {
 }
 
@@ -60,23 +79,39 @@ void TileMapView::moveCamera(const MercatorCamera& camera, bool animated)
     cameraChanged(animated);
 }
 
-void TileMapView::setBackdrop(QColor ground, QColor grid)
+void TileMapView::setLook(platform::MapLook look)
 {
-    ground_ = ground;
-    grid_ = grid;
+    tiles_.setLook(look);
+    backdrop_ = backdropOf(look);
     update();
 }
 
 void TileMapView::paintInPoints(QPainter& painter)
 {
-    painter.fillRect(bounds(), ground_);
-    MapGrid::draw(painter, camera_, grid_);
+    tiles_.draw(painter, camera_, backdrop_);
     if (user_ && isUserCoordinateShown()) {
         const QPointF at = camera_.pointForCoordinate(*user_);
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(QColor(0, 122, 255));
         painter.drawEllipse(at, 7, 7);
     }
+    drawAttribution(painter);
+}
+
+void TileMapView::drawAttribution(QPainter& painter)
+{
+    const QString credit = QString::fromStdString(tiles_.attribution());
+    if (credit.isEmpty())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(credit) + 8, metrics.height() + 2);
+    const QRectF corner(QPointF(bounds().width() - size.width(), bounds().height() - size.height()), size);
+    painter.fillRect(corner, QColor(255, 255, 255, 170));
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(corner, Qt::AlignCenter, credit);
 }
 
 void TileMapView::mousePressEvent(QMouseEvent* event)

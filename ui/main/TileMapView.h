@@ -3,20 +3,21 @@
 #include "platform/Services.h"
 #include "ui/kit/PointView.h"
 #include "ui/logic/MercatorCamera.h"
+#include "ui/main/MapTiles.h"
 
 #include <QColor>
 
 #include <memory>
 #include <optional>
 
-// A Web Mercator map surface: a plain background with a coordinate grid,
-// the user's position as a dot, dragging and wheel zoom. The two map APIs of
-// the main screen are built on it; they learn of every camera change through
-// cameraChanged(). Its location managers come from `services`, which
-// outlive it.
+// A Web Mercator map surface: the tiles of the services' source for the
+// view and its look, their credit in a corner, the user's position as a dot,
+// dragging and wheel zoom. The two map APIs of the main screen are built on
+// it; they learn of every camera change through cameraChanged(). Its
+// location managers and tiles come from `services`, which outlive it.
 class TileMapView : public PointView, private platform::LocationSourceDelegate {
 public:
-    explicit TileMapView(const platform::Services& services, QWidget* parent = nullptr);
+    TileMapView(const platform::Services& services, platform::MapViewKind kind, QWidget* parent = nullptr);
     ~TileMapView() override;
 
     // The camera's viewport is the frame's size.
@@ -32,10 +33,13 @@ public:
     void setGesturesPan(bool enabled) { panEnabled_ = enabled; }
     bool gesturesPan() const { return panEnabled_; }
 
+    const MapTiles& tiles() const { return tiles_; }
+
 protected:
     // Changes the camera and reports it; `animated` is passed on.
     void moveCamera(const MercatorCamera& camera, bool animated);
-    void setBackdrop(QColor ground, QColor grid);
+    // The tiles of a look, over its colour where none has arrived yet.
+    void setLook(platform::MapLook look);
 
     virtual void cameraChanged(bool animated) = 0;
     virtual void userCoordinateChanged() {}
@@ -48,6 +52,7 @@ protected:
 
 private:
     void locationUpdated(const platform::LocationFix* fix) override;
+    void drawAttribution(QPainter& painter);
 
     const platform::Services& services_;
     MercatorCamera camera_;
@@ -55,6 +60,6 @@ private:
     std::unique_ptr<platform::LocationSource> source_;
     bool panEnabled_ = true;
     std::optional<QPointF> dragFrom_;
-    QColor ground_{238, 234, 222};
-    QColor grid_{170, 160, 140};
+    MapTiles tiles_;
+    QColor backdrop_;
 };

@@ -75,3 +75,44 @@ TEST_F(MainScreenTest, FirstZoomCentresBothMapsOnTheUser)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, PlatformZoomOutStopsAtTheWholeWorldAndNoLocationMeansZeroZero)
+{
+    launch();
+    // 100 x 120 degrees doubled: each span stops at 180 (the view then fits
+    // the larger of the two to its shape).
+    views().map->setRegion({{0, 0}, {100, 120}}, false);
+    const MapRegion before = views().map->region();
+    vc->btnZoomOutTap(nullptr);
+    const MapRegion after = views().map->region();
+    EXPECT_EQ(after.center, before.center);
+    EXPECT_GT(after.span.longitudeDelta, before.span.longitudeDelta);
+    EXPECT_LE(std::max(after.span.latitudeDelta, after.span.longitudeDelta), 360.0);
+
+    // No fix yet: the first zoom and the location button go to (0, 0).
+    loop.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(views().googleMap->camera().target, (MapCoordinate{0, 0}));
+    EXPECT_EQ(views().map->centerCoordinate(), (MapCoordinate{0, 0}));
+    views().map->setCenterCoordinate({10, 10}, false);
+    vc->btnCurrentLocationTap(nullptr);
+    EXPECT_EQ(views().map->centerCoordinate(), (MapCoordinate{0, 0}));
+}
+
+TEST_F(MainScreenTest, OnlyTheMapInFrontMovesTheReadouts)
+{
+    launch();
+    loop.advance(std::chrono::milliseconds(1500));
+    views().map->setCenterCoordinate({47.0, 8.0}, false);
+    const QString shown = views().lblLat1->text();
+    views().googleMap->setCamera(GoogleCameraPosition::cameraWithLatitude(-33.0, 151.0, 10));
+    EXPECT_EQ(views().lblLat1->text(), shown);
+    vc->btnChangeMapType(views().btnGoogleMap);
+    const QString google = views().lblLat1->text();
+    EXPECT_NE(google, shown);
+    views().map->setCenterCoordinate({10.0, 10.0}, false);
+    EXPECT_EQ(views().lblLat1->text(), google);
+}
+
+}  // namespace

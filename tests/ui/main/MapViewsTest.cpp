@@ -103,3 +103,84 @@ TEST_F(MapViews, GoogleMapCameraProjectionAndCentre)
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of the map's middle pixel once drawn.
+QColor middleColour(TileMapView& map)
+{
+    const QImage picture = map.grab().toImage();
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+TEST_F(MapViews, EachTypeDrawsItsOwnTilesAndAnAncestorStandsInMeanwhile)
+{
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 256, 256});
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(46, 7, 4));
+    middleColour(googleMap);
+    fakes.loop.runPending();
+    EXPECT_EQ(middleColour(googleMap).rgba(), testsupport::FakeTileSource::colourOf(platform::MapLook::Standard));
+
+    const struct {
+        int32_t type;
+        platform::MapLook look;
+    } types[] = {{GoogleMapView::kSatellite, platform::MapLook::Satellite},
+                 {GoogleMapView::kTerrain, platform::MapLook::Terrain},
+                 {GoogleMapView::kHybrid, platform::MapLook::Hybrid}};
+    for (const auto& t : types) {
+        googleMap.setMapType(t.type);
+        middleColour(googleMap);
+        fakes.loop.runPending();
+        EXPECT_EQ(middleColour(googleMap).rgba(), testsupport::FakeTileSource::colourOf(t.look)) << t.type;
+        EXPECT_EQ(fakes.tiles.back()->view, platform::MapViewKind::Google);
+    }
+    // A type with no look keeps the tiles in force.
+    const std::size_t sourcesMade = fakes.tiles.size();
+    googleMap.setMapType(9);
+    EXPECT_EQ(fakes.tiles.size(), sourcesMade);
+
+    // Zoomed in with the source holding back: the zoom-4 tile, scaled up,
+    // fills the view until the new tiles arrive; nothing waits for them.
+    fakes.tiles.back()->held = true;
+    googleMap.animateToZoom(6);
+    EXPECT_EQ(middleColour(googleMap).rgba(), testsupport::FakeTileSource::colourOf(platform::MapLook::Hybrid));
+    EXPECT_GT(googleMap.tiles().pendingCount(), 0u);
+    EXPECT_GT(fakes.tiles.back()->answerHeld(), 0);
+    fakes.loop.runPending();
+    EXPECT_EQ(googleMap.tiles().pendingCount(), 0u);
+    EXPECT_EQ(googleMap.tiles().attribution(), "Fake tiles");
+}
+
+TEST_F(MapViews, UnreadableTilesLeaveTheBackdropAndTilesScrolledAwayAreNotFetched)
+{
+    PlatformMapView map(services, &parent);
+    map.setFrame({0, 0, 256, 256});
+    map.setRegion({{0, 0}, {10, 10}}, false);
+    auto& source = *fakes.tiles.back();
+    source.held = true;
+    middleColour(map);
+    ASSERT_FALSE(source.waiting.empty());
+    // Panned far away before any answer: the first tiles are no longer wanted.
+    map.setCenterCoordinate({60, 100}, false);
+    middleColour(map);
+    int wanted = 0;
+    for (auto& request : source.waiting)
+        wanted += request.cancelled() ? 0 : 1;
+    EXPECT_GT(wanted, 0);
+    EXPECT_LT(wanted, static_cast<int>(source.waiting.size()));
+
+    // Garbage where a PNG should be: the backdrop shows, no crash.
+    for (auto& request : source.waiting) {
+        platform::Tile garbage;
+        garbage.status = platform::Tile::Status::Ready;
+        garbage.encoded = "\x89PNG but not really";
+        request.done(garbage);
+    }
+    source.waiting.clear();
+    fakes.loop.runPending();
+    EXPECT_NE(middleColour(map).rgba(), testsupport::FakeTileSource::colourOf(platform::MapLook::Standard));
+    EXPECT_EQ(map.tiles().pendingCount(), 0u);
+}
+
+}  // namespace

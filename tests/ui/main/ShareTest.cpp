@@ -80,6 +80,8 @@ TEST_F(ShareTest, ShareShowsTheTextAndAPictureOfTheMapInFront)
     launchAt({10.5, -2.25});
     views().lblAddress->setText("Main Street 1");
     // The two maps draw apart, so the picture tells which one it shows.
+    views().googleMap->setMapType(2);
+    loop.runPending();
     ASSERT_NE(views().map->grab().toImage().convertToFormat(QImage::Format_ARGB32),
               views().googleMap->grab().toImage().convertToFormat(QImage::Format_ARGB32));
     for (PointButton* provider : {views().btnIosMap, views().btnGoogleMap}) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/TileSource.h"
+
+#include <memory>
+
+namespace platform {
+
+// A source with a stand-in: a tile the first has not (missing, failed, or a
+// zoom past its last) comes from the second, so the map never shows a hole
+// where the offline map could draw. Attribution and zooms are the first's.
+class FallbackTileSource final : public TileSource {
+public:
+    FallbackTileSource(std::shared_ptr<TileSource> first, std::shared_ptr<TileSource> standIn);
+
+    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    int maxZoom() const override { return first_->maxZoom(); }
+    std::string attribution() const override { return first_->attribution(); }
+
+private:
+    std::shared_ptr<TileSource> first_;
+    std::shared_ptr<TileSource> standIn_;
+};
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#include "platform/tiles/basemap/BasemapData.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMagic{"FCBASE1\0", 8};
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr double kMaxLatitude = 85.05112877980659;
+
+enum SectionKind : std::uint8_t { kLand = 1, kBorders = 2, kLabels = 3 };
+
+QPointF worldPoint(double longitude, double latitude)
+{
+    const double phi = std::clamp(latitude, -kMaxLatitude, kMaxLatitude) * std::numbers::pi / 180;
+    return {(longitude + 180) / 360, 0.5 - std::log(std::tan(std::numbers::pi / 4 + phi / 2)) / (2 * std::numbers::pi)};
+}
+
+}  // namespace
+
+// Reads the file's fields in order; any read past the end marks it failed.
+class BasemapData::Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+
+    bool failed() const { return failed_; }
+    bool atEnd() const { return at_ == bytes_.size(); }
+    void fail() { failed_ = true; }
+
+    template <typename T>
+    T number()
+    {
+        T value{};
+        if (take(sizeof(T)))
+            std::memcpy(&value, bytes_.data() + at_ - sizeof(T), sizeof(T));  // little-endian, as we are
+        return value;
+    }
+
+    std::string_view bytes(std::size_t n)
+    {
+        return take(n) ? std::string_view(bytes_).substr(at_ - n, n) : std::string_view();
+    }
+
+    // A count of records of at least `minBytes` each that the rest can hold.
+    std::uint32_t count(std::size_t minBytes)
+    {
+        const auto n = number<std::uint32_t>();
+        if (n > (bytes_.size() - at_) / minBytes) {
+            failed_ = true;
+            return 0;
+        }
+        return n;
+    }
+
+    // A point in 1e-5 degrees, as a world point; out of range fails.
+    QPointF point()
+    {
+        const double longitude = number<std::int32_t>() / 1e5;
+        const double latitude = number<std::int32_t>() / 1e5;
+        if (std::abs(longitude) > 180 || std::abs(latitude) > 90)
+            failed_ = true;
+        return worldPoint(longitude, latitude);
+    }
+
+private:
+    bool take(std::size_t n)
+    {
+        if (failed_ || bytes_.size() - at_ < n) {
+            failed_ = true;
+            return false;
+        }
+        at_ += n;
+        return true;
+    }
+
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+std::shared_ptr<const BasemapData> BasemapData::load(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxFileBytes)
+        return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return nullptr;
+    return fromBytes(bytes);
+}
+
+std::shared_ptr<const BasemapData> BasemapData::fromBytes(const std::string& bytes)
+{
+    auto data = std::shared_ptr<BasemapData>(new BasemapData);
+    if (!data->parse(bytes))
+        return nullptr;
+    data->indexLabels();
+    return data;
+}
+
+std::shared_ptr<const BasemapData> BasemapData::shared(const std::filesystem::path& file)
+{
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::shared_ptr<const BasemapData>> loaded;
+    std::lock_guard lock(mutex);
+    auto [it, added] = loaded.try_emplace(file);
+    if (added)
+        it->second = load(file);
+    return it->second;
+}
+
+bool BasemapData::parse(const std::string& bytes)
+{
+    Reader r(bytes);
+    if (r.bytes(kMagic.size()) != kMagic)
+        return false;
+    for (auto sections = r.count(6); sections > 0 && !r.failed(); --sections) {
+        const auto kind = r.number<std::uint8_t>();
+        const auto detail = r.number<std::uint8_t>();
+        if (kind == kLabels) {
+            for (auto n = r.count(12); n > 0 && !r.failed(); --n) {
+                Label label;
+                label.world = r.point();
+                label.zooms = r.number<std::uint16_t>();
+                label.firstZoom = static_cast<std::uint8_t>(label.zooms ? std::countr_zero(label.zooms) : 16);
+                if (!labels_.empty() && label.firstZoom < labels_.back().firstZoom)
+                    r.fail();
+                label.sizeClass = std::min<std::uint8_t>(r.number<std::uint8_t>(), 2);
+                const std::string_view name = r.bytes(r.number<std::uint8_t>());
+                label.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                labels_.push_back(std::move(label));
+            }
+            continue;
+        }
+        if ((kind != kLand && kind != kBorders) || detail > kFine) {
+            r.fail();
+            break;
+        }
+        auto& shapes = kind == kLand ? land_[detail] : borders_[detail];
+        for (auto n = r.count(4); n > 0 && !r.failed(); --n) {
+            Shape shape;
+            shape.first = static_cast<std::uint32_t>(points_.size());
+            shape.count = r.count(8);
+            double west = 1, north = 1, east = 0, south = 0;
+            for (std::uint32_t i = 0; i < shape.count; ++i) {
+                const QPointF p = r.point();
+                west = std::min(west, p.x());
+                east = std::max(east, p.x());
+                north = std::min(north, p.y());
+                south = std::max(south, p.y());
+                points_.push_back(p);
+            }
+            shape.bounds = QRectF(QPointF(west, north), QPointF(east, south));
+            if (shape.count >= 2)
+                shapes.push_back(shape);
+        }
+    }
+    return !r.failed() && r.atEnd();
+}
+
+void BasemapData::indexLabels()
+{
+    cells_.assign(kCells * kCells, {});
+    for (std::uint32_t i = 0; i < labels_.size(); ++i) {
+        const QPointF at = labels_[i].world;
+        const int cx = std::clamp(static_cast<int>(at.x() * kCells), 0, kCells - 1);
+        const int cy = std::clamp(static_cast<int>(at.y() * kCells), 0, kCells - 1);
+        cells_[cy * kCells + cx].push_back(i);
+    }
+}
+
+std::vector<const BasemapData::Label*> BasemapData::labels(const QRectF& world, int zoom, double margin) const
+{
+    std::vector<const Label*> found;
+    if (cells_.empty())
+        return found;
+    const QRectF area = world.adjusted(-margin, -margin, margin, margin);
+    const int firstX = std::clamp(static_cast<int>(std::floor(area.left() * kCells)), 0, kCells - 1);
+    const int lastX = std::clamp(static_cast<int>(std::floor(area.right() * kCells)), 0, kCells - 1);
+    const int firstY = std::clamp(static_cast<int>(std::floor(area.top() * kCells)), 0, kCells - 1);
+    const int lastY = std::clamp(static_cast<int>(std::floor(area.bottom() * kCells)), 0, kCells - 1);
+    const int shownZoom = std::min(zoom, kLastLabelZoom);
+    std::vector<std::uint32_t> picked;
+    for (int cy = firstY; cy <= lastY; ++cy) {
+        for (int cx = firstX; cx <= lastX; ++cx) {
+            for (const std::uint32_t i : cells_[cy * kCells + cx]) {
+                if (labels_[i].firstZoom > shownZoom)
+                    break;
+                if ((labels_[i].zooms >> shownZoom & 1) && area.contains(labels_[i].world))
+                    picked.push_back(i);
+            }
+        }
+    }
+    std::sort(picked.begin(), picked.end());
+    for (const std::uint32_t i : picked)
+        found.push_back(&labels_[i]);
+    return found;
+}
+
+}  // namespace platform

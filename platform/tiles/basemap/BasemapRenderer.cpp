@@ -1,0 +1,269 @@
+#include "platform/tiles/basemap/BasemapRenderer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+struct Style {
+    QColor sea;
+    QColor land;
+    QColor coast;
+    QColor border;  // invalid: no borders
+    QColor text;    // invalid: no names
+    QColor halo;
+    bool relief = false;  // land tinted by climate belt
+};
+
+Style styleOf(MapLook look)
+{
+    switch (look) {
+    case MapLook::Satellite:
+        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), {}, {}, {}, true};
+    case MapLook::Hybrid:
+        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), QColor(236, 214, 120),
+                QColor(255, 255, 255), QColor(0, 0, 0, 170), true};
+    case MapLook::Terrain:
+        return {QColor(163, 204, 222), QColor(206, 222, 180), QColor(110, 150, 170), QColor(150, 130, 150),
+                QColor(70, 60, 50), QColor(255, 255, 255, 200), true};
+    case MapLook::Standard:
+        break;
+    }
+    return {QColor(170, 211, 223), QColor(242, 239, 233), QColor(120, 160, 185), QColor(170, 140, 180),
+            QColor(50, 50, 55), QColor(255, 255, 255, 210), false};
+}
+
+// The land's colour from the pole to the equator, as the look has it.
+QBrush landBrush(const Style& style, double tileTop, double worldSize)
+{
+    if (!style.relief)
+        return style.land;
+    // Stops at the latitudes 75, 60, 40, 25 and 0 degrees, in world y.
+    static const std::array<double, 5> belts{0.1773, 0.2904, 0.3786, 0.4282, 0.5};
+    const bool dark = style.land.lightness() < 128;
+    const std::array<QColor, 5> tones = dark ? std::array<QColor, 5>{QColor(200, 206, 210), QColor(86, 92, 70),
+                                                                     QColor(54, 78, 40), QColor(128, 112, 76),
+                                                                     QColor(40, 72, 34)}
+                                             : std::array<QColor, 5>{QColor(245, 245, 245), QColor(208, 214, 190),
+                                                                     QColor(196, 220, 168), QColor(232, 222, 180),
+                                                                     QColor(176, 214, 150)};
+    QLinearGradient gradient(0, (0 - tileTop) * worldSize, 0, (1 - tileTop) * worldSize);
+    for (std::size_t i = 0; i < belts.size(); ++i) {
+        gradient.setColorAt(belts[i], tones[i]);
+        gradient.setColorAt(1 - belts[i], tones[i]);
+    }
+    return gradient;
+}
+
+// Sutherland-Hodgman against each side of `clip` in turn: a ring that
+// reaches far beyond the tile is drawn with coordinates near it.
+QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
+{
+    const auto side = [&](auto inside, auto cross) {
+        QPolygonF out;
+        out.reserve(ring.size());
+        for (qsizetype i = 0; i < ring.size(); ++i) {
+            const QPointF a = ring[i];
+            const QPointF b = ring[(i + 1) % ring.size()];
+            if (inside(b)) {
+                if (!inside(a))
+                    out.push_back(cross(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        ring = std::move(out);
+    };
+    const auto atX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto atY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    side([&](QPointF p) { return p.x() >= clip.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.left()); });
+    side([&](QPointF p) { return p.x() <= clip.right(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
+    side([&](QPointF p) { return p.y() >= clip.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.top()); });
+    side([&](QPointF p) { return p.y() <= clip.bottom(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
+    return ring;
+}
+
+// The pieces of a line inside `clip` (Cohen-Sutherland for each segment,
+// joined where they meet).
+void addClippedLine(QPainterPath& path, const QPointF* points, std::uint32_t count, const QRectF& clip)
+{
+    bool open = false;
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        QPointF a = points[i];
+        QPointF b = points[i + 1];
+        const QRectF segment = QRectF(a, b).normalized();
+        if (!segment.intersects(clip) && !(segment.width() == 0 || segment.height() == 0)) {
+            open = false;
+            continue;
+        }
+        const bool aInside = clip.contains(a);
+        const bool bInside = clip.contains(b);
+        if (!aInside || !bInside) {
+            const QPolygonF clipped = clipRing(QPolygonF{a, b}, clip);
+            if (clipped.size() < 2) {
+                open = false;
+                continue;
+            }
+            a = clipped.front();
+            b = clipped.back();
+            if (QLineF(a, points[i]).length() > QLineF(b, points[i]).length())
+                std::swap(a, b);
+        }
+        if (!open || !aInside)
+            path.moveTo(a);
+        path.lineTo(b);
+        open = bInside;
+    }
+}
+
+// Pixels of the tile for a world point.
+struct TileFrame {
+    double worldSize;
+    QPointF origin;  // the tile's north-west corner in world pixels
+    QPointF at(QPointF world) const { return world * worldSize - origin; }
+};
+
+void drawLand(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
+              const TileFrame& frame, const QRectF& clip, const Style& style, bool drawCoast)
+{
+    QPainterPath land;
+    land.setFillRule(Qt::OddEvenFill);
+    const auto& points = data.points();
+    for (const auto& shape : data.land(detail)) {
+        if (!shape.bounds.intersects(tileWorld))
+            continue;
+        QPolygonF ring;
+        ring.reserve(shape.count);
+        for (std::uint32_t i = 0; i < shape.count; ++i)
+            ring.push_back(frame.at(points[shape.first + i]));
+        ring = clipRing(std::move(ring), clip);
+        if (ring.size() >= 3)
+            land.addPolygon(ring);
+    }
+    painter.setPen(drawCoast ? QPen(style.coast, 1) : Qt::NoPen);
+    painter.setBrush(landBrush(style, frame.origin.y() / frame.worldSize, frame.worldSize));
+    painter.drawPath(land);
+}
+
+void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
+                 const TileFrame& frame, const QRectF& clip, const Style& style)
+{
+    QPainterPath lines;
+    const auto& points = data.points();
+    std::vector<QPointF> shown;
+    for (const auto& shape : data.borders(detail)) {
+        if (!shape.bounds.intersects(tileWorld))
+            continue;
+        shown.clear();
+        for (std::uint32_t i = 0; i < shape.count; ++i)
+            shown.push_back(frame.at(points[shape.first + i]));
+        addClippedLine(lines, shown.data(), shape.count, clip);
+    }
+    QPen pen(style.border, 1.2);
+    pen.setDashPattern({4, 2});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(lines);
+}
+
+// Each size class: pixel size and the room per character that
+// tools/make-basemap gave its names when it placed them.
+struct LabelSize {
+    int pixels;
+    double advance;
+};
+constexpr std::array<LabelSize, 3> kLabelSizes{{{11, 6.8}, {12, 8.0}, {13, 8.8}}};
+
+QFont labelFont(const BasemapData::Label& label)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(kLabelSizes[label.sizeClass].pixels);
+    font.setBold(label.sizeClass > 0);
+    return font;
+}
+
+// The name's room east of its dot.
+double nameRoom(const BasemapData::Label& label)
+{
+    return static_cast<double>(label.name.toUcs4().size()) * kLabelSizes[label.sizeClass].advance + 1;
+}
+
+void drawLabels(QPainter& painter, const BasemapData& data, const QRectF& tileWorld, int zoom,
+                const TileFrame& frame, const Style& style)
+{
+    // Names reach at most this far east of their place, and half a line up or down.
+    const double reach = 400 / frame.worldSize;
+    for (const auto* label : data.labels(tileWorld.adjusted(-reach, 0, 0, 0), zoom, 12 / frame.worldSize)) {
+        const QFont font = labelFont(*label);
+        const QPointF at = frame.at(label->world);
+        const double room = nameRoom(*label);
+        const double width = QFontMetricsF(font).horizontalAdvance(label->name);
+        painter.save();
+        painter.setFont(font);
+        painter.translate(at + QPointF(6, font.pixelSize() * 0.36));
+        // A name wider than the room it was placed with is squeezed into it.
+        if (width > room)
+            painter.scale(room / width, 1);
+        painter.setPen(style.halo);
+        for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+            painter.drawText(offset, label->name);
+        painter.setPen(style.text);
+        painter.drawText(QPointF(0, 0), label->name);
+        painter.restore();
+        painter.setPen(QPen(style.halo, 1));
+        painter.setBrush(style.text);
+        painter.drawEllipse(at, 2.2, 2.2);
+    }
+}
+
+}  // namespace
+
+QRectF BasemapRenderer::labelBox(const BasemapData::Label& label, double worldSize)
+{
+    const QFont font = labelFont(label);
+    const QPointF at = label.world * worldSize;
+    const double width = std::min(nameRoom(label), QFontMetricsF(font).horizontalAdvance(label.name) + 1);
+    // The dot, the gap, the name with its halo; lines as tall as the font's.
+    const double half = QFontMetricsF(font).height() / 2 + 1;
+    return QRectF(at.x() - 3.2, at.y() - half, 3.2 + 6 + width + 1, 2 * half);
+}
+
+QImage BasemapRenderer::render(const BasemapData* data, TileKey key, MapLook look, int pixels)
+{
+    const Style style = styleOf(look);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(style.sea);
+    if (!data || !key.isValid())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = pixels / 256.0;
+    painter.scale(scale, scale);
+    const double tiles = std::exp2(key.z);
+    const QRectF tileWorld(key.x / tiles, key.y / tiles, 1 / tiles, 1 / tiles);
+    const TileFrame frame{256 * tiles, QPointF(key.x * 256.0, key.y * 256.0)};
+    const QRectF clip(-4, -4, 264, 264);
+    const auto detail = key.z <= 2 ? BasemapData::kCoarse : BasemapData::kFine;
+    drawLand(painter, *data, detail, tileWorld, frame, clip, style, key.z >= 2);
+    if (style.border.isValid())
+        drawBorders(painter, *data, detail, tileWorld, frame, clip, style);
+    if (style.text.isValid() && key.z >= 1)
+        drawLabels(painter, *data, tileWorld, key.z, frame, style);
+    return image;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/TileSource.h"
+#include "platform/tiles/basemap/BasemapData.h"
+
+#include <QImage>
+
+namespace platform {
+
+// Draws one tile of the offline map in the colours of a look: sea, land with
+// its coastline, country borders and place names (not on the satellite look,
+// which shows the ground alone). Without data the tile is sea. Any thread.
+class BasemapRenderer {
+public:
+    static QImage render(const BasemapData* data, TileKey key, MapLook look, int pixels = 256);
+
+    // Where a label's dot and name go, in world pixels at a world size of
+    // `worldSize` (256 * 2^zoom).
+    static QRectF labelBox(const BasemapData::Label& label, double worldSize);
+};
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/tiles/mbtiles/MbtilesTileSource.h"
+
+#include "platform/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr int kUnknownMaxZoom = 22;
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+}  // namespace
+
+struct MbtilesTileSource::State {
+    const Services& services;
+    std::filesystem::path file;
+    std::mutex mutex;  // the connection
+    bool opened = false;  // tried
+    // What the map reads from its own thread, apart from the connection's
+    // lock so that a slow read never holds it up.
+    mutable std::mutex metadataMutex;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::string attribution;
+    int maxZoom = kUnknownMaxZoom;
+
+    State(const Services& services, std::filesystem::path file, std::string attribution)
+        : services(services), file(std::move(file)), attribution(std::move(attribution))
+    {
+    }
+    ~State()
+    {
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+
+    // Under the lock, once: the file, its tile query and its metadata.
+    void open()
+    {
+        opened = true;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db,
+                               "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND tile_column = ?2 AND tile_row = ?3",
+                               -1, &select, nullptr) != SQLITE_OK) {
+            log("mbtiles: " + file.string() + " is not a tile file (" + (db ? sqlite3_errmsg(db) : "no memory") +
+                "); other tiles stand in");
+            sqlite3_close(db);
+            db = nullptr;
+            return;
+        }
+        sqlite3_stmt* metadata = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, value FROM metadata WHERE name IN ('attribution', 'maxzoom')", -1,
+                               &metadata, nullptr) != SQLITE_OK)
+            return;
+        while (sqlite3_step(metadata) == SQLITE_ROW) {
+            const std::string name = columnText(metadata, 0);
+            const std::string value = columnText(metadata, 1);
+            int zoom = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), zoom);
+            std::lock_guard lock(metadataMutex);
+            if (name == "maxzoom" && error == std::errc() && end == value.data() + value.size() && zoom >= 0 &&
+                zoom <= kUnknownMaxZoom)
+                maxZoom = zoom;
+            else if (name == "attribution" && !value.empty())
+                attribution = value.substr(0, 200);
+        }
+        sqlite3_finalize(metadata);
+    }
+
+    Tile read(TileKey key)
+    {
+        std::lock_guard lock(mutex);
+        if (!opened)
+            open();
+        Tile tile;
+        if (!db || !key.isValid() || key.z > std::max(maxZoom, 0))
+            return tile;
+        sqlite3_reset(select);
+        sqlite3_bind_int(select, 1, key.z);
+        sqlite3_bind_int(select, 2, key.x);
+        sqlite3_bind_int(select, 3, (1 << key.z) - 1 - key.y);
+        const int step = sqlite3_step(select);
+        if (step == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select, 0));
+            tile.encoded.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+            tile.status = Tile::Status::Ready;
+        } else if (step != SQLITE_DONE) {
+            tile.status = Tile::Status::Failed;
+            tile.error = sqlite3_errmsg(db);
+        }
+        sqlite3_reset(select);
+        return tile;
+    }
+};
+
+MbtilesTileSource::MbtilesTileSource(const Services& services, std::filesystem::path file, std::string attribution)
+    : state_(std::make_shared<State>(services, std::move(file), std::move(attribution)))
+{
+}
+
+MbtilesTileSource::~MbtilesTileSource() = default;
+
+void MbtilesTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+{
+    state_->services.work().post([state = state_, key, cancelled = std::move(cancelled), done = std::move(done)] {
+        if (cancelled())
+            return;
+        Tile tile = state->read(key);
+        if (!cancelled())
+            done(std::move(tile));
+    });
+}
+
+int MbtilesTileSource::maxZoom() const
+{
+    std::lock_guard lock(state_->metadataMutex);
+    return state_->maxZoom;
+}
+
+std::string MbtilesTileSource::attribution() const
+{
+    std::lock_guard lock(state_->metadataMutex);
+    return state_->attribution;
+}
+
+}  // namespace platform

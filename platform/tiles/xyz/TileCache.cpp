@@ -1,0 +1,150 @@
+#include "platform/tiles/xyz/TileCache.h"
+
+#include "platform/Log.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// One prepared statement, finalised on scope exit; values are bound, never
+// written into the SQL.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+            statement_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return statement_ != nullptr; }
+    Statement& bind(int index, std::int64_t value)
+    {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::string& text)
+    {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bindBlob(int index, const std::string& bytes)
+    {
+        sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
+    bool run() { return statement_ && sqlite3_step(statement_) == SQLITE_DONE; }
+    std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string blob(int column)
+    {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS tiles (server TEXT NOT NULL, z INTEGER NOT NULL, x INTEGER NOT NULL,"
+    " y INTEGER NOT NULL, data BLOB NOT NULL, fetched INTEGER NOT NULL, used INTEGER NOT NULL,"
+    " PRIMARY KEY (server, z, x, y));"
+    "CREATE INDEX IF NOT EXISTS tiles_used ON tiles (used);";
+
+}  // namespace
+
+TileCache::TileCache(const std::filesystem::path& file, std::uint64_t capBytes, std::chrono::seconds expiry,
+                     std::function<std::chrono::system_clock::time_point()> clock)
+    : capBytes_(capBytes), expiry_(expiry), clock_(std::move(clock))
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log("tile cache: " + file.string() + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
+            "); tiles are not kept");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    Statement total(db_, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
+    bytes_ = total.step() ? total.integer(0) : 0;
+}
+
+TileCache::~TileCache() { sqlite3_close(db_); }
+
+std::int64_t TileCache::now() const
+{
+    const auto at = clock_ ? clock_() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
+}
+
+std::optional<TileCache::Hit> TileCache::find(const std::string& server, TileKey key)
+{
+    std::lock_guard lock(mutex_);
+    Statement select(db_, "SELECT data, fetched FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    if (!select)
+        return std::nullopt;
+    if (!select.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step())
+        return std::nullopt;
+    Hit hit{select.blob(0), now() - select.integer(1) < expiry_.count()};
+    Statement touch(db_, "UPDATE tiles SET used = ?5 WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    touch.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bind(5, now()).run();
+    return hit;
+}
+
+void TileCache::store(const std::string& server, TileKey key, const std::string& encoded)
+{
+    std::lock_guard lock(mutex_);
+    Statement previous(db_, "SELECT LENGTH(data) FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    const std::int64_t replaced =
+        previous && previous.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step() ? previous.integer(0)
+                                                                                               : 0;
+    Statement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+    if (!insert.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bindBlob(5, encoded).bind(6, now()).run())
+        return;
+    bytes_ += static_cast<std::int64_t>(encoded.size()) - replaced;
+    trim();
+}
+
+std::uint64_t TileCache::storedBytes()
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<std::uint64_t>(bytes_);
+}
+
+// Under the lock: the least recently used go until the rest fits the cap.
+void TileCache::trim()
+{
+    std::int64_t over = bytes_ - static_cast<std::int64_t>(capBytes_);
+    if (over <= 0)
+        return;
+    std::vector<std::int64_t> doomed;
+    {
+        Statement oldest(db_, "SELECT rowid, LENGTH(data) FROM tiles ORDER BY used, rowid");
+        while (over > 0 && oldest.step()) {
+            doomed.push_back(oldest.integer(0));
+            over -= oldest.integer(1);
+        }
+    }
+    for (const std::int64_t row : doomed) {
+        Statement remove(db_, "DELETE FROM tiles WHERE rowid = ?1");
+        remove.bind(1, row).run();
+    }
+    Statement total(db_, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
+    if (total.step())
+        bytes_ = total.integer(0);
+}
+
+}  // namespace platform

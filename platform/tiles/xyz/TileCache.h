@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/TileSource.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace platform {
+
+// Tiles as served, kept in one SQLite file under the cache folder for every
+// tile server: each under its server's template and key, with the time it
+// was fetched and last used. Past the size cap the least recently used go
+// first. Any thread; one connection behind a lock.
+class TileCache {
+public:
+    static constexpr std::uint64_t kDefaultCapBytes = 200ull * 1024 * 1024;
+
+    struct Hit {
+        std::string encoded;
+        bool fresh = false;  // younger than the expiry
+    };
+
+    // A cache that cannot be opened (a broken file, no folder) keeps
+    // nothing and says so once in the log.
+    TileCache(const std::filesystem::path& file, std::uint64_t capBytes, std::chrono::seconds expiry,
+              std::function<std::chrono::system_clock::time_point()> clock = {});
+    ~TileCache();
+    TileCache(const TileCache&) = delete;
+    TileCache& operator=(const TileCache&) = delete;
+
+    std::optional<Hit> find(const std::string& server, TileKey key);
+    void store(const std::string& server, TileKey key, const std::string& encoded);
+    std::uint64_t storedBytes();
+
+private:
+    std::int64_t now() const;
+    void trim();
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::int64_t bytes_ = 0;  // of all tiles stored
+    std::uint64_t capBytes_;
+    std::chrono::seconds expiry_;
+    std::function<std::chrono::system_clock::time_point()> clock_;
+};
+
+}  // namespace platform

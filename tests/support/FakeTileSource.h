@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/TileSource.h"
+
+#include <mutex>
+#include <vector>
+
+namespace testsupport {
+
+// A tile source answering on the caller's thread: at once with a tile of
+// one colour per look (red: standard, green: satellite, blue: hybrid, grey:
+// terrain) unless held, then when the test says.
+class FakeTileSource : public platform::TileSource {
+public:
+    struct Request {
+        platform::TileKey key;
+        std::function<bool()> cancelled;
+        Done done;
+    };
+
+    FakeTileSource(platform::MapViewKind view, platform::MapLook look) : view(view), look(look) {}
+
+    static std::uint32_t colourOf(platform::MapLook look)
+    {
+        switch (look) {
+        case platform::MapLook::Satellite: return 0xff00ff00;
+        case platform::MapLook::Hybrid: return 0xff0000ff;
+        case platform::MapLook::Terrain: return 0xff808080;
+        case platform::MapLook::Standard: break;
+        }
+        return 0xffff0000;
+    }
+
+    platform::Tile tile() const
+    {
+        platform::Tile t;
+        t.status = platform::Tile::Status::Ready;
+        t.size = 8;
+        t.pixels.assign(64, colourOf(look));
+        return t;
+    }
+
+    void request(platform::TileKey key, std::function<bool()> cancelled, Done done) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            requested.push_back(key);
+            if (held) {
+                waiting.push_back({key, std::move(cancelled), std::move(done)});
+                return;
+            }
+        }
+        done(tile());
+    }
+
+    // Answers the held requests that are still wanted; returns how many.
+    int answerHeld()
+    {
+        std::vector<Request> due;
+        {
+            std::lock_guard lock(mutex);
+            due.swap(waiting);
+        }
+        int answered = 0;
+        for (auto& r : due) {
+            if (!r.cancelled()) {
+                r.done(tile());
+                ++answered;
+            }
+        }
+        return answered;
+    }
+
+    int maxZoom() const override { return 16; }
+    std::string attribution() const override { return "Fake tiles"; }
+
+    const platform::MapViewKind view;
+    const platform::MapLook look;
+    bool held = false;
+    std::mutex mutex;
+    std::vector<platform::TileKey> requested;
+    std::vector<Request> waiting;
+};
+
+}  // namespace testsupport
