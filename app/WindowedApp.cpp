@@ -25,7 +25,7 @@ void openFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-int runWindowedApp(int argc, char** argv, const CommandLine& line)
+int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::function<void(AppDelegate&)>& launched)
 {
     if (line.screenshotFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -43,6 +43,8 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
     {
         AppDelegate delegate(app.services(), app.weather());
         delegate.application();
+        if (launched)
+            launched(delegate);
         if (line.screenshotFile) {
             const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
                 std::chrono::duration<double>(line.screenshotAfterSeconds));
