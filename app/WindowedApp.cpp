@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <chrono>
@@ -30,6 +31,10 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     if (line.screenshotFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    // Qt's raster engine splits large fills over its global pool; on a
+    // many-core machine the hand-offs cost more CPU than the split saves
+    // time for a screen this size, so fills run on one helper at a time.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     platform::QtRunLoop loop;
     platform::setMainRunLoop(&loop);
     AppServices app(line, serviceSettingsFor(line), loop);

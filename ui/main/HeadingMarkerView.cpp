@@ -47,7 +47,7 @@ void HeadingMarkerView::setRotation(double radians)
     // The shadow reaches past the number: where the number moved, so must it.
     const double rim = std::max(width(), height()) / 2.0;
     if (std::fabs(radians - shownRotation_) * rim >= 1 || number_->geometry() != numberWas)
-        update();
+        update(QRegion(rect(), QRegion::Ellipse));
 }
 
 void HeadingMarkerView::placeNumber()

@@ -28,7 +28,8 @@ public:
     void setNumberShadow(const QColor& color, double radius, QPointF offset);
 
     double rotation() const { return rotation_; }
-    // A turn too small to move the pointer by a pixel asks for no repaint.
+    // A turn too small to move the pointer by a pixel asks for no repaint;
+    // another repaints the circle inside the bounds, where the mark turns.
     void setRotation(double radians);
     double numberRotation() const { return numberRotation_; }
     void setNumberRotation(double radians) { numberRotation_ = radians; }

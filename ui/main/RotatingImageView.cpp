@@ -9,8 +9,9 @@
 void RotatingImageView::setRotation(double radians)
 {
     rotation_ = radians;
+    // The artwork is round: only the circle it turns in changes.
     if (std::fabs(radians - shownRotation_) >= pixelTurn())
-        update();
+        update(QRegion(rect(), QRegion::Ellipse));
 }
 
 double RotatingImageView::pixelTurn() const

@@ -4,7 +4,8 @@
 
 #include <QPixmap>
 
-// An image view that can turn about its centre (the compass card and rose).
+// An image view that can turn about its centre (the compass card and rose),
+// for round artwork: a turn repaints the circle inside its bounds.
 // The turned image is drawn once per angle and kept, so a repaint at the
 // same angle (another view over it moved) is a plain copy of pixels, and a
 // turn too small to move its rim by a pixel asks for no repaint at all.
