@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <chrono>
@@ -39,11 +40,15 @@ void applyStartView(ViewController& vc, const CommandLine& line)
 
 }  // namespace
 
-int runWindowedApp(int argc, char** argv, const CommandLine& line)
+int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::function<void(AppDelegate&)>& launched)
 {
     if (line.screenshotFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    // Qt's raster engine splits large fills over its global pool; on a
+    // many-core machine the hand-offs cost more CPU than the split saves
+    // time for a screen this size, so fills run on one helper at a time.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     platform::QtRunLoop loop;
     AppServices app(line, serviceSettingsFor(line), loop);
     const std::filesystem::path settingsFolder = app.services().folders.config;
@@ -55,6 +60,8 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line)
         AppDelegate delegate(app.services(), app.weather());
         delegate.application();
         applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
+        if (launched)
+            launched(delegate);
         if (line.screenshotFile) {
             const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
                 std::chrono::duration<double>(line.screenshotAfterSeconds));

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QThreadPool>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,6 +25,31 @@ platform::Services screenAt(double scale)
     services.screen = {375, 812, scale};
     return services;
 }
+
+// Qt's raster engine hands large fills to its thread pool, which the
+// benchmark's own CPU time (the calling thread's) does not see: the whole
+// process's, per iteration, is the figure that counts.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class ProcessCpu {
+public:
+    explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
+    ~ProcessCpu()
+    {
+        state_.counters["process_cpu_us"] = benchmark::Counter(
+            (processCpuSeconds() - start_) * 1e6, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    double start_;
+};
 
 QImage canvas(const PointView& view)
 {
@@ -39,6 +67,7 @@ void BM_CardFrame(benchmark::State& state)
     card.setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
     QImage image = canvas(card);
     double rotation = 0;
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         rotation += 0.01;
         card.setRotation(rotation);
@@ -58,6 +87,7 @@ void BM_LabelFrame(benchmark::State& state)
     label.setTextColor(Qt::white);
     label.setText(QString::fromUtf8("48 \u03BCT"));
     QImage image = canvas(label);
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         label.render(&image);
         benchmark::DoNotOptimize(image.bits());
@@ -72,6 +102,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the windowed app runs its fills.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

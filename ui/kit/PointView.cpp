@@ -72,6 +72,44 @@ void PointView::setCornerRadius(double points)
 
 void PointView::paintInPoints(QPainter&) {}
 
+// A rounded background and the border, each drawn once for each size and
+// look and kept: a path fill or a stroke that a view repainted under a
+// moving one would otherwise pay every frame.
+void PointView::paintDecoration(QPainter& painter, const QRectF& area, Layer layer)
+{
+    Cached& cached = layer == Layer::Background ? background_ : border_;
+    const Decoration look{size(), backgroundColor_, borderWidth_, borderColor_, cornerRadius_};
+    if (cached.pixmap.isNull() || !(cached.look == look)) {
+        cached.look = look;
+        const double ppp = pixelsPerPoint();
+        const double dpr = devicePixelRatioF();
+        cached.pixmap = QPixmap(size() * dpr);
+        cached.pixmap.setDevicePixelRatio(dpr);
+        cached.pixmap.fill(Qt::transparent);
+        QPainter drawn(&cached.pixmap);
+        drawn.setRenderHint(QPainter::Antialiasing);
+        drawn.scale(ppp, ppp);
+        if (layer == Layer::Background) {
+            QPainterPath outline;
+            outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
+            drawn.fillPath(outline, backgroundColor_);
+        } else {
+            // The border lies inside the bounds, as a layer's border does.
+            const double inset = borderWidth_ / 2;
+            QPainterPath border;
+            const double radius = std::max(0.0, cornerRadius_ - inset);
+            border.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
+            drawn.setPen(QPen(borderColor_, borderWidth_));
+            drawn.setBrush(Qt::NoBrush);
+            drawn.drawPath(border);
+        }
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, cached.pixmap);
+    painter.restore();
+}
+
 void PointView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -82,23 +120,22 @@ void PointView::paintEvent(QPaintEvent*)
     painter.scale(ppp, ppp);
     // The widget's pixels, in points: the frame as it landed on the pixel grid.
     const QRectF area(0, 0, width() / ppp, height() / ppp);
-    QPainterPath outline;
-    outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
-    if (backgroundColor_.alpha() > 0)
-        painter.fillPath(outline, backgroundColor_);
-    painter.save();
-    if (cornerRadius_ > 0)
+    if (cornerRadius_ <= 0 && backgroundColor_.alpha() > 0)
+        painter.fillRect(area, backgroundColor_);
+    else if (backgroundColor_.alpha() > 0)
+        paintDecoration(painter, area, Layer::Background);
+    if (cornerRadius_ > 0) {
+        painter.save();
+        QPainterPath outline;
+        outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
         painter.setClipPath(outline);
-    paintInPoints(painter);
-    painter.restore();
-    if (borderWidth_ > 0) {
-        // The border lies inside the bounds, as a layer's border does.
-        const double inset = borderWidth_ / 2;
-        QPainterPath border;
-        const double radius = std::max(0.0, cornerRadius_ - inset);
-        border.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
-        painter.setPen(QPen(borderColor_, borderWidth_));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(border);
+        paintInPoints(painter);
+        painter.restore();
+    } else {
+        painter.save();
+        paintInPoints(painter);
+        painter.restore();
     }
+    if (borderWidth_ > 0)
+        paintDecoration(painter, area, Layer::Border);
 }

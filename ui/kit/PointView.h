@@ -3,6 +3,7 @@
 #include "settings/ScalableView.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -54,9 +55,26 @@ protected:
     void paintEvent(QPaintEvent* event) final;
 
 private:
+    struct Decoration {
+        QSize size;
+        QColor background;
+        double borderWidth = 0;
+        QColor borderColor;
+        double cornerRadius = 0;
+        bool operator==(const Decoration&) const = default;
+    };
+    struct Cached {
+        Decoration look;
+        QPixmap pixmap;
+    };
+    enum class Layer { Background, Border };
+    void paintDecoration(QPainter& painter, const QRectF& area, Layer layer);
+
     PointRect frame_;
     QColor backgroundColor_ = Qt::transparent;
     double borderWidth_ = 0;
     QColor borderColor_ = Qt::black;
     double cornerRadius_ = 0;
+    Cached background_;
+    Cached border_;
 };

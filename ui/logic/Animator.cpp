@@ -1,12 +1,8 @@
 #include "ui/logic/Animator.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr auto kFrame = std::chrono::milliseconds(16);
-
-}  // namespace
+#include <utility>
+#include <vector>
 
 Animator::~Animator() { cancelAll(); }
 
@@ -26,58 +22,76 @@ double Animator::ease(Curve curve, double progress)
 
 void Animator::animate(const std::string& key, Duration duration, Curve curve, Step step)
 {
-    cancel(key);
+    running_.erase(key);
     if (duration <= Duration::zero()) {
+        scheduleFrame();
         step(1);
         return;
     }
     Running& running = running_[key];
+    running.serial = ++serial_;
     running.start = loop_.now();
     running.duration = duration;
     running.curve = curve;
     running.step = std::move(step);
-    scheduleTick(key, running);
+    scheduleFrame();
 }
 
-void Animator::scheduleTick(const std::string& key, Running& running)
+void Animator::scheduleFrame()
 {
-    const Duration left = running.start + running.duration - loop_.now();
-    running.timer = loop_.scheduleAfter(std::clamp(left, Duration::zero(), Duration(kFrame)), [this, key] { tick(key); });
-}
-
-void Animator::tick(const std::string& key)
-{
-    auto found = running_.find(key);
-    if (found == running_.end())
-        return;
-    const Duration elapsed = loop_.now() - found->second.start;
-    if (elapsed >= found->second.duration) {
-        const Step step = std::move(found->second.step);
-        running_.erase(found);
-        step(1);
+    if (running_.empty()) {
+        loop_.cancel(timer_);
+        timer_ = 0;
         return;
     }
-    const double progress = std::chrono::duration<double>(elapsed) / found->second.duration;
-    const platform::RunLoop::TimerId ticking = found->second.timer;
-    found->second.step(ease(found->second.curve, progress));
-    // The step may have cancelled or replaced this animation.
-    found = running_.find(key);
-    if (found != running_.end() && found->second.timer == ticking)
-        scheduleTick(key, found->second);
+    const platform::RunLoop::TimePoint now = loop_.now();
+    // The next frame of the grid, or an animation's end where that comes first.
+    const auto sinceEpoch = now.time_since_epoch();
+    platform::RunLoop::TimePoint at(sinceEpoch - sinceEpoch % kFrame + kFrame);
+    for (const auto& [key, running] : running_)
+        at = std::min(at, std::max(now, running.start + running.duration));
+    if (timer_ && timerAt_ == at)
+        return;
+    loop_.cancel(timer_);
+    timerAt_ = at;
+    timer_ = loop_.scheduleAfter(at - now, [this] {
+        timer_ = 0;
+        frame();
+    });
+}
+
+void Animator::frame()
+{
+    const platform::RunLoop::TimePoint now = loop_.now();
+    std::vector<std::pair<std::string, std::uint64_t>> due;
+    for (const auto& [key, running] : running_)
+        due.emplace_back(key, running.serial);
+    for (const auto& [key, serial] : due) {
+        // An earlier step may have cancelled or replaced this animation.
+        auto found = running_.find(key);
+        if (found == running_.end() || found->second.serial != serial)
+            continue;
+        Running& running = found->second;
+        const Duration elapsed = now - running.start;
+        if (elapsed >= running.duration) {
+            const Step step = std::move(running.step);
+            running_.erase(found);
+            step(1);
+        } else {
+            running.step(ease(running.curve, std::chrono::duration<double>(elapsed) / running.duration));
+        }
+    }
+    scheduleFrame();
 }
 
 void Animator::cancel(const std::string& key)
 {
-    auto found = running_.find(key);
-    if (found == running_.end())
-        return;
-    loop_.cancel(found->second.timer);
-    running_.erase(found);
+    if (running_.erase(key))
+        scheduleFrame();
 }
 
 void Animator::cancelAll()
 {
-    for (auto& [key, running] : running_)
-        loop_.cancel(running.timer);
     running_.clear();
+    scheduleFrame();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/RunLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,11 +11,18 @@
 // virtual one in tests). A step function receives the eased progress from 0
 // to 1; the last step is exactly 1, at exactly the duration. Starting an
 // animation under a running one's name replaces it where it stands.
+//
+// Every running animation steps on one frame timer, and frames fall on the
+// loop clock's grid of kFrame, so the animations of every animator on the
+// loop move in the same frames and the screen draws them together, once.
 class Animator {
 public:
     using Duration = platform::RunLoop::Duration;
     using Step = std::function<void(double progress)>;
     enum class Curve { Linear, EaseOut, EaseInOut };
+
+    // The display's frame: 60 a second.
+    static constexpr Duration kFrame = std::chrono::nanoseconds(1000000000 / 60);
 
     // `loop` outlives the animator.
     explicit Animator(platform::RunLoop& loop) : loop_(loop) {}
@@ -32,16 +40,19 @@ public:
 
 private:
     struct Running {
-        platform::RunLoop::TimerId timer = 0;
+        std::uint64_t serial = 0;
         platform::RunLoop::TimePoint start;
         Duration duration{};
         Curve curve = Curve::Linear;
         Step step;
     };
 
-    void tick(const std::string& key);
-    void scheduleTick(const std::string& key, Running& running);
+    void frame();
+    void scheduleFrame();
 
     platform::RunLoop& loop_;
     std::map<std::string, Running> running_;
+    std::uint64_t serial_ = 0;
+    platform::RunLoop::TimerId timer_ = 0;
+    platform::RunLoop::TimePoint timerAt_;
 };

@@ -1,12 +1,13 @@
 #include "ui/main/CompassPresenter.h"
 
-#include "platform/Log.h"
 #include "settings/AppManager.h"
 #include "ui/logic/CompassGeometry.h"
 #include "ui/logic/ReadoutTexts.h"
 #include "ui/main/FrameAnimation.h"
 #include "units/PrintfFormat.h"
 #include "units/UnitConverter.h"
+
+#include <cmath>
 
 namespace {
 
@@ -74,9 +75,19 @@ void CompassPresenter::turnCompassTo(double rotation)
     RotatingImageView* card = views_.imgBigCompass;
     RotatingImageView* rose = views_.compass;
     const double from = card->rotation();
-    // A card at rest where it should be needs no frames.
-    if (from == rotation && !animator_.isRunning("compass"))
+    const double pixel = card->pixelTurn();
+    if (animator_.isRunning("compass")) {
+        // A heading that arrives during a turn to where it points already
+        // leaves that turn to finish on its own time.
+        if (std::fabs(CompassGeometry::shortestTurn(turnTarget_, rotation)) < pixel)
+            return;
+    } else if (std::fabs(CompassGeometry::shortestTurn(from, rotation)) < pixel) {
+        // Less than a pixel off at rest: no frames, the exact angle kept.
+        card->setRotation(rotation);
+        rose->setRotation(rotation);
         return;
+    }
+    turnTarget_ = rotation;
     const double turn = CompassGeometry::shortestTurn(from, rotation);
     animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
         const double at = progress >= 1 ? rotation : from + turn * progress;
@@ -124,7 +135,6 @@ void CompassPresenter::createCircleWithStartAngle()
     }
 
     const HeadingArc arc = CompassGeometry::arc(heading, mark);
-    platform::log("endAngle = " + PrintfFormat::fixed(arc.endAngle, 6));
     const QRectF bounds = v.arcView->bounds();
     const float radius = static_cast<float>(bounds.width() / 2);
     ArcShape circle;
@@ -150,6 +160,7 @@ void CompassPresenter::setUpLevel()
     const PointRect field = views_.viewAccelerometer->frame();
     const PointRect bubble = views_.imgAccelerometer->frame();
     level_.emplace(QSizeF(field.width, field.height), QRectF(bubble.x, bubble.y, bubble.width, bubble.height));
+    levelTarget_ = level_->accelFrame();
     motionManager_->startAccelerometerUpdates([this](const platform::Acceleration& sample) { levelSample(sample); });
 }
 
@@ -162,5 +173,10 @@ void CompassPresenter::stopLevel()
 void CompassPresenter::levelSample(const platform::Acceleration& acceleration)
 {
     const QRectF to = level_->sample(acceleration.x, acceleration.y);
+    // A target less than a pixel from the last one lets the bubble rest.
+    const double pixel = 1 / PointView::pixelsPerPoint();
+    if (std::fabs(to.x() - levelTarget_.x()) < pixel && std::fabs(to.y() - levelTarget_.y()) < pixel)
+        return;
+    levelTarget_ = to;
     animateFrame(animator_, views_.imgAccelerometer, "level", {to.x(), to.y(), to.width(), to.height()}, kLevelMove);
 }

@@ -15,6 +15,10 @@
 // The compass tab: the turning card, the heading texts, the marked heading
 // with its arc, and the bubble level. Reads the north reference of the
 // shell and the compass record of the screen's hub. Main run loop only.
+//
+// Nothing moves for less than a pixel: a heading within a pixel of the
+// card's running turn (or of the card at rest) starts no new turn, and a
+// level sample within a pixel of the bubble's last target leaves it alone.
 class CompassPresenter {
 public:
     // `views` are filled at load; `hub` is the screen's, set by the launch
@@ -58,4 +62,7 @@ private:
     float startAngle_ = 0;
     std::unique_ptr<platform::Accelerometer> motionManager_;
     std::optional<BubbleLevel> level_;
+    // Where the card turns and the bubble moves to, for the rest rules.
+    double turnTarget_ = 0;
+    QRectF levelTarget_;
 };

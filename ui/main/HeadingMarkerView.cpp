@@ -1,9 +1,15 @@
 #include "ui/main/HeadingMarkerView.h"
 
+#include "ui/kit/AttributedTextPainter.h"
 #include "ui/main/RotationPainter.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QTransform>
+
+#include <cmath>
 
 HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
 
@@ -26,11 +32,22 @@ void HeadingMarkerView::setPointerImage(const QPixmap& image, QSizeF size)
     update();
 }
 
+void HeadingMarkerView::setNumberShadow(const QColor& color, double radius, QPointF offset)
+{
+    shadow_ = Shadow{color, radius, offset};
+    shadowPixmap_ = QPixmap();
+    update();
+}
+
 void HeadingMarkerView::setRotation(double radians)
 {
     rotation_ = radians;
+    const QRect numberWas = number_->geometry();
     placeNumber();
-    update();
+    // The shadow reaches past the number: where the number moved, so must it.
+    const double rim = std::max(width(), height()) / 2.0;
+    if (std::fabs(radians - shownRotation_) * rim >= 1 || number_->geometry() != numberWas)
+        update(QRegion(rect(), QRegion::Ellipse));
 }
 
 void HeadingMarkerView::placeNumber()
@@ -46,10 +63,67 @@ void HeadingMarkerView::placeNumber()
 
 void HeadingMarkerView::paintInPoints(QPainter& painter)
 {
-    if (pointer_.isNull())
+    shownRotation_ = rotation_;
+    if (!pointer_.isNull()) {
+        painter.save();
+        RotationPainter::turn(painter, bounds().center(), rotation_);
+        const QRectF target(bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(),
+                            pointerSize_.height());
+        painter.drawPixmap(target, pointer_, QRectF(pointer_.rect()));
+        painter.restore();
+    }
+    paintShadow(painter);
+}
+
+void HeadingMarkerView::paintShadow(QPainter& painter)
+{
+    if (!shadow_ || number_->isHidden() || number_->text().isEmpty())
         return;
-    RotationPainter::turn(painter, bounds().center(), rotation_);
-    const QRectF target(bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(),
-                        pointerSize_.height());
-    painter.drawPixmap(target, pointer_, QRectF(pointer_.rect()));
+    const PointRect at = number_->frame();
+    if (shadowPixmap_.isNull() || shadowText_ != number_->attributedText() || shadowSize_ != QSizeF(at.width, at.height)) {
+        shadowText_ = number_->attributedText();
+        shadowSize_ = QSizeF(at.width, at.height);
+        shadowPixmap_ = blurredNumber();
+    }
+    const double margin = 2 * shadow_->radius;
+    painter.drawPixmap(QPointF(at.x - margin, at.y - margin), shadowPixmap_);
+}
+
+// The number's glyphs, drawn in the shadow's colour with the blur and offset
+// of a drop shadow effect around them, on a margin wide enough for the blur.
+QPixmap HeadingMarkerView::blurredNumber() const
+{
+    const double ppp = pixelsPerPoint();
+    const double margin = 2 * shadow_->radius;
+    const QSizeF points = shadowSize_ + QSizeF(2 * margin, 2 * margin);
+    const QSize pixels(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp)));
+
+    QPixmap glyphs(pixels);
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter painter(&glyphs);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(ppp, ppp);
+        AttributedText plain(shadowText_.text());
+        AttributedTextPainter::paint(painter, *number_, plain,
+                                     {number_->viewFont(), shadow_->color, number_->textAlignment(), number_->numberOfLines()},
+                                     QRectF(QPointF(margin, margin), shadowSize_));
+    }
+    QGraphicsScene scene;
+    QGraphicsPixmapItem* item = scene.addPixmap(glyphs);
+    auto* effect = new QGraphicsDropShadowEffect;
+    effect->setColor(shadow_->color);
+    effect->setBlurRadius(shadow_->radius * ppp);
+    effect->setOffset(shadow_->offset * ppp);
+    item->setGraphicsEffect(effect);
+    QPixmap blurred(pixels);
+    blurred.fill(Qt::transparent);
+    {
+        QPainter painter(&blurred);
+        const QRectF area(QPointF(0, 0), QSizeF(pixels));
+        scene.render(&painter, area, area);
+    }
+    blurred.setDevicePixelRatio(ppp);
+    return blurred;
 }

@@ -5,9 +5,14 @@
 
 #include <QPixmap>
 
+#include <optional>
+
 // The heading mark over the compass card: a pointer at the rim that turns
 // about the card's centre, and the marked number, which rides along with the
 // pointer but turns back by its own rotation so it stays upright.
+//
+// The number's drop shadow is drawn here, under the number: blurred once
+// for each text and kept, so turning the mark only moves it.
 class HeadingMarkerView : public PointView {
 public:
     explicit HeadingMarkerView(QWidget* parent = nullptr);
@@ -18,8 +23,13 @@ public:
     // The number's place when the pointer is at the top, in this view's points.
     void setNumberFrame(const PointRect& frame);
     void setPointerImage(const QPixmap& image, QSizeF size);
+    // A shadow of the number's glyphs: opaque `color`, blurred by `radius`
+    // and moved by `offset`, both in points.
+    void setNumberShadow(const QColor& color, double radius, QPointF offset);
 
     double rotation() const { return rotation_; }
+    // A turn too small to move the pointer by a pixel asks for no repaint;
+    // another repaints the circle inside the bounds, where the mark turns.
     void setRotation(double radians);
     double numberRotation() const { return numberRotation_; }
     void setNumberRotation(double radians) { numberRotation_ = radians; }
@@ -28,12 +38,25 @@ protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
+    struct Shadow {
+        QColor color;
+        double radius = 0;
+        QPointF offset;
+    };
+
     void placeNumber();
+    void paintShadow(QPainter& painter);
+    QPixmap blurredNumber() const;
 
     PointLabel* number_;
     PointRect numberFrame_;
     QPixmap pointer_;
     QSizeF pointerSize_;
     double rotation_ = 0;
+    double shownRotation_ = 0;
     double numberRotation_ = 0;
+    std::optional<Shadow> shadow_;
+    QPixmap shadowPixmap_;
+    AttributedText shadowText_;
+    QSizeF shadowSize_;
 };

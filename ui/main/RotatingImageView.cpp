@@ -2,14 +2,51 @@
 
 #include "ui/main/RotationPainter.h"
 
+#include <QPainter>
+
+#include <cmath>
+
 void RotatingImageView::setRotation(double radians)
 {
     rotation_ = radians;
-    update();
+    // The artwork is round: only the circle it turns in changes.
+    if (std::fabs(radians - shownRotation_) >= pixelTurn())
+        update(QRegion(rect(), QRegion::Ellipse));
+}
+
+double RotatingImageView::pixelTurn() const
+{
+    const double rim = std::max(width(), height()) / 2.0;
+    return rim > 1 ? 1 / rim : 1;
+}
+
+void RotatingImageView::turnImage()
+{
+    const double dpr = devicePixelRatioF();
+    turned_ = QPixmap(size() * dpr);
+    turned_.setDevicePixelRatio(dpr);
+    turned_.fill(Qt::transparent);
+    QPainter painter(&turned_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double ppp = pixelsPerPoint();
+    painter.scale(ppp, ppp);
+    RotationPainter::turn(painter, bounds().center(), rotation_);
+    PointImageView::paintInPoints(painter);
+    turnedImage_ = image().cacheKey();
+    turnedRotation_ = rotation_;
 }
 
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
-    RotationPainter::turn(painter, bounds().center(), rotation_);
-    PointImageView::paintInPoints(painter);
+    if (image().isNull())
+        return;
+    if (turned_.deviceIndependentSize() != QSizeF(size()) || turnedImage_ != image().cacheKey() || turnedRotation_ != rotation_)
+        turnImage();
+    shownRotation_ = rotation_;
+    // The kept pixels land on the widget's own, one to one.
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, turned_);
+    painter.restore();
 }

@@ -7,7 +7,6 @@
 #include "ui/main/MainScreenLayout.h"
 #include "units/UnitConverter.h"
 
-#include <QGraphicsDropShadowEffect>
 
 namespace {
 
@@ -157,12 +156,7 @@ void ViewController::viewDidLoad()
 
     compass_.setUpLevel();
 
-    auto* shadow = new QGraphicsDropShadowEffect;
-    const double ppp = PointView::pixelsPerPoint();
-    shadow->setColor(Qt::black);
-    shadow->setBlurRadius(10 * ppp);
-    shadow->setOffset(1 * ppp, 1 * ppp);
-    v.lblStartHeading->setGraphicsEffect(shadow);
+    v.viewNumberHeader->setNumberShadow(Qt::black, 10, QPointF(1, 1));
 }
 
 void ViewController::resizeViews()

@@ -72,6 +72,40 @@ TEST_F(CompassTabTest, AnUnchangedHeadingRedrawsNothing)
     EXPECT_GT(card.paints, 0);
 }
 
+TEST_F(CompassTabTest, HeadingsWithinAPixelNeitherRestartATurnNorMoveTheCard)
+{
+    launch();
+    views().root->show();
+    heading(10);
+    QApplication::processEvents();
+    const double pixel = views().imgBigCompass->pixelTurn();
+    const double tenth = 0.1 / 180 * 3.14;  // a tenth of a degree, in radians
+    ASSERT_LT(tenth, pixel);
+
+    // At rest: the exact angle is kept, nothing is painted.
+    const PaintCount card(views().imgBigCompass);
+    heading(10.1);
+    QApplication::processEvents();
+    EXPECT_EQ(card.paints, 0);
+    EXPECT_NEAR(views().imgBigCompass->rotation(), 6.28 - 10.1 / 180 * 3.14, 1e-12);
+
+    // During a turn: a heading a tenth of a degree on keeps the turn's end.
+    compassInfo.setMagneticHeading(90);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    loop.advance(50ms);
+    compassInfo.setMagneticHeading(90.1);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    loop.advance(50ms);
+    EXPECT_NEAR(views().imgBigCompass->rotation(), 4.71, 1e-9);
+    // A heading further on does turn the card again, from where it stands.
+    compassInfo.setMagneticHeading(120);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    loop.advance(50ms);
+    EXPECT_GT(std::abs(views().imgBigCompass->rotation() - 4.71), pixel);
+    loop.advance(60ms);
+    EXPECT_NEAR(views().imgBigCompass->rotation(), 6.28 - 120.0 / 180 * 3.14, 1e-9);
+}
+
 TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
 {
     launch();
@@ -128,8 +162,9 @@ TEST_F(CompassTabTest, ArcEndAngleAndDirectionForTheMarkedHeading)
         EXPECT_NEAR(circle->startRadians, c.endAngle * 3.141592653589793 / 180, 1e-6) << c.heading;
         EXPECT_DOUBLE_EQ(circle->endRadians, 4.71238898038469);
         EXPECT_EQ(circle->clockwise, c.clockwise) << c.heading;
-        EXPECT_TRUE(log.contains("endAngle = " + std::to_string(c.endAngle))) << c.heading;
     }
+    // Headings come ten times a second: none of them writes a log line.
+    EXPECT_TRUE(log.lines().empty());
     const auto& circle = *views().arcView->circle();
     const double radius = views().arcView->bounds().width() / 2;
     EXPECT_NEAR(circle.radius, radius, 1e-4);
@@ -179,6 +214,23 @@ TEST_F(CompassTabTest, BubbleStaysCentredNearLevelAndStopsAtTheEdges)
     at = settle(-1, 1);
     EXPECT_NEAR(at.x, field.width - bubble, 0.01);
     EXPECT_NEAR(at.y, field.width - bubble, 0.01);
+}
+
+TEST_F(CompassTabTest, TheBubbleRestsWhileItsTargetMovesLessThanAPixel)
+{
+    launch();
+    ASSERT_NE(accelerometer, nullptr);
+    accelerometer->sample = {0.5, 0.2, -1};
+    loop.advance(1500ms);
+    const PointRect settled = views().imgAccelerometer->frame();
+    // A thousandth of a g moves the target by a fortieth of a point.
+    accelerometer->sample = {0.501, 0.2, -1};
+    loop.advance(1500ms);
+    EXPECT_EQ(views().imgAccelerometer->frame(), settled);
+    EXPECT_FLOAT_EQ(vc->level()->accelX(), 5.01f);
+    accelerometer->sample = {0.6, 0.2, -1};
+    loop.advance(1500ms);
+    EXPECT_LT(views().imgAccelerometer->frame().x, settled.x - 1);
 }
 
 TEST(HeadingMarkerView, TheNumberRidesRoundTheCentreWithThePointer)
