@@ -4,6 +4,7 @@
 #include "platform/VideoFrame.h"
 
 #include <cstdint>
+#include <vector>
 
 // The one pass over a frame that applies the folded stages. Each output
 // pixel centre is taken back through the transform about the frame centre
@@ -23,6 +24,15 @@ public:
 private:
     enum class Sampling { Copy, AxisAligned, General, Cleared };
 
+    // Where an output column of an axis-aligned transform samples the
+    // source: byte offsets of the two pixels and the weight of the second;
+    // `low` < 0 outside the source.
+    struct Column {
+        int32_t low;
+        int32_t high;
+        float weight;
+    };
+
     void sampleAxisAligned(const platform::VideoFrame& source, uint8_t* out, int32_t y) const;
     void sampleGeneral(const platform::VideoFrame& source, uint8_t* out, int32_t y) const;
     void colourRow(const uint8_t* in, uint8_t* out) const;
@@ -33,4 +43,5 @@ private:
     AffineTransform inverse_;
     ColorMatrix colour_;
     bool colourIsIdentity_;
+    std::vector<Column> columns_;
 };
