@@ -107,7 +107,7 @@ struct MovieEncoder::Streams {
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         // Fast enough to keep up with the camera on two threads, with a
         // short look-ahead, so memory stays flat through a long recording.
-        av_opt_set(video->priv_data, "preset", "veryfast", 0);
+        av_opt_set(video->priv_data, "preset", "superfast", 0);
         if (const int code = avcodec_open2(video.get(), codec, nullptr); code < 0)
             return fail(describe("cannot open the H.264 encoder", code));
         videoStream = avformat_new_stream(output.get(), nullptr);
