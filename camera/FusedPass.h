@@ -1,10 +1,11 @@
 #pragma once
 
 #include "camera/FrameStages.h"
+#include "camera/ScaledRows.h"
 #include "platform/VideoFrame.h"
 
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 // The one pass over a frame that applies the folded stages. Each output
 // pixel centre is taken back through the transform about the frame centre
@@ -22,26 +23,14 @@ public:
              int32_t last) const;
 
 private:
-    enum class Sampling { Copy, AxisAligned, General, Cleared };
+    enum class Sampling { Copy, Scaled, General, Cleared };
 
-    // Where an output column of an axis-aligned transform samples the
-    // source: byte offsets of the two pixels and the weight of the second;
-    // `low` < 0 outside the source.
-    struct Column {
-        int32_t low;
-        int32_t high;
-        float weight;
-    };
-
-    void sampleAxisAligned(const platform::VideoFrame& source, uint8_t* out, int32_t y) const;
+    void copyRow(const uint8_t* in, uint8_t* out) const;
     void sampleGeneral(const platform::VideoFrame& source, uint8_t* out, int32_t y) const;
-    void colourRow(const uint8_t* in, uint8_t* out) const;
 
     int32_t width_;
-    int32_t height_;
-    Sampling sampling_;
+    Sampling sampling_ = Sampling::Copy;
     AffineTransform inverse_;
     ColorMatrix colour_;
-    bool colourIsIdentity_;
-    std::vector<Column> columns_;
+    std::optional<ScaledRows> scaled_;
 };

@@ -21,23 +21,24 @@ platform::VideoFrame noiseFrame(int32_t width, int32_t height)
     return frame;
 }
 
-// The values the controls set while night vision is in use: all three
-// filters do work.
-void setWorkingValues(SaturationFilter& saturation, TransformFilter& transform, ExposureFilter& exposure)
+// Zoom and gain as the controls set them while night vision is in use; the
+// camera keeps saturation at 1, `withSaturation` makes that filter work too.
+void setWorkingValues(SaturationFilter& saturation, TransformFilter& transform, ExposureFilter& exposure,
+                      bool withSaturation)
 {
-    saturation.setSaturation(0.8f);
+    saturation.setSaturation(withSaturation ? 0.8f : 1.0f);
     transform.setAffineTransform(AffineTransform::scale(2, 2));
     exposure.setExposure(1.5f);
 }
 
 struct Chain {
-    explicit Chain(unsigned threads) : group(threads)
+    explicit Chain(unsigned threads, bool withSaturation = false) : group(threads)
     {
         saturation->addTarget(transform);
         transform->addTarget(exposure);
         group.setInitialFilters({saturation});
         group.setTerminalFilter(exposure);
-        setWorkingValues(*saturation, *transform, *exposure);
+        setWorkingValues(*saturation, *transform, *exposure, withSaturation);
     }
     std::shared_ptr<SaturationFilter> saturation = std::make_shared<SaturationFilter>();
     std::shared_ptr<TransformFilter> transform = std::make_shared<TransformFilter>();
@@ -71,16 +72,16 @@ void BM_MemcpyOfFrame720p(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyOfFrame720p)->UseRealTime();
 
-// Argument: threads.
+// Arguments: threads, whether saturation works as well.
 void BM_FusedPass720p(benchmark::State& state)
 {
-    Chain chain(unsigned(state.range(0)));
+    Chain chain(unsigned(state.range(0)), state.range(1) != 0);
     const platform::VideoFrame frame = noiseFrame(1280, 720);
     for (auto _ : state)
         benchmark::DoNotOptimize(chain.group.processedFrame(frame));
     setBytes(state, frame);
 }
-BENCHMARK(BM_FusedPass720p)->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(BM_FusedPass720p)->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1})->UseRealTime();
 
 // The start values (no zoom, no gain): what every frame costs before the
 // controls are touched.
@@ -97,14 +98,14 @@ void BM_FusedPassAtStartValues720p(benchmark::State& state)
 }
 BENCHMARK(BM_FusedPassAtStartValues720p)->UseRealTime();
 
-// The same three filters, each a pass of its own; argument: threads.
+// The same three filters, all at work, each a pass of its own; argument: threads.
 void BM_ThreeSeparatePasses720p(benchmark::State& state)
 {
     const unsigned threads = unsigned(state.range(0));
     auto saturation = std::make_shared<SaturationFilter>();
     auto transform = std::make_shared<TransformFilter>();
     auto exposure = std::make_shared<ExposureFilter>();
-    setWorkingValues(*saturation, *transform, *exposure);
+    setWorkingValues(*saturation, *transform, *exposure, true);
     FilterGroup first(threads), second(threads), third(threads);
     alone(first, saturation);
     alone(second, transform);
