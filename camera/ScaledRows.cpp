@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 using namespace pixelshader;
@@ -18,21 +19,33 @@ bool inside(float position, int32_t size) { return position >= 0 && position < f
 PIXEL_LOOP void sumRows(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
                         int32_t count, int16_t* sums)
 {
-    for (int32_t i = 0; i < count; ++i)
-        sums[i] = int16_t((top[i] * topWeight + bottom[i] * bottomWeight) >> 1);
+    // At most 255 × 256, so 16-bit lanes hold the sum exactly.
+    const auto upper = uint16_t(topWeight);
+    const auto lower = uint16_t(bottomWeight);
+    for (int32_t i = 0; i < count; ++i) {
+        const auto sum = uint16_t(top[i] * upper + bottom[i] * lower);
+        sums[i] = int16_t(sum >> 1);
+    }
 }
 
 // One output pixel from the sums of two neighbouring source pixels.
-inline v4f blend(const int16_t* pair, int16_t lowWeight, int16_t highWeight)
+template <class Tap>
+inline v4f blend(const int16_t* sums, const Tap& column)
 {
+    const int16_t* pair = sums + 4 * column.low;
 #if defined(__SSE2__)
+    // The two weights side by side are the pairs' multipliers.
+    int32_t weights;
+    static_assert(offsetof(Tap, highWeight) == offsetof(Tap, lowWeight) + 2);
+    std::memcpy(&weights, &column.lowWeight, 4);
     const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
     const __m128i paired = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
-    const __m128i weights = _mm_set1_epi32(int32_t(uint16_t(lowWeight)) | (int32_t(highWeight) << 16));
-    return v4f(_mm_cvtepi32_ps(_mm_madd_epi16(paired, weights)));
+    return v4f(_mm_cvtepi32_ps(_mm_madd_epi16(paired, _mm_set1_epi32(weights))));
 #else
-    return v4f{float(pair[0] * lowWeight + pair[4] * highWeight), float(pair[1] * lowWeight + pair[5] * highWeight),
-               float(pair[2] * lowWeight + pair[6] * highWeight), float(pair[3] * lowWeight + pair[7] * highWeight)};
+    const int32_t low = column.lowWeight;
+    const int32_t high = column.highWeight;
+    return v4f{float(pair[0] * low + pair[4] * high), float(pair[1] * low + pair[5] * high),
+               float(pair[2] * low + pair[6] * high), float(pair[3] * low + pair[7] * high)};
 #endif
 }
 
@@ -93,12 +106,32 @@ template <Colour kKind, class Tap>
 PIXEL_LOOP void acrossRow(const Tap* columns, int32_t width, const int16_t* sums, const Shader& shader,
                           uint8_t* out)
 {
-    for (int32_t x = 0; x < width; ++x) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if constexpr (kKind == Colour::Diagonal) {
+        // Four pixels at a time, rounded and clamped as storeRounded does,
+        // packed into one store.
+        const __m128 gain = __m128(shader.diagonal);
+        const auto one = [&](int32_t at) {
+            const Tap& column = columns[at];
+            if (column.low < 0)
+                return _mm_setzero_si128();
+            const __m128 value = _mm_add_ps(_mm_mul_ps(__m128(blend(sums, column)), gain), _mm_set1_ps(0.5f));
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(255)));
+        };
+        for (; x + 4 <= width; x += 4) {
+            const __m128i first = _mm_packs_epi32(one(x), one(x + 1));
+            const __m128i second = _mm_packs_epi32(one(x + 2), one(x + 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
+        }
+    }
+#endif
+    for (; x < width; ++x) {
         const Tap& column = columns[x];
         if (column.low < 0)
             std::memset(out + 4 * x, 0, 4);
         else
-            shader.store<kKind>(blend(sums + 4 * column.low, column.lowWeight, column.highWeight), out + 4 * x);
+            shader.store<kKind>(blend(sums, column), out + 4 * x);
     }
 }
 
