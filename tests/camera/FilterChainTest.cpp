@@ -106,6 +106,22 @@ TEST(FilterChainTest, ZoomOutClearsWhatLiesOutsideTheSource)
     EXPECT_EQ(pixelAt(out, 2, 2), (Pixel{100, 100, 7, 255}));
 }
 
+TEST(FilterChainTest, GainAndClampingHoldWhileZoomed)
+{
+    // Nine wide: pixels go through the zoom both four at a time and singly.
+    const std::pair<float, Pixel> cases[] = {
+        {0.5f, {141, 71, 28, 200}}, {5, {255, 255, 255, 200}}, {-1, {50, 25, 10, 200}}};
+    for (const auto& [exposure, expected] : cases) {
+        Chain chain;
+        chain.zoom(1.5f);
+        chain.exposure->setExposure(exposure);
+        const platform::VideoFrame out = chain.run(uniformFrame(9, 3, {100, 50, 20, 200}));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(pixelAt(out, x, y), expected) << exposure << " at " << x << "," << y;
+    }
+}
+
 TEST(FilterChainTest, OddSizesAndPaddedRows)
 {
     struct Case {
