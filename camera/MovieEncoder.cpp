@@ -86,6 +86,27 @@ struct MovieEncoder::Streams {
         return false;
     }
 
+    bool open(const Settings& settings)
+    {
+        if (settings.width <= 0 || settings.height <= 0 || settings.width % 2 || settings.height % 2)
+            return fail("the frame size must be even and positive");
+        if (settings.audio && (settings.audio->channels <= 0 || settings.audio->sampleRate <= 0))
+            return fail("the audio format is not valid");
+        if (!packet)
+            return fail("out of memory");
+        AVFormatContext* opened = nullptr;
+        if (avformat_alloc_output_context2(&opened, nullptr, "mp4", settings.path.c_str()) < 0 || !opened)
+            return fail("no MP4 writer");
+        output.reset(opened);
+        if (!openVideo(settings) || (settings.audio && !openAudio(*settings.audio)))
+            return false;
+        if (const int code = avio_open(&output->pb, settings.path.c_str(), AVIO_FLAG_WRITE); code < 0)
+            return fail(describe("cannot create " + settings.path, code));
+        if (const int code = avformat_write_header(output.get(), nullptr); code < 0)
+            return fail(describe("cannot write the movie", code));
+        return true;
+    }
+
     bool openVideo(const Settings& settings)
     {
         const AVCodec* codec = videoEncoder();
@@ -208,29 +229,10 @@ MovieEncoder::~MovieEncoder() = default;
 std::unique_ptr<MovieEncoder> MovieEncoder::open(const Settings& settings, std::string& error)
 {
     auto streams = std::make_unique<Streams>();
-    AVFormatContext* output = nullptr;
-    if (settings.width <= 0 || settings.height <= 0 || settings.width % 2 || settings.height % 2)
-        streams->fail("the frame size must be even and positive");
-    else if (settings.audio && (settings.audio->channels <= 0 || settings.audio->sampleRate <= 0))
-        streams->fail("the audio format is not valid");
-    else if (avformat_alloc_output_context2(&output, nullptr, "mp4", settings.path.c_str()) < 0 || !output)
-        streams->fail("no MP4 writer");
-    else {
-        streams->output.reset(output);
-        if (streams->packet && streams->openVideo(settings) && (!settings.audio || streams->openAudio(*settings.audio))) {
-            if (const int code = avio_open(&output->pb, settings.path.c_str(), AVIO_FLAG_WRITE); code < 0)
-                streams->fail(describe("cannot create " + settings.path, code));
-            else if (const int header = avformat_write_header(output, nullptr); header < 0)
-                streams->fail(describe("cannot write the movie", header));
-        }
-    }
-    if (!streams->packet)
-        streams->fail("out of memory");
-    if (!streams->error.empty()) {
-        error = streams->error;
-        return nullptr;
-    }
-    return std::unique_ptr<MovieEncoder>(new MovieEncoder(std::move(streams)));
+    if (streams->open(settings))
+        return std::unique_ptr<MovieEncoder>(new MovieEncoder(std::move(streams)));
+    error = streams->error;
+    return nullptr;
 }
 
 bool MovieEncoder::addFrame(const platform::VideoFrame& frame, double seconds)

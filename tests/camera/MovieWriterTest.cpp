@@ -78,7 +78,8 @@ void recordASecond(MovieWriter& writer, bool sound)
             continue;
         // Sound keeps pace with the pictures.
         for (int buffer = i * 48000 / 30 / 1024; buffer < (i + 1) * 48000 / 30 / 1024; ++buffer) {
-            AudioSamples samples{kStereo48k, {}, start + std::chrono::microseconds(int64_t(buffer) * 1024 * 1'000'000 / 48000)};
+            const auto offset = std::chrono::microseconds(int64_t(buffer) * 1024 * 1'000'000 / 48000);
+            AudioSamples samples{kStereo48k, {}, start + offset};
             for (int n = 0; n < 1024; ++n) {
                 const float value = 0.5f * std::sin(float(buffer * 1024 + n) * 440 * 6.2831853f / 48000);
                 samples.samples.insert(samples.samples.end(), {value, value});
