@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace cameratest;
 
@@ -199,6 +201,27 @@ TEST(FilterChainTest, TargetsGetEachFrameWithTheValuesOfItsArrival)
     EXPECT_EQ(pixelAt(*preview->frames[0], 1, 1), (Pixel{50, 50, 50, 255}));
     EXPECT_EQ(pixelAt(*preview->frames[1], 1, 1), (Pixel{100, 100, 100, 255}));
     EXPECT_EQ(frame->pixels[0], 50) << "the camera's frame is left as it was";
+}
+
+TEST(FilterChainTest, ValuesChangingWhileFramesFlowApplyToWholeFrames)
+{
+    Chain chain(4);
+    std::atomic<bool> stop{false};
+    std::thread controls([&] {
+        for (int i = 0; !stop; ++i) {
+            chain.exposure->setExposure(float(i % 2));
+            chain.zoom(1 + float(i % 3));
+        }
+    });
+    const platform::VideoFrame frame = uniformFrame(16, 64, {50, 50, 50, 255});
+    for (int i = 0; i < 50; ++i) {
+        const platform::VideoFrame out = chain.run(frame);
+        const uint8_t first = out.pixels[0];
+        EXPECT_TRUE(first == 50 || first == 100) << int(first);
+        EXPECT_EQ(pixelAt(out, 15, 63), (Pixel{first, first, first, 255})) << "one value for every band";
+    }
+    stop = true;
+    controls.join();
 }
 
 TEST(FilterChainTest, NothingIsSentWithoutAWholeChainOrForAMalformedFrame)
