@@ -11,7 +11,8 @@ using namespace pixelshader;
 
 namespace {
 
-// Sums down carry 256 × 256 / 2 (halved to fit 16 bits), times 256 across.
+// Sums down carry each value times 128 (the weights of 256, halved to fit 16
+// bits), and the pass across times 256 more.
 constexpr float kSumScale = 1.0f / (128 * 256);
 
 bool inside(float position, int32_t size) { return position >= 0 && position < float(size); }
