@@ -29,13 +29,6 @@ inline Tap tapAt(float position, int32_t size)
     return {std::max(low, 0), std::min(low + 1, size - 1), u - below};
 }
 
-template <Colour kKind>
-PIXEL_LOOP void colourRow(const uint8_t* in, uint8_t* out, int32_t width, const Shader& shader)
-{
-    for (int32_t x = 0; x < width; ++x)
-        shader.store<kKind>(load(in + 4 * x), out + 4 * x);
-}
-
 // Any other transform (a turn, a shear): each pixel on its own.
 template <Colour kKind>
 PIXEL_LOOP void generalRow(const platform::VideoFrame& source, int32_t y, const AffineTransform& inverse,
@@ -101,21 +94,7 @@ void FusedPass::run(const platform::VideoFrame& source, platform::VideoFrame& ou
     }
 }
 
-void FusedPass::copyRow(const uint8_t* in, uint8_t* out) const
-{
-    const Shader shader(colour_, 1);
-    switch (kindOf(colour_)) {
-    case Colour::Identity:
-        std::memcpy(out, in, std::size_t(width_) * 4);
-        break;
-    case Colour::Diagonal:
-        colourRow<Colour::Diagonal>(in, out, width_, shader);
-        break;
-    case Colour::Full:
-        colourRow<Colour::Full>(in, out, width_, shader);
-        break;
-    }
-}
+void FusedPass::copyRow(const uint8_t* in, uint8_t* out) const { applyColour(in, out, width_, colour_); }
 
 void FusedPass::sampleGeneral(const platform::VideoFrame& source, uint8_t* out, int32_t y) const
 {

@@ -94,6 +94,9 @@ struct Shader {
     }
 };
 
+// The colour map on a row of pixels, `in` and `out` of `width` pixels.
+void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour);
+
 }  // namespace pixelshader
 
 // The pixel loops in a version for AVX2 machines as well, picked at load

@@ -98,14 +98,14 @@ void BM_FusedPassAtStartValues720p(benchmark::State& state)
 }
 BENCHMARK(BM_FusedPassAtStartValues720p)->UseRealTime();
 
-// The same three filters, all at work, each a pass of its own; argument: threads.
+// The same three filters, each a pass of its own; arguments as for the fused pass.
 void BM_ThreeSeparatePasses720p(benchmark::State& state)
 {
     const unsigned threads = unsigned(state.range(0));
     auto saturation = std::make_shared<SaturationFilter>();
     auto transform = std::make_shared<TransformFilter>();
     auto exposure = std::make_shared<ExposureFilter>();
-    setWorkingValues(*saturation, *transform, *exposure, true);
+    setWorkingValues(*saturation, *transform, *exposure, state.range(1) != 0);
     FilterGroup first(threads), second(threads), third(threads);
     alone(first, saturation);
     alone(second, transform);
@@ -118,7 +118,7 @@ void BM_ThreeSeparatePasses720p(benchmark::State& state)
     }
     setBytes(state, frame);
 }
-BENCHMARK(BM_ThreeSeparatePasses720p)->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(BM_ThreeSeparatePasses720p)->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1})->UseRealTime();
 
 // Frames per second from the camera's side through the group to the
 // preview hand-off; the main loop drains it every frame. Arguments: width,
