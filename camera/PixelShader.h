@@ -2,6 +2,7 @@
 
 #include "camera/ColorMatrix.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -94,8 +95,24 @@ struct Shader {
     }
 };
 
-// The colour map on a row of pixels, `in` and `out` of `width` pixels.
+// The colour map on a row of `width` pixels; `in` may be `out`.
 void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour);
+
+// Integer gains in 1/512 for red, green, blue and alpha. A channel value c
+// weighed by w/64 becomes (c · w · g + 2^14) >> 15, clamped to 0 … 255: the
+// rounding of SSSE3's pmulhrsw, so the vector and scalar forms agree.
+using Gains = std::array<int16_t, 4>;
+constexpr int16_t kUnitGain = 512;
+int16_t fixedGain(float gain);
+Gains gainsOf(const ColorMatrix& diagonal);
+inline uint8_t gained(int32_t weighted, int16_t gain)
+{
+    const int32_t value = (weighted * gain + (1 << 14)) >> 15;
+    return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Whether this machine runs the SSSE3 forms.
+bool hasSsse3();
 
 }  // namespace pixelshader
 

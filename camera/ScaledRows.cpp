@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kDownWeights = 256;
 constexpr int32_t kAcrossWeights = 64;
-constexpr float kGainUnit = 512;
 
 // A source column or row and the weights of it and the next one, which sum
 // to `total`; `low` < 0 outside the source.
@@ -43,14 +42,6 @@ Tap tapAt(float position, int32_t size, int32_t total)
     return {low, total - high, high};
 }
 
-int16_t fixedGain(float gain)
-{
-    const float scaled = gain * kGainUnit;
-    if (!(scaled > 0))
-        return 0;
-    return int16_t(std::min(scaled, 32767.0f) + 0.5f);
-}
-
 PIXEL_LOOP void blendRows(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
                           int32_t count, uint8_t* blended)
 {
@@ -67,10 +58,8 @@ inline void gainPixel(const uint8_t* pair, uint64_t weights, const int16_t* gain
 {
     const int32_t low = int32_t(weights & 0xFF);
     const int32_t high = int32_t((weights >> 8) & 0xFF);
-    for (int c = 0; c < 4; ++c) {
-        const int32_t sum = pair[c] * low + pair[4 + c] * high;
-        out[c] = uint8_t(std::clamp((sum * gains[c] + (1 << 14)) >> 15, 0, 255));
-    }
+    for (int c = 0; c < 4; ++c)
+        out[c] = gained(pair[c] * low + pair[4 + c] * high, gains[c]);
 }
 
 #if HAVE_SSSE3_PATH
@@ -102,12 +91,6 @@ __attribute__((target("ssse3"))) void gainRowSsse3(const int32_t* offsets, const
     for (; x < width; ++x)
         gainPixel(blended + offsets[x], weights[x], gains, out + 4 * x);
 }
-
-bool hasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
 #endif
 
 void gainRow(const int32_t* offsets, const uint64_t* weights, int32_t width, const uint8_t* blended,
@@ -136,9 +119,7 @@ ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour
 {
     // A full map (saturation) comes after resampling at unit gain, on the 8-bit
     // row, as a graphics processor's chain of filters would have it.
-    gains_ = diagonal_ ? std::array{fixedGain(colour.m[0][0]), fixedGain(colour.m[1][1]), fixedGain(colour.m[2][2]),
-                                    fixedGain(1)}
-                       : std::array{fixedGain(1), fixedGain(1), fixedGain(1), fixedGain(1)};
+    gains_ = diagonal_ ? gainsOf(colour) : Gains{kUnitGain, kUnitGain, kUnitGain, kUnitGain};
     const float centre = float(width) / 2;
     std::vector<Tap> taps(static_cast<std::size_t>(width));
     int32_t first = width;

@@ -73,9 +73,10 @@ TEST(FilterChainTest, ColourFiltersGiveTheExactPixels)
         Chain chain;
         chain.saturation->setSaturation(c.saturation);
         chain.exposure->setExposure(c.exposure);
-        const platform::VideoFrame out = chain.run(uniformFrame(3, 2, c.in));
+        // Five wide: four pixels at a time and one alone.
+        const platform::VideoFrame out = chain.run(uniformFrame(5, 2, c.in));
         EXPECT_EQ(pixelAt(out, 0, 0), c.out);
-        EXPECT_EQ(pixelAt(out, 2, 1), c.out);
+        EXPECT_EQ(pixelAt(out, 4, 1), c.out);
     }
 }
 
