@@ -95,14 +95,9 @@ std::optional<FrameStages> FilterGroup::currentStages() const
     return std::nullopt;
 }
 
-platform::SharedFrame FilterGroup::processedFrame(const platform::VideoFrame& frame)
+platform::SharedFrame FilterGroup::process(const platform::VideoFrame& frame, const FrameStages& stages)
 {
-    if (!wellFormed(frame))
-        return nullptr;
-    const auto stages = currentStages();
-    if (!stages)
-        return nullptr;
-    const FusedPass pass(*stages, frame.width, frame.height);
+    const FusedPass pass(stages, frame.width, frame.height);
     std::shared_ptr<platform::VideoFrame> out = pool_.frameOfSize(frame.width, frame.height);
     out->time = frame.time;
     workers_.forEachBand(frame.height,
@@ -110,13 +105,21 @@ platform::SharedFrame FilterGroup::processedFrame(const platform::VideoFrame& fr
     return out;
 }
 
+platform::SharedFrame FilterGroup::processedFrame(const platform::VideoFrame& frame)
+{
+    const auto stages = wellFormed(frame) ? currentStages() : std::nullopt;
+    return stages ? process(frame, *stages) : nullptr;
+}
+
 void FilterGroup::newFrame(const platform::SharedFrame& frame)
 {
-    if (!frame)
+    const auto stages = frame && wellFormed(*frame) ? currentStages() : std::nullopt;
+    if (!stages)
         return;
-    const platform::SharedFrame out = processedFrame(*frame);
-    if (!out)
-        return;
+    // Frames are shared read-only, so a chain at its start values hands the
+    // camera's frame on as it is.
+    const bool unchanged = stages->transform.isIdentity() && stages->colour.isIdentity();
+    const platform::SharedFrame out = unchanged ? frame : process(*frame, *stages);
     std::vector<std::shared_ptr<FrameTarget>> targets;
     {
         std::lock_guard lock(mutex_);

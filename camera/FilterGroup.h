@@ -30,8 +30,9 @@ public:
     void removeAllTargets();
 
     // Runs on the caller's thread and returns once every target has been
-    // handed the result. Without a chain from an initial filter to the
-    // terminal one, or for a malformed frame, nothing is sent.
+    // handed the result: the frame itself while the chain changes nothing.
+    // Without a chain from an initial filter to the terminal one, or for a
+    // malformed frame, nothing is sent.
     void newFrame(const platform::SharedFrame& frame) override;
 
     // A still through the same chain, for the caller alone; none where
@@ -40,6 +41,7 @@ public:
 
 private:
     std::optional<FrameStages> currentStages() const;
+    platform::SharedFrame process(const platform::VideoFrame& frame, const FrameStages& stages);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<ImageFilter>> initialFilters_;

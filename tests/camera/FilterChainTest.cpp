@@ -202,6 +202,8 @@ TEST(FilterChainTest, TargetsGetEachFrameWithTheValuesOfItsArrival)
     EXPECT_EQ(pixelAt(*preview->frames[0], 1, 1), (Pixel{50, 50, 50, 255}));
     EXPECT_EQ(pixelAt(*preview->frames[1], 1, 1), (Pixel{100, 100, 100, 255}));
     EXPECT_EQ(frame->pixels[0], 50) << "the camera's frame is left as it was";
+    EXPECT_EQ(preview->frames[0], frame) << "at the start values the frame itself goes on";
+    EXPECT_NE(preview->frames[1], frame);
 }
 
 TEST(FilterChainTest, ValuesChangingWhileFramesFlowApplyToWholeFrames)
