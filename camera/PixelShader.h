@@ -1,0 +1,105 @@
+#pragma once
+
+#include "camera/ColorMatrix.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The per-pixel end of the fused pass: four lanes, one per channel, which
+// the compiler maps onto the machine's vector unit (SSE, NEON) or scalar
+// code. Internal to the camera library.
+namespace pixelshader {
+
+using v4f = float __attribute__((vector_size(16)));
+using v4i = int32_t __attribute__((vector_size(16)));
+using v4u8 = uint8_t __attribute__((vector_size(4)));
+
+// Widening and narrowing the four bytes of a pixel have no portable vector
+// form the compilers map well, so on x86 they are spelled out.
+inline v4f load(const uint8_t* pixel)
+{
+#if defined(__SSE2__)
+    int32_t word;
+    std::memcpy(&word, pixel, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return v4f(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero)));
+#else
+    v4u8 bytes;
+    std::memcpy(&bytes, pixel, 4);
+    return __builtin_convertvector(bytes, v4f);
+#endif
+}
+
+// Rounds and clamps to 0 … 255; NaN comes out as 0, never as an undefined
+// conversion.
+inline void storeRounded(v4f value, uint8_t* out)
+{
+    value += 0.5f;
+#if defined(__SSE2__)
+    // max returns its second operand for NaN.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(__m128(value), _mm_setzero_ps()), _mm_set1_ps(255));
+    const __m128i lanes = _mm_cvttps_epi32(clamped);
+    const __m128i words = _mm_packs_epi32(lanes, lanes);
+    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(out, &packed, 4);
+#else
+    const v4f zero{};
+    const v4f top{255, 255, 255, 255};
+    value = value > zero ? value : zero;
+    value = value < top ? value : top;
+    const v4u8 bytes = __builtin_convertvector(__builtin_convertvector(value, v4i), v4u8);
+    std::memcpy(out, &bytes, 4);
+#endif
+}
+
+// How much of the colour map a pixel loop needs to apply.
+enum class Colour { Identity, Diagonal, Full };
+
+inline Colour kindOf(const ColorMatrix& colour)
+{
+    const auto& m = colour.m;
+    if (colour.isIdentity())
+        return Colour::Identity;
+    return m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0
+               ? Colour::Diagonal
+               : Colour::Full;
+}
+
+// The colour map on pixels whose channels come `scale` times too large
+// (Identity leaves them as they come).
+struct Shader {
+    v4f red, green, blue, alpha, diagonal;
+
+    Shader(const ColorMatrix& colour, float scale)
+        : red{colour.m[0][0] * scale, colour.m[1][0] * scale, colour.m[2][0] * scale, 0},
+          green{colour.m[0][1] * scale, colour.m[1][1] * scale, colour.m[2][1] * scale, 0},
+          blue{colour.m[0][2] * scale, colour.m[1][2] * scale, colour.m[2][2] * scale, 0},
+          alpha{0, 0, 0, scale},
+          diagonal{colour.m[0][0] * scale, colour.m[1][1] * scale, colour.m[2][2] * scale, scale}
+    {
+    }
+
+    template <Colour kKind>
+    void store(v4f pixel, uint8_t* out) const
+    {
+        if constexpr (kKind == Colour::Full)
+            pixel = red * pixel[0] + green * pixel[1] + blue * pixel[2] + alpha * pixel[3];
+        else if constexpr (kKind == Colour::Diagonal)
+            pixel *= diagonal;
+        storeRounded(pixel, out);
+    }
+};
+
+}  // namespace pixelshader
+
+// The pixel loops in a version for AVX2 machines as well, picked at load
+// time; elsewhere the baseline build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_LOOP __attribute__((target_clones("arch=haswell", "default")))
+#else
+#define PIXEL_LOOP
+#endif
