@@ -283,7 +283,6 @@ void CameraController::startRecording()
     std::optional<AudioFormat> audio;
     if (microphone)
         audio = MicrophoneFeed::formatOf(*microphone);
-    microphone_.reset();
     movieWriter_ = std::make_shared<MovieWriter>(moviePath_, size.width, size.height, audio);
 
     nightVisionCameraFilterGroup_->addTarget(movieWriter_);
@@ -302,7 +301,9 @@ void CameraController::stopRecording(ImageView& imageView)
     const std::string path = moviePath_;
     // The writer lives until the next start, and its destructor waits for
     // this completion, so the raw pointer stays good inside it.
-    writer->finishRecording([this, post, writer, path, &imageView](std::optional<std::string>) {
+    writer->finishRecording([this, post, writer, path, &imageView](std::optional<std::string> error) {
+        if (error)
+            platform::log("Movie writer: " + *error);
         const double end = std::round(writer->duration() * kMediaTimescale) / kMediaTimescale;
         std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end);
         const std::string why = "no picture at " + std::to_string(end) + " s of " + path;

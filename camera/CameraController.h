@@ -105,7 +105,6 @@ public:
     std::shared_ptr<ExposureFilter> exposureFilter() const { return exposureFilter_; }
     std::shared_ptr<TransformFilter> transformFilter() const { return transformFilter_; }
     std::shared_ptr<SaturationFilter> saturationFilter() const { return saturationFilter_; }
-    std::shared_ptr<FilterGroup> nightVisionCameraFilterGroup() const { return nightVisionCameraFilterGroup_; }
     platform::IsoRange isoRange() const { return isoRange_; }
 
     PreviewView* renderView() const { return renderView_; }
