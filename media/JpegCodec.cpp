@@ -116,3 +116,23 @@ std::optional<std::vector<uint8_t>> JpegCodec::encode(const RasterImage& image, 
         return std::nullopt;
     return std::vector<uint8_t>(out, out + outSize);
 }
+
+std::optional<std::vector<uint8_t>> JpegCodec::encodeRgba(std::span<const uint8_t> pixels, int32_t width,
+                                                          int32_t height, int32_t stride, int quality)
+{
+    if (width <= 0 || height <= 0 || int64_t(width) * height > RasterImage::kMaxPixels
+        || int64_t(stride) < 4 * int64_t(width)
+        || int64_t(pixels.size()) < int64_t(stride) * (height - 1) + 4 * int64_t(width))
+        return std::nullopt;
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return std::nullopt;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const int result = tjCompress2(handle.get(), pixels.data(), width, stride, height, TJPF_RGBA, &out,
+                                   &outSize, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+    std::unique_ptr<unsigned char, BufferFreer> owned(out);
+    if (result != 0)
+        return std::nullopt;
+    return std::vector<uint8_t>(out, out + outSize);
+}

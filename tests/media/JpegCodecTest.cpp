@@ -75,3 +75,26 @@ TEST(JpegCodecTest, OversizedOrMalformedStreamsAreRefused)
 }
 
 }  // namespace
+
+TEST(JpegCodecTest, RgbaRowsAreCodedWithTheirStrideAndWithoutAlpha)
+{
+    const int width = 9, height = 5, stride = 4 * width + 12;
+    std::vector<uint8_t> pixels(size_t(stride) * height, 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[size_t(y) * stride + 4 * x];
+            p[0] = 230, p[1] = 120, p[2] = 20, p[3] = 0;
+        }
+    const auto coded = JpegCodec::encodeRgba(pixels, width, height, stride, 95);
+    ASSERT_TRUE(coded.has_value());
+    const auto image = JpegCodec::decode(*coded);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ((PixelSize{image->pixelWidth, image->pixelHeight}), (PixelSize{width, height}));
+    EXPECT_NEAR(sample(*image, 0, 8, 4), 141, 2);
+    EXPECT_NEAR(sample(*image, 2, 4, 2), 191, 2);
+
+    EXPECT_FALSE(JpegCodec::encodeRgba(std::span(pixels).first(pixels.size() - 13), width, height, stride, 95))
+        << "the last row runs past the pixels";
+    EXPECT_FALSE(JpegCodec::encodeRgba(pixels, width, height, 4 * width - 1, 95));
+    EXPECT_FALSE(JpegCodec::encodeRgba(pixels, 0, height, stride, 95));
+}

@@ -1,0 +1,67 @@
+#include "camera/AlbumMovie.h"
+
+#include "platform/DurableFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names tried before the album counts as full.
+constexpr int kNameAttempts = 100;
+
+std::string nameFor(int64_t seconds, int attempt)
+{
+    std::string name = "Movie-" + std::to_string(seconds);
+    if (attempt > 1)
+        name += "-" + std::to_string(attempt);
+    return name + ".m4v";
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+std::optional<fs::path> AlbumMovie::copyIn(const fs::path& movie, const fs::path& album,
+                                           std::chrono::system_clock::time_point now, std::string& error)
+{
+    const auto failed = [&error](const std::string& what, const std::error_code& reason) {
+        error = "The movie could not be written to the album: " + what + ": " + reason.message();
+        return std::nullopt;
+    };
+    std::error_code reason;
+    fs::create_directories(album, reason);
+    if (reason)
+        return failed("no album folder", reason);
+    const Descriptor source{::open(movie.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (source.fd < 0)
+        return failed("the movie cannot be read", std::error_code(errno, std::generic_category()));
+    std::optional<platform::DurableFile> copy =
+        platform::DurableFile::create(album, ".Movie-", platform::DurableFile::Sync::ToDisk, reason);
+    if (!copy)
+        return failed("no file in the album", reason);
+    if ((reason = copy->copyFrom(source.fd)))
+        return failed("the copy failed", reason);
+    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+        const fs::path path = album / nameFor(seconds, attempt);
+        reason = copy->publish(path, platform::DurableFile::Publish::OnlyIfFree);
+        if (!reason)
+            return path;
+        if (reason != std::errc::file_exists)
+            return failed("the copy could not be published", reason);
+    }
+    return failed("every name is taken", reason);
+}
