@@ -117,8 +117,9 @@ bool hasSsse3();
 }  // namespace pixelshader
 
 // The pixel loops in a version for AVX2 machines as well, picked at load
-// time; elsewhere the baseline build.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// time; elsewhere the baseline build. Not under ThreadSanitizer, whose
+// runtime is not up yet when the loader picks the version.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define PIXEL_LOOP __attribute__((target_clones("arch=haswell", "default")))
 #else
 #define PIXEL_LOOP

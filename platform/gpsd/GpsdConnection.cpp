@@ -48,26 +48,20 @@ GpsdConnection::~GpsdConnection()
     worker_.join();
 }
 
-void GpsdConnection::subscribe(const std::shared_ptr<Inbox>& inbox)
-{
-    std::lock_guard lock(inboxMutex_);
-    inboxes_.push_back(inbox);
-}
+void GpsdConnection::subscribe(const std::shared_ptr<Inbox>& inbox) { subscribers_->push_back(inbox); }
 
 void GpsdConnection::unsubscribe(const std::shared_ptr<Inbox>& inbox)
 {
-    std::lock_guard lock(inboxMutex_);
-    std::erase_if(inboxes_, [&](const std::weak_ptr<Inbox>& held) {
+    std::erase_if(*subscribers_, [&](const std::weak_ptr<Inbox>& held) {
         const auto alive = held.lock();
         return !alive || alive == inbox;
     });
 }
 
-std::vector<std::shared_ptr<GpsdConnection::Inbox>> GpsdConnection::inboxes() const
+std::vector<std::shared_ptr<GpsdConnection::Inbox>> GpsdConnection::alive(const Subscribers& subscribers)
 {
-    std::lock_guard lock(inboxMutex_);
     std::vector<std::shared_ptr<Inbox>> alive;
-    for (const auto& held : inboxes_)
+    for (const auto& held : subscribers)
         if (auto inbox = held.lock())
             alive.push_back(std::move(inbox));
     return alive;
@@ -257,8 +251,8 @@ void GpsdConnection::postError(int32_t code, const char* message)
 {
     // Readings after the error wait behind it, not in the slots before it.
     waiting_ = std::make_shared<Waiting>();
-    services_.loop().post([inboxes = inboxes(), error = LocationError{code, message}] {
-        for (const auto& inbox : inboxes)
+    services_.loop().post([subscribers = subscribers_, error = LocationError{code, message}] {
+        for (const auto& inbox : alive(*subscribers))
             if (inbox->delegate && inbox->updatingLocation)
                 inbox->delegate->locationFailed(error);
     });

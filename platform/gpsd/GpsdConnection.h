@@ -48,6 +48,7 @@ public:
     GpsdConnection(const GpsdConnection&) = delete;
     GpsdConnection& operator=(const GpsdConnection&) = delete;
 
+    // On the main loop.
     void subscribe(const std::shared_ptr<Inbox>& inbox);
     void unsubscribe(const std::shared_ptr<Inbox>& inbox);
 
@@ -75,15 +76,19 @@ private:
     template <class Reading, class Deliver>
     void postNewest(std::optional<Reading> Waiting::*slot, const Reading& reading, Deliver deliver);
     void postError(int32_t code, const char* message);
-    std::vector<std::shared_ptr<Inbox>> inboxes() const;
+    // Read when a posted report is handed on, on the main loop, so that a
+    // source that subscribed after the report was read still hears it.
+    using Subscribers = std::vector<std::weak_ptr<Inbox>>;
+    static std::vector<std::shared_ptr<Inbox>> alive(const Subscribers& subscribers);
 
     const Services& services_;
     const MagneticDeclination& model_;
     const std::string host_;
     const std::string port_;
 
-    mutable std::mutex inboxMutex_;
-    std::vector<std::weak_ptr<Inbox>> inboxes_;
+    // The main loop's alone; shared with the posted tasks, which may run
+    // after the connection is gone.
+    const std::shared_ptr<Subscribers> subscribers_ = std::make_shared<Subscribers>();
 
     // The readings waiting for the main loop; shared with the posted tasks,
     // which may run after the connection is gone. The worker's alone.
@@ -116,14 +121,14 @@ void GpsdConnection::postNewest(std::optional<Reading> Waiting::*slot, const Rea
         if (posted)
             return;
     }
-    services_.loop().post([waiting = waiting_, inboxes = inboxes(), slot, deliver] {
+    services_.loop().post([waiting = waiting_, subscribers = subscribers_, slot, deliver] {
         Reading newest;
         {
             std::lock_guard lock(waiting->mutex);
             newest = *((*waiting).*slot);
             ((*waiting).*slot).reset();
         }
-        for (const auto& inbox : inboxes)
+        for (const auto& inbox : alive(*subscribers))
             deliver(*inbox, newest);
     });
 }
