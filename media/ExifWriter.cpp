@@ -135,12 +135,28 @@ void putCaptured(ExifData& exif, const std::optional<std::chrono::local_seconds>
     putText(exif, "Exif.Photo.DateTimeDigitized", text);
 }
 
+// At most this many bytes of the description are kept: twice over (once
+// in UCS-2) it must fit the 64 KB EXIF segment with everything else.
+constexpr std::size_t kMaxDescriptionBytes = 8192;
+
+// The text cut to `limit` bytes without splitting a UTF-8 character.
+std::string clipped(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 // ImageDescription is nominally ASCII, and readers take UTF-8 there; the
 // user comment carries the same text in the standard's Unicode form.
-void putDescription(ExifData& exif, const std::string& description)
+void putDescription(ExifData& exif, const std::string& text)
 {
-    if (description.empty())
+    if (text.empty())
         return;
+    const std::string description = clipped(text, kMaxDescriptionBytes);
     putText(exif, "Exif.Image.ImageDescription", description);
     Exiv2::CommentValue comment("charset=Unicode " + description);
     exif["Exif.Photo.UserComment"].setValue(&comment);

@@ -23,6 +23,6 @@ struct PhotoMetadata {
     std::optional<std::chrono::system_clock::time_point> gpsTime;
     // The wall-clock time of capture where the photo was taken.
     std::optional<std::chrono::local_seconds> captured;
-    // UTF-8; empty for none.
+    // UTF-8; empty for none. Only its first 8 KB are kept.
     std::string description;
 };

@@ -147,6 +147,22 @@ TEST(ExifWriterTest, OutOfRangeValuesAreLeftOut)
     EXPECT_EQ(gps.at("GPSImgDirection"), "0/100");
 }
 
+TEST(ExifWriterTest, ALongDescriptionIsCutAtACharacterBoundary)
+{
+    PhotoMetadata metadata = fix(1, 2, 3);
+    metadata.description = "x";
+    for (int i = 0; i < 20000; ++i)
+        metadata.description += "ü";
+    const auto written = ExifWriter::write(portrait(), metadata);
+    ASSERT_TRUE(written);
+    const auto tags = tagsOf(*written);
+    const std::string kept = tags.at("Exif.Image.ImageDescription");
+    EXPECT_EQ(kept.size(), 8191u);
+    EXPECT_EQ(kept, metadata.description.substr(0, 8191));
+    EXPECT_EQ(tags.at("Exif.Photo.UserComment"), kept);
+    EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLatitudeRef"), "N");
+}
+
 TEST(ExifWriterTest, NotAJpeg)
 {
     const std::string png = "\x89PNG\r\n\x1a\n";

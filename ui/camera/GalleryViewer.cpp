@@ -233,6 +233,12 @@ void GalleryViewer::close()
     delegate_.galleryViewerDidFinish(this);
 }
 
+void GalleryViewer::showEvent(QShowEvent* event)
+{
+    PointView::showEvent(event);
+    setFocus();
+}
+
 void GalleryViewer::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

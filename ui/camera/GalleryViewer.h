@@ -54,6 +54,8 @@ public:
     void close();
 
 protected:
+    // Takes the keyboard, for the arrow keys and Escape.
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -279,3 +279,20 @@ TEST_F(GalleryTest, CancelKeepsTheItem)
     EXPECT_EQ(cachedNames(), (std::vector<std::string>{"1.jpeg", "2.jpeg"}));
     EXPECT_EQ(shownName(), "2.jpeg");
 }
+
+TEST_F(GalleryTest, APathListedTwiceLeavesNoStalePosition)
+{
+    addItems({"1.jpeg", "2.jpeg"});
+    const std::string first = cache.allAssetPathsCache()[0];
+    cache.addPathToAssetPaths(first);
+    GalleryViewer& gallery = open();
+    ASSERT_EQ(shownName(), "1.jpeg");
+
+    gallery.askToDelete();
+    gallery.deleteSheet()->deleteButton()->tap();
+    // The cache drops both entries; the gallery follows it, not its own count.
+    EXPECT_EQ(cachedNames(), std::vector<std::string>{"2.jpeg"});
+    EXPECT_EQ(gallery.list().items().size(), 1u);
+    EXPECT_EQ(shownName(), "2.jpeg");
+    EXPECT_EQ(gallery.title(), "1 of 1");
+}
