@@ -91,6 +91,16 @@ protected:
         return names;
     }
 
+    // The viewer's first child of that class (its views carry no Q_OBJECT).
+    template <typename View>
+    View* child() const
+    {
+        for (QObject* object : viewer->children())
+            if (auto* view = dynamic_cast<View*>(object))
+                return view;
+        return nullptr;
+    }
+
     std::string shownName() const { return nameOf(viewer->list().shownItem()->path); }
 
     void key(int code)
@@ -181,7 +191,7 @@ TEST_F(GalleryTest, PagesWithinTheListAndPlaysVideosInPlace)
     // A movie that fails to play leaves its poster, with the play marker.
     player->fail();
     EXPECT_FALSE(player->view()->isVisibleTo(&gallery));
-    const auto* poster = gallery.findChild<GalleryPhotoView*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* poster = child<GalleryPhotoView>();
     ASSERT_NE(poster, nullptr);
     EXPECT_TRUE(poster->isVisibleTo(&gallery));
     EXPECT_TRUE(poster->showsPlayMarker());
@@ -295,4 +305,33 @@ TEST_F(GalleryTest, APathListedTwiceLeavesNoStalePosition)
     EXPECT_EQ(gallery.list().items().size(), 1u);
     EXPECT_EQ(shownName(), "2.jpeg");
     EXPECT_EQ(gallery.title(), "1 of 1");
+}
+
+TEST_F(GalleryTest, TheOverviewScrollsToTheShownItemAndOpensTheTileTapped)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+        names.push_back(std::to_string(i) + ".jpeg");
+    addItems(names);
+    GalleryViewer& gallery = open();
+    gallery.showOverview();
+    auto* grid = child<GalleryGridView>();
+    ASSERT_NE(grid, nullptr);
+
+    // Eight rows of 94.25 points do not fit 623; the last row is in view.
+    const auto tap = [&](QPointF at) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &release);
+    };
+    EXPECT_EQ(grid->indexAt({10, 10}), 4u);
+    tap({100, 600});
+    EXPECT_EQ(gallery.mode(), GalleryViewer::Mode::Single);
+    EXPECT_EQ(shownName(), "29.jpeg");
+
+    gallery.showPrevious();
+    gallery.showOverview();
+    tap({281.5, 300});  // between two tiles
+    EXPECT_EQ(gallery.mode(), GalleryViewer::Mode::Overview);
+    tap({300, 300});
+    EXPECT_EQ(shownName(), "19.jpeg");
 }
