@@ -1,0 +1,21 @@
+#pragma once
+
+#include "media/PhotoMetadata.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Puts a photo's metadata into its JPEG's EXIF block (through exiv2): the
+// GPS position, altitude, image direction, fix time and accuracy, the local
+// time of capture and the description. The GPS tags come from `metadata`
+// alone, so a photo without a fix carries none; other tags already in the
+// JPEG stay unless one of these replaces them. The picture is not re-encoded.
+class ExifWriter {
+public:
+    // The JPEG with the tags, or none when `jpeg` is not a JPEG or the tags
+    // do not fit its EXIF segment.
+    static std::optional<std::vector<uint8_t>> write(std::span<const uint8_t> jpeg,
+                                                     const PhotoMetadata& metadata);
+};
