@@ -21,8 +21,10 @@ void AssetCache::fillFromLibrary()
 
 void AssetCache::addPathToAssetPaths(const std::string& path)
 {
+    // Classified first: `path` may be an entry of the list that the push moves.
+    const auto type = HKFileUtility::getTypeWithPath(path);
     allAssetPathsCache_.push_back(path);
-    switch (HKFileUtility::getTypeWithPath(path)) {
+    switch (type) {
     case kMediaTypePhoto:
         ++photoAssetsCount_;
         ++allAssetsCount_;

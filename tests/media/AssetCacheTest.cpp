@@ -68,6 +68,16 @@ TEST_F(AssetCacheTest, AddedPathsGoLastAndCountByKind)
     expectCounts(1, 1, 2);
 }
 
+// An entry of the list itself, added again, is read before the list grows.
+TEST_F(AssetCacheTest, AnEntryOfTheListCanBeAddedAgain)
+{
+    cache_.fillFromLibrary();
+    cache_.addPathToAssetPaths("/l/a-name-too-long-for-any-small-string-buffer-1.jpeg");
+    cache_.addPathToAssetPaths(cache_.allAssetPathsCache()[0]);
+    EXPECT_EQ(cache_.lastAssetPath(), "/l/a-name-too-long-for-any-small-string-buffer-1.jpeg");
+    expectCounts(2, 0, 2);
+}
+
 TEST_F(AssetCacheTest, StoredCaptureBecomesTheLastEntry)
 {
     const std::string first = putItem("1.jpeg");
