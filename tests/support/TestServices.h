@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
 #include "tests/support/FakeTileSource.h"
+#include "tests/support/FakeTorch.h"
 #include "tests/support/ScriptedLocationSource.h"
 
 #include <memory>
@@ -13,7 +14,9 @@ namespace testsupport {
 
 // Services on the manual run loop, with a work queue of their own and a
 // scripted location source, reachable by the test, for every location
-// manager made, and a fake tile source for every map look. Tests set further parts on `services` as they need them.
+// manager made, a fake tile source for every map look and a torch that
+// records its modes (with a flash unless `torchHasFlash` is cleared). Tests
+// set further parts on `services` as they need them.
 struct TestServices {
     TestServices()
     {
@@ -29,6 +32,7 @@ struct TestServices {
             tiles.push_back(source);
             return source;
         };
+        services.torches = [this] { return std::make_unique<FakeTorch>(torchHasFlash, torchModes); };
     }
     TestServices(const TestServices&) = delete;
     TestServices& operator=(const TestServices&) = delete;
@@ -37,6 +41,8 @@ struct TestServices {
     platform::WorkQueue work{2};
     std::vector<platform::ScriptedLocationSource*> sources;
     std::vector<std::shared_ptr<FakeTileSource>> tiles;
+    bool torchHasFlash = true;
+    std::vector<platform::TorchMode> torchModes;
     platform::Services services;
 };
 

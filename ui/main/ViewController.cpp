@@ -100,6 +100,28 @@ void ViewController::connectActions()
     v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
     v.btnShare->setTapAction([this](PointButton* sender) { btnShareTap(sender); });
     v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
+    v.btnFlash->setTapAction([this](PointButton* sender) { btnFlashTap(sender); });
+}
+
+void ViewController::btnFlashTap(PointButton*)
+{
+    PointButton* button = views_.btnFlash;
+    button->setSelected(!button->isSelected());
+    if (button->isSelected())
+        flashLightOn();
+    else
+        flashLightOff();
+}
+
+void ViewController::flashLightOn() { torch().setTorchMode(platform::TorchMode::On); }
+
+void ViewController::flashLightOff() { torch().setTorchMode(platform::TorchMode::Off); }
+
+platform::Torch& ViewController::torch()
+{
+    if (!torch_)
+        torch_ = services_.makeTorch();
+    return *torch_;
 }
 
 void ViewController::registerForServices()

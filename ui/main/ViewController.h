@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HKCoreBase.h"
+#include "platform/Torch.h"
 #include "core/LocationListener.h"
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
@@ -148,6 +149,12 @@ public:
     void actionSheet(ActionSheet* sheet, int buttonIndex) { share_.actionSheet(sheet, buttonIndex); }
     std::string shareInfo() const { return share_.shareInfo(); }
     void btnSmsLocationTap(PointButton*) { share_.btnSmsLocationTap(); }
+
+    // The torch follows the button's selected state; without a flash only
+    // the button changes.
+    void btnFlashTap(PointButton* sender);
+    void flashLightOn();
+    void flashLightOff();
     // Where sharing goes instead of the desktop's own clipboard and handlers.
     void setShareDesktop(ShareDesktop& desktop) { share_.setDesktop(desktop); }
     ActionSheet* presentedActionSheet() const { return share_.presentedSheet(); }
@@ -192,6 +199,8 @@ private:
     SourceStatusPresenter sourceStatus_;
     CalibrationPresenter calibration_;
     SharePresenter share_;
+    platform::Torch& torch();
+    std::unique_ptr<platform::Torch> torch_;  // made at the first tap
 
     // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;

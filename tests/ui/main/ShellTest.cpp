@@ -239,3 +239,21 @@ TEST_F(MainScreenTest, FontsAreScaledOnceAtLoad)
 }
 
 }  // namespace
+
+// The torch follows the button; without a flash only the button changes.
+TEST_F(MainScreenTest, TorchButtonSwitchesTheTorchWhereThereIsOne)
+{
+    using platform::TorchMode;
+    for (const bool flash : {true, false}) {
+        SCOPED_TRACE(flash);
+        fakes.torchHasFlash = flash;
+        fakes.torchModes.clear();
+        relaunch();
+        views().btnFlash->tap();
+        EXPECT_TRUE(views().btnFlash->isSelected());
+        views().btnFlash->tap();
+        EXPECT_FALSE(views().btnFlash->isSelected());
+        const std::vector<TorchMode> expected = flash ? std::vector{TorchMode::On, TorchMode::Off} : std::vector<TorchMode>{};
+        EXPECT_EQ(fakes.torchModes, expected);
+    }
+}
