@@ -1,5 +1,7 @@
 #include "platform/ManualRunLoop.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ManualRunLoop::ManualRunLoop()
@@ -94,14 +96,18 @@ void ManualRunLoop::advance(Duration by)
 
 bool ManualRunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + realTimeout;
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + realTimeout;
     for (;;) {
         runPending();
         if (done())
             return true;
-        std::unique_lock lock(mutex_);
-        if (!arrived_.wait_until(lock, deadline, [&] { return !posted_.empty(); }))
+        if (steady_clock::now() >= deadline)
             return false;
+        // Other threads may make `done` hold without posting: look again soon.
+        std::unique_lock lock(mutex_);
+        arrived_.wait_until(lock, std::min(deadline, steady_clock::now() + std::chrono::milliseconds(5)),
+                            [&] { return !posted_.empty(); });
     }
 }
 

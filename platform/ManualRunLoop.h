@@ -33,8 +33,9 @@ public:
     // at its own time, in order, with the posted tasks in between.
     void advance(Duration by);
 
-    // For work that other threads post back: runs what arrives until `done`
-    // holds or `realTimeout` passes; returns whether `done` held.
+    // For work on other threads: runs what they post until `done` holds or
+    // `realTimeout` passes, looking at `done` at least every few
+    // milliseconds; returns whether `done` held.
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
 

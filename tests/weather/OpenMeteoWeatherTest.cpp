@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -48,24 +47,26 @@ public:
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(weather));
-        arrived_.notify_all();
     }
     // The next call's record; none when it was none or nothing came.
     std::shared_ptr<const HKWeatherObject> next(platform::ManualRunLoop& loop)
     {
-        std::unique_lock lock(mutex_);
-        const std::size_t before = calls_.size();
-        lock.unlock();
-        // The geocoder's answer comes on the main loop; the weather's then on a worker.
-        loop.runPending();
-        lock.lock();
-        EXPECT_TRUE(arrived_.wait_for(lock, 10s, [&] { return calls_.size() > before; }));
+        const std::size_t before = count();
+        // The geocoder's answer comes on the main loop, the weather's then on
+        // a worker: the loop runs until the call has come.
+        EXPECT_TRUE(loop.runUntil([&] { return count() > before; }, 10s));
+        std::lock_guard lock(mutex_);
         return calls_.size() > before ? calls_[before] : nullptr;
     }
 
 private:
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex_);
+        return calls_.size();
+    }
+
     std::mutex mutex_;
-    std::condition_variable arrived_;
     std::vector<std::shared_ptr<const HKWeatherObject>> calls_;
 };
 
