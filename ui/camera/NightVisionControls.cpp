@@ -16,26 +16,32 @@ namespace {
 // The bright yellow of the screen's read-outs, for what is on or chosen.
 const QColor kLit(255, 216, 0);
 const QColor kDim(160, 160, 160);
-// Artwork is drawn at this many pixels a side and scaled to its button.
-constexpr int kArtPixels = 128;
+// Artwork is drawn at this many pixels a point and scaled to its button.
+constexpr double kArtScale = 4;
+// The size of round artwork, in points.
+constexpr QSizeF kRoundArt(32, 32);
 
 enum class Art { Plate, LitPlate, SwitchOff, SwitchOn, Photo, PhotoPush, Video, VideoPush };
 
-// No artwork of its own ships for the controls: simple shapes stand in.
-QPixmap drawn(Art art)
+// No artwork of its own ships for the controls: simple shapes stand in,
+// drawn in the shape of the button they go on.
+QPixmap drawn(Art art, QSizeF points = kRoundArt)
 {
-    QPixmap pixmap(kArtPixels, kArtPixels);
+    const QSize pixels = (points * kArtScale).toSize();
+    if (pixels.isEmpty())
+        return {};
+    QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area(4, 4, kArtPixels - 8, kArtPixels - 8);
+    const QRectF area = QRectF(QPointF(), pixels).adjusted(4, 4, -4, -4);
     const auto disc = [&](const QColor& ring, const QColor& fill) {
         painter.setPen(QPen(ring, 8));
         painter.setBrush(fill);
         painter.drawEllipse(area);
     };
     const auto pill = [&](bool on) {
-        const QRectF track = area.adjusted(0, 30, 0, -30);
+        const QRectF track = area.adjusted(0, area.height() * 0.25, 0, -area.height() * 0.25);
         painter.setPen(Qt::NoPen);
         painter.setBrush(on ? kLit : kDim);
         painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
@@ -73,13 +79,20 @@ QPixmap captureArt(const QString& name)
     return {};
 }
 
-// A titled button on a plate that lights up while it is selected.
+// A titled button on a plate that lights up while it is selected; the
+// plates come with its frame.
 void dressButton(PointButton& button, const QString& title, double fontSize = 13)
 {
     button.setTitle(title);
     button.setViewFont({"Arial-BoldMT", fontSize});
-    button.setImage(drawn(Art::Plate), PointButton::State::Normal);
-    button.setImage(drawn(Art::LitPlate), PointButton::State::Selected);
+}
+
+void setPlatedFrame(PointButton& button, const PointRect& frame)
+{
+    button.setFrame(frame);
+    const QSizeF size(frame.width, frame.height);
+    button.setImage(drawn(Art::Plate, size), PointButton::State::Normal);
+    button.setImage(drawn(Art::LitPlate, size), PointButton::State::Selected);
 }
 
 }  // namespace
@@ -233,7 +246,7 @@ void NightVisionControlsView::layoutControls()
     const double barHeight = 96 * k;
     viewBottom_->setFrame({0, h - barHeight, w, barHeight});
     const double mid = barHeight / 2;
-    btnColorCamera_->setFrame({16 * k, mid - 22 * k, 44 * k, 44 * k});
+    setPlatedFrame(*btnColorCamera_, {16 * k, mid - 22 * k, 44 * k, 44 * k});
     captureButton_->setFrame({w / 2 - 35 * k, mid - 35 * k, 70 * k, 70 * k});
     icCamera_->setFrame({210 * k, mid - 10 * k, 20 * k, 20 * k});
     captureModeButton_->setFrame({234 * k, mid - 22 * k, 44 * k, 44 * k});
@@ -248,7 +261,7 @@ void NightVisionControlsView::layoutControls()
     const double gap = (w - 3 * modeWidth) / 4;
     PointButton* modes[] = {btnNorm_, btnHigh_, btnMax_};
     for (int i = 0; i < 3; ++i)
-        modes[i]->setFrame({gap + i * (modeWidth + gap), 6 * k, modeWidth, modsHeight - 12 * k});
+        setPlatedFrame(*modes[i], {gap + i * (modeWidth + gap), 6 * k, modeWidth, modsHeight - 12 * k});
 
     const double controlWidth = 144 * k;
     const double controlHeight = 56 * k;
@@ -260,8 +273,8 @@ void NightVisionControlsView::layoutControls()
         PointButton* down = amp ? btnAmpDown_ : btnZoomOut_;
         PointButton* up = amp ? btnAmpUp_ : btnZoomIn_;
         const double button = 40 * k;
-        down->setFrame({0, (controlHeight - button) / 2, button, button});
-        up->setFrame({controlWidth - button, (controlHeight - button) / 2, button, button});
+        setPlatedFrame(*down, {0, (controlHeight - button) / 2, button, button});
+        setPlatedFrame(*up, {controlWidth - button, (controlHeight - button) / 2, button, button});
         const PointRect ring{controlWidth / 2 - controlHeight / 2, 0, controlHeight, controlHeight};
         (amp ? static_cast<PointView*>(progressAmp_) : progressZoom_)->setFrame(ring);
         (amp ? lblAmpProgress_ : lblZoomProgress_)->setFrame(ring);
@@ -270,9 +283,9 @@ void NightVisionControlsView::layoutControls()
     const double tool = 44 * k;
     PointButton* tools[] = {btnFlash_, btnRotate_, btnRefresh_};
     for (int i = 0; i < 3; ++i)
-        tools[i]->setFrame({w - tool - 8 * k, 8 * k + i * (tool + 8 * k), tool, tool});
+        setPlatedFrame(*tools[i], {w - tool - 8 * k, 8 * k + i * (tool + 8 * k), tool, tool});
 
-    viewTime_->setFrame({w / 2 - 50 * k, controlY, 100 * k, 26 * k});
+    viewTime_->setFrame({w / 2 - 50 * k, controlY - 38 * k, 100 * k, 26 * k});
     lblTime_->setFrame({0, 0, 100 * k, 26 * k});
     updateMask();
 }

@@ -240,3 +240,24 @@ TEST(NightVisionControls, ThePhotoVideoSwitchFlipsItsImagesAndIsLockedWhileRecor
 }
 
 }  // namespace
+
+namespace {
+
+// The centre of a control, in the panel's pixels.
+QPoint centreOf(const QWidget& control, const QWidget& panel) { return control.mapTo(&panel, control.rect().center()); }
+
+TEST(NightVisionControls, ThePanelTakesTouchesOnlyOnItsShownControls)
+{
+    Rig rig;
+    const QRegion touchable = rig.view.mask();
+    EXPECT_TRUE(touchable.contains(centreOf(rig.view.captureButton(), rig.view)));
+    EXPECT_TRUE(touchable.contains(centreOf(rig.view.btnZoomIn(), rig.view)));
+    EXPECT_FALSE(touchable.contains(PointView::pixelRect({100, 200, 1, 1}).topLeft())) << "the picture's middle";
+    EXPECT_FALSE(touchable.contains(centreOf(rig.view.btnHigh(), rig.view))) << "the closed panel";
+
+    rig.presenter.colorModeButton();
+    rig.loop().advance(NightVisionControls::kPanelFade);
+    EXPECT_TRUE(rig.view.mask().contains(centreOf(rig.view.btnHigh(), rig.view)));
+}
+
+}  // namespace
