@@ -149,33 +149,27 @@ void CaptureIndicator::paintInPoints(QPainter& painter)
     }
 }
 
-template <typename View, typename... Args>
-View* NightVisionControlsView::make(QWidget* parent, Args&&... args)
-{
-    return new View(std::forward<Args>(args)..., parent);
-}
-
 NightVisionControlsView::NightVisionControlsView(QWidget* parent) : PointView(parent)
 {
-    viewBottom_ = make<PointView>(this);
+    viewBottom_ = new PointView(this);
     viewBottom_->setBackgroundColor(QColor(0, 0, 0, 150));
-    btnColorCamera_ = make<PointButton>(viewBottom_);
+    btnColorCamera_ = new PointButton(viewBottom_);
     dressButton(*btnColorCamera_, "NV");
-    captureButton_ = make<PointButton>(viewBottom_);
-    captureModeButton_ = make<PointButton>(viewBottom_);
+    captureButton_ = new PointButton(viewBottom_);
+    captureModeButton_ = new PointButton(viewBottom_);
     captureModeButton_->setImage(drawn(Art::SwitchOff), PointButton::State::Normal);
     captureModeButton_->setImage(drawn(Art::SwitchOn), PointButton::State::Selected);
-    icCamera_ = make<CaptureIndicator>(viewBottom_, CaptureIndicator::Glyph::Photo);
+    icCamera_ = new CaptureIndicator(CaptureIndicator::Glyph::Photo, viewBottom_);
     icCamera_->setHighlighted(true);
-    icVideo_ = make<CaptureIndicator>(viewBottom_, CaptureIndicator::Glyph::Video);
+    icVideo_ = new CaptureIndicator(CaptureIndicator::Glyph::Video, viewBottom_);
 
-    viewMods_ = make<PointView>(this);
+    viewMods_ = new PointView(this);
     viewMods_->setBackgroundColor(QColor(0, 0, 0, 150));
     modsOpacity_ = new QGraphicsOpacityEffect(viewMods_);
     viewMods_->setGraphicsEffect(modsOpacity_);
-    btnNorm_ = make<PointButton>(viewMods_);
-    btnHigh_ = make<PointButton>(viewMods_);
-    btnMax_ = make<PointButton>(viewMods_);
+    btnNorm_ = new PointButton(viewMods_);
+    btnHigh_ = new PointButton(viewMods_);
+    btnMax_ = new PointButton(viewMods_);
     dressButton(*btnNorm_, "NORM");
     dressButton(*btnHigh_, "HIGH");
     dressButton(*btnMax_, "MAX");
@@ -183,15 +177,15 @@ NightVisionControlsView::NightVisionControlsView(QWidget* parent) : PointView(pa
 
     const auto control = [this](PointButton*& up, PointButton*& down, RingGauge*& gauge, PointLabel*& label,
                                 double maximum, int upTag) {
-        auto* view = make<PointView>(this);
-        up = make<PointButton>(view);
-        down = make<PointButton>(view);
+        auto* view = new PointView(this);
+        up = new PointButton(view);
+        down = new PointButton(view);
         dressButton(*up, "+", 20);
         dressButton(*down, "\u2212", 20);
         up->setTag(upTag);
         down->setTag(upTag + 1);
-        gauge = make<RingGauge>(view, maximum);
-        label = make<PointLabel>(view);
+        gauge = new RingGauge(maximum, view);
+        label = new PointLabel(view);
         label->setTextColor(Qt::white);
         label->setTextAlignment(Qt::AlignHCenter);
         label->setViewFont({"Arial-BoldMT", 11});
@@ -202,17 +196,17 @@ NightVisionControlsView::NightVisionControlsView(QWidget* parent) : PointView(pa
     lblAmpProgress_->setText("28.6%");
     lblZoomProgress_->setText("1.0x");
 
-    btnFlash_ = make<PointButton>(this);
-    btnRotate_ = make<PointButton>(this);
-    btnRefresh_ = make<PointButton>(this);
+    btnFlash_ = new PointButton(this);
+    btnRotate_ = new PointButton(this);
+    btnRefresh_ = new PointButton(this);
     dressButton(*btnFlash_, "TORCH", 9);
     dressButton(*btnRotate_, "FLIP", 10);
     dressButton(*btnRefresh_, "RESET", 9);
 
-    viewTime_ = make<PointView>(this);
+    viewTime_ = new PointView(this);
     viewTime_->setBackgroundColor(QColor(0, 0, 0, 150));
     viewTime_->setCornerRadius(4);
-    lblTime_ = make<PointLabel>(viewTime_);
+    lblTime_ = new PointLabel(viewTime_);
     lblTime_->setTextColor(Qt::white);
     lblTime_->setTextAlignment(Qt::AlignHCenter);
     lblTime_->setViewFont({"ArialMT", 14});
@@ -268,17 +262,17 @@ void NightVisionControlsView::layoutControls()
     const double controlY = modsY - controlHeight - 24 * k;
     viewAmp_->setFrame({8 * k, controlY, controlWidth, controlHeight});
     viewZoom_->setFrame({w - 8 * k - controlWidth, controlY, controlWidth, controlHeight});
-    for (PointView* control : {viewAmp_, viewZoom_}) {
-        const bool amp = control == viewAmp_;
-        PointButton* down = amp ? btnAmpDown_ : btnZoomOut_;
-        PointButton* up = amp ? btnAmpUp_ : btnZoomIn_;
+    // Minus, the ring with its label, plus.
+    const auto layoutValue = [&](PointButton& down, PointButton& up, RingGauge& gauge, PointLabel& label) {
         const double button = 40 * k;
-        setPlatedFrame(*down, {0, (controlHeight - button) / 2, button, button});
-        setPlatedFrame(*up, {controlWidth - button, (controlHeight - button) / 2, button, button});
+        setPlatedFrame(down, {0, (controlHeight - button) / 2, button, button});
+        setPlatedFrame(up, {controlWidth - button, (controlHeight - button) / 2, button, button});
         const PointRect ring{controlWidth / 2 - controlHeight / 2, 0, controlHeight, controlHeight};
-        (amp ? static_cast<PointView*>(progressAmp_) : progressZoom_)->setFrame(ring);
-        (amp ? lblAmpProgress_ : lblZoomProgress_)->setFrame(ring);
-    }
+        gauge.setFrame(ring);
+        label.setFrame(ring);
+    };
+    layoutValue(*btnAmpDown_, *btnAmpUp_, *progressAmp_, *lblAmpProgress_);
+    layoutValue(*btnZoomOut_, *btnZoomIn_, *progressZoom_, *lblZoomProgress_);
 
     const double tool = 44 * k;
     PointButton* tools[] = {btnFlash_, btnRotate_, btnRefresh_};

@@ -108,8 +108,6 @@ public:
     QString captureImagePush() const { return captureImagePush_; }
 
 private:
-    template <typename View, typename... Args>
-    View* make(QWidget* parent, Args&&... args);
     void layoutControls();
     void updateMask();
 
