@@ -58,8 +58,9 @@ private:
 // and zoom controls above that, the recording-time panel, and a column of
 // torch, camera-switch and refresh buttons. It fills the frame it is given
 // (the screen below its top bar) and takes touches only on its controls,
-// so taps elsewhere reach the picture beneath. It holds no behaviour; the
-// presenter below wires it.
+// so taps elsewhere reach the picture beneath. Beyond showing the capture
+// button's pushed artwork while it is held it has no behaviour of its own;
+// the presenter below wires it.
 class NightVisionControlsView : public PointView {
 public:
     explicit NightVisionControlsView(QWidget* parent = nullptr);
