@@ -76,7 +76,6 @@ QImage readCached(const QString& file, QSize pixels)
 // turns down a file of the wrong length, and the rest is a cache's risk.
 void writeCached(const QString& file, const QImage& image)
 {
-    QDir().mkpath(QFileInfo(file).path());
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -90,6 +89,18 @@ void writeCached(const QString& file, const QImage& image)
     std::filesystem::rename(out.fileName().toStdString(), file.toStdString(), error);
     if (!error)
         out.setAutoRemove(false);
+}
+
+// Off the main thread where there is a worker: the window need not wait for
+// the disk. A write dropped at shutdown only leaves that drawing for next time.
+void keep(const QString& file, const QImage& image)
+{
+    // Here, so that a worker never makes again a folder removed meanwhile.
+    QDir().mkpath(QFileInfo(file).path());
+    if (platform::WorkQueue* work = platform::sharedServices().workQueue)
+        work->post([file, image] { writeCached(file, image); });
+    else
+        writeCached(file, image);
 }
 
 QImage draw(const QByteArray& svg, QSize pixels)
@@ -130,7 +141,7 @@ QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
         if (image.isNull())
             return {};
         if (!cached.isEmpty())
-            writeCached(cached, image);
+            keep(cached, image);
     }
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelScale);
