@@ -64,7 +64,8 @@ QImage readCached(const QString& file, QSize pixels)
     QImage image(pixels, kFormat);
     Header header{};
     const qint64 body = image.sizeInBytes();
-    if (in.size() != qint64(sizeof header) + body || in.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
+    if (in.size() != qint64(sizeof header) + body ||
+        in.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
         std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels ||
         in.read(reinterpret_cast<char*>(image.bits()), body) != body)
         return {};
