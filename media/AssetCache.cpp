@@ -4,18 +4,27 @@
 
 #include <algorithm>
 
-void AssetCache::loadListing()
+AssetCache::Listing AssetCache::listLibrary()
 {
-    allAssetPathsCache_ = HKFileUtility::getLocalLibraryAssets([this](uint64_t photos, uint64_t videos) {
-        photoAssetsCount_ = photos;
-        videoAssetsCount_ = videos;
-        allAssetsCount_ = photos + videos;
+    Listing listing;
+    listing.paths = HKFileUtility::getLocalLibraryAssets([&listing](uint64_t photos, uint64_t videos) {
+        listing.photos = photos;
+        listing.videos = videos;
     });
+    return listing;
 }
 
-void AssetCache::fillFromLibrary()
+void AssetCache::take(Listing listing)
 {
-    loadListing();
+    allAssetPathsCache_ = std::move(listing.paths);
+    photoAssetsCount_ = listing.photos;
+    videoAssetsCount_ = listing.videos;
+    allAssetsCount_ = listing.photos + listing.videos;
+}
+
+void AssetCache::fill(Listing listing)
+{
+    take(std::move(listing));
     assetFilter_ = 0;
 }
 
@@ -88,7 +97,7 @@ void AssetCache::refreshAssetsCacheForFilter(int32_t filter)
 {
     {
         std::lock_guard hold(lock_);
-        loadListing();
+        take(listLibrary());
     }
     setActiveAssetWithFilter(filter);
 }

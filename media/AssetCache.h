@@ -12,8 +12,19 @@
 // on the main thread; only a rebuild takes the lock.
 class AssetCache {
 public:
+    // What the launch fill takes from the library.
+    struct Listing {
+        std::vector<std::string> paths;
+        uint64_t photos = 0;
+        uint64_t videos = 0;
+    };
+    // Reads the library folder; any thread may call it.
+    static Listing listLibrary();
+
     // The launch fill: the library's listing and counts, active filter 0.
-    void fillFromLibrary();
+    void fillFromLibrary() { fill(listLibrary()); }
+    // The same with a listing taken elsewhere (off the main thread).
+    void fill(Listing listing);
 
     const std::vector<std::string>& allAssetPathsCache() const { return allAssetPathsCache_; }
 
@@ -31,7 +42,7 @@ public:
     int32_t assetFilter() const { return assetFilter_; }
 
 private:
-    void loadListing();
+    void take(Listing listing);
 
     std::vector<std::string> allAssetPathsCache_;
     uint64_t photoAssetsCount_ = 0;

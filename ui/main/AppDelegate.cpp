@@ -39,7 +39,7 @@ bool AppDelegate::application()
 {
     platform_.keepDisplayAwake();
     platform_.provideMapsAPIKey(mapsAPIKey_);
-    allAssetPathsCache_.fillFromLibrary();
+    listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_);
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(services_, weather_, accuracyFilter_);
@@ -47,6 +47,13 @@ bool AppDelegate::application()
     mainScreen->registerForServices();
     mainScreen->startServices();
     return true;
+}
+
+AssetCache& AppDelegate::allAssetPathsCache()
+{
+    if (listing_)
+        listing_->finish();
+    return allAssetPathsCache_;
 }
 
 void AppDelegate::initializeStoryBoardBasedOnScreenSize()

@@ -2,15 +2,20 @@
 
 #include "core/HKCoreBase.h"
 #include "media/AssetCache.h"
+#include "ui/main/LaunchListing.h"
 #include "ui/main/MainWindow.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Runs the launch: keeps the display awake, registers the map service's key,
 // fills the asset cache, builds the window, creates the launch hub and lets
-// the main screen register for and start its services.
+// the main screen register for and start its services. The library is listed
+// on a worker while the window is built, so a large one does not hold back
+// the first frame; the cache is filled when the listing is done, or at the
+// first call of allAssetPathsCache() if that comes sooner.
 class AppDelegate {
 public:
     // What the launch asks of the desktop; tests record the calls.
@@ -42,7 +47,7 @@ public:
 
     MainWindow* window() const { return window_.get(); }
     std::shared_ptr<HKCoreBase> coreBase() const { return coreBase_; }
-    AssetCache& allAssetPathsCache() { return allAssetPathsCache_; }
+    AssetCache& allAssetPathsCache();
 
 private:
     const platform::Services& services_;
@@ -54,4 +59,5 @@ private:
     std::shared_ptr<AccuracyFilter> accuracyFilter_ = std::make_shared<AccuracyFilter>();
     std::shared_ptr<HKCoreBase> coreBase_;
     AssetCache allAssetPathsCache_;
+    std::optional<LaunchListing> listing_;
 };

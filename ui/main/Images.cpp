@@ -1,13 +1,123 @@
 #include "ui/main/Images.h"
 
+#include "platform/AppDirectories.h"
+#include "platform/SharedServices.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 // The resources live in a static library: naming them keeps the linker from dropping them.
 static void loadArtwork() { Q_INIT_RESOURCE(artwork); }
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Empty without a cache folder.
+QString cachedFile(const QByteArray& svg, QSize pixels, double pixelScale)
+{
+    const std::filesystem::path& root = platform::sharedServices().folders.cache;
+    if (root.empty())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The length first, so no SVG's tail can pass for another's size.
+    hash.addData(QByteArray::number(svg.size()) + ':');
+    hash.addData(svg);
+    hash.addData(QByteArray::number(pixels.width()) + 'x' + QByteArray::number(pixels.height()) + '@' +
+                 QByteArray::number(pixelScale, 'g', 17));
+    const std::filesystem::path folder = root / platform::kApplicationName / "artwork";
+    return QString::fromStdString((folder / (hash.result().toHex().toStdString() + ".pixels")).string());
+}
+
+// The pixels as they lie in memory, after a small header: reading them back
+// is one read, with no decoding. The cache is this machine's own.
+constexpr char kMagic[4] = {'F', 'C', 'P', 'X'};
+constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+struct Header {
+    char magic[4];
+    qint32 width;
+    qint32 height;
+};
+
+// A file of another size or kind (truncated, written by hand) counts as missing.
+QImage readCached(const QString& file, QSize pixels)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QImage image(pixels, kFormat);
+    Header header{};
+    const qint64 body = image.sizeInBytes();
+    if (in.size() != qint64(sizeof header) + body ||
+        in.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
+        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels ||
+        in.read(reinterpret_cast<char*>(image.bits()), body) != body)
+        return {};
+    return image;
+}
+
+// Best effort: a cache that cannot be written only costs the next launch a
+// drawing. Renamed into place whole, but not synced: after a crash the reader
+// turns down a file of the wrong length, and the rest is a cache's risk.
+void writeCached(const QString& file, const QImage& image)
+{
+    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
+    Header header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.width = image.width();
+    header.height = image.height();
+    if (!out.open() || out.write(reinterpret_cast<const char*>(&header), sizeof header) != sizeof header ||
+        out.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()) != image.sizeInBytes())
+        return;
+    out.close();
+    std::error_code error;
+    std::filesystem::rename(out.fileName().toStdString(), file.toStdString(), error);
+    if (!error)
+        out.setAutoRemove(false);
+}
+
+// Off the main thread where there is a worker: the window need not wait for
+// the disk. A write dropped at shutdown only leaves that drawing for next time.
+void keep(const QString& file, const QImage& image)
+{
+    // Here, so that a worker never makes again a folder removed meanwhile.
+    QDir().mkpath(QFileInfo(file).path());
+    if (platform::WorkQueue* work = platform::sharedServices().workQueue)
+        work->post([file, image] { writeCached(file, image); });
+    else
+        writeCached(file, image);
+}
+
+QImage draw(const QByteArray& svg, QSize pixels)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    QImage image(pixels, kFormat);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+}  // namespace
 
 QString Images::path(const QString& name)
 {
@@ -20,17 +130,21 @@ bool Images::exists(const QString& name) { return QFile::exists(path(name)); }
 
 QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
 {
-    QSvgRenderer renderer(path(name));
     const QSize pixels(static_cast<int>(std::ceil(points.width() * pixelScale)),
                        static_cast<int>(std::ceil(points.height() * pixelScale)));
-    if (!renderer.isValid() || pixels.isEmpty())
+    const QByteArray svg = readAll(path(name));
+    if (svg.isEmpty() || pixels.isEmpty())
         return {};
-    QPixmap pixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    painter.end();
+    const QString cached = cachedFile(svg, pixels, pixelScale);
+    QImage image = cached.isEmpty() ? QImage() : readCached(cached, pixels);
+    if (image.isNull()) {
+        image = draw(svg, pixels);
+        if (image.isNull())
+            return {};
+        if (!cached.isEmpty())
+            keep(cached, image);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelScale);
     return pixmap;
 }

@@ -68,6 +68,13 @@ void MapPresenter::setUpMaps(PlatformMapViewDelegate* platformDelegate, GoogleMa
 
 void MapPresenter::btnChangeMapType(PointButton* sender)
 {
+    const auto standard = platform::DefaultsStore::standardUserDefaults();
+    chooseMapType(sender, *standard);
+    standard->synchronize();
+}
+
+void MapPresenter::chooseMapType(PointButton* sender, platform::DefaultsStore& standard)
+{
     const MainScreenViews& v = views_;
     const bool platformMap = sender == v.btnIosMap;
     v.btnIosMap->setBackgroundColor(platformMap ? kChosenProvider : QColor(Qt::black));
@@ -78,9 +85,7 @@ void MapPresenter::btnChangeMapType(PointButton* sender)
     v.googleMap->setVisible(shell_.isGoogleMap);
     readouts_.updateDistanceInfo();
     readouts_.cordInfoChange();
-    const auto standard = platform::DefaultsStore::standardUserDefaults();
-    standard->setBool(shell_.isGoogleMap, "isGoogleMap");
-    standard->synchronize();
+    standard.setBool(shell_.isGoogleMap, "isGoogleMap");
 }
 
 void MapPresenter::initZoomForGM()

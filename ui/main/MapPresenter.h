@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DefaultsStore.h"
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
 #include "ui/main/MainScreenViews.h"
@@ -27,6 +28,8 @@ public:
     // first zoom scheduled.
     void setUpMaps(PlatformMapViewDelegate* platformDelegate, GoogleMapViewDelegate* googleDelegate);
     void btnChangeMapType(PointButton* sender);
+    // The same choice, its value put in `standard` for the caller to save.
+    void chooseMapType(PointButton* sender, platform::DefaultsStore& standard);
     void mapType();
     void btnGridTap();
     void btnZoomInTap();

@@ -137,6 +137,7 @@ void ViewController::stopServices() { coreBase_->stopServices(); }
 void ViewController::viewDidLoad()
 {
     MainScreenViews& v = views_;
+    loadStores_ = LoadStores{suite(), platform::DefaultsStore::standardUserDefaults()};
     resizeViews();
 
     v.viewCompassBorder->setBorderWidth(1);
@@ -146,11 +147,10 @@ void ViewController::viewDidLoad()
     compass_.clearCompassUpdates();
     scaleFontSizes(v.root);
 
-    const auto sharedSettings = suite();
-    shell_.isKmhUnit = sharedSettings->boolForKey("isKmhUnit");
-    shell_.isTrueNorth = sharedSettings->boolForKey("isTrueNorth");
-    shell_.colorType = sharedSettings->integerForKey("colorType");
-    shell_.isGoogleMap = platform::DefaultsStore::standardUserDefaults()->boolForKey("isGoogleMap");
+    shell_.isKmhUnit = loadStores_->suite->boolForKey("isKmhUnit");
+    shell_.isTrueNorth = loadStores_->suite->boolForKey("isTrueNorth");
+    shell_.colorType = loadStores_->suite->integerForKey("colorType");
+    shell_.isGoogleMap = loadStores_->standard->boolForKey("isGoogleMap");
 
     changeColor();
     AppManager::sharedInstance()->setIsMetric(shell_.isKmhUnit);
@@ -162,7 +162,7 @@ void ViewController::viewDidLoad()
 
     initMapButtons();
     map_.setUpMaps(this, this);
-    btnChangeMapType(shell_.isGoogleMap ? v.btnGoogleMap : v.btnIosMap);
+    map_.chooseMapType(shell_.isGoogleMap ? v.btnGoogleMap : v.btnIosMap, *loadStores_->standard);
 
     readouts_.setUpAddressPanel();
 
@@ -179,6 +179,10 @@ void ViewController::viewDidLoad()
     compass_.setUpLevel();
 
     v.viewNumberHeader->setNumberShadow(Qt::black, 10, QPointF(1, 1));
+
+    loadStores_->suite->synchronize();
+    loadStores_->standard->synchronize();
+    loadStores_.reset();
 }
 
 void ViewController::resizeViews()
@@ -284,6 +288,10 @@ void ViewController::changeColor()
 
 void ViewController::storeSuiteSetting(const char* key, bool value)
 {
+    if (loadStores_) {
+        loadStores_->suite->setBool(value, key);
+        return;
+    }
     const auto sharedSettings = suite();
     sharedSettings->setBool(value, key);
     sharedSettings->synchronize();

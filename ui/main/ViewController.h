@@ -190,6 +190,13 @@ private:
     MainScreenViews views_;
     std::shared_ptr<HKCoreBase> coreBase_;
     ShellState shell_;
+    // Held through the load: the settings object's first open finds them,
+    // and the load's write-backs wait in them to be saved once at its end.
+    struct LoadStores {
+        std::shared_ptr<platform::DefaultsStore> suite;
+        std::shared_ptr<platform::DefaultsStore> standard;
+    };
+    std::optional<LoadStores> loadStores_;
 
     LocationCheck locationCheck_;
     CompassPresenter compass_;

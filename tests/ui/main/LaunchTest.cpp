@@ -1,14 +1,52 @@
 #include "MainScreenFixture.h"
 
+#include "tests/support/SyncRecorder.h"
 #include "ui/main/AppDelegate.h"
+#include "ui/main/LaunchListing.h"
 #include "ui/main/MainWindowFactory.h"
+
+#include <future>
 
 namespace {
 
-TEST_F(MainScreenTest, LaunchRunsItsStepsInOrder)
+// Keeps the work queue's two workers busy until it ends, so a job posted
+// meanwhile waits its turn.
+class BusyWorkers {
+public:
+    explicit BusyWorkers(platform::WorkQueue& work)
+    {
+        for (int worker = 0; worker < 2; ++worker)
+            work.post([gate = gate_] { gate.wait(); });
+    }
+    ~BusyWorkers() { release(); }
+    void release()
+    {
+        if (!released_)
+            open_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> open_;
+    std::shared_future<void> gate_ = open_.get_future().share();
+    bool released_ = false;
+};
+
+class LaunchTest : public MainScreenTest {
+protected:
+    void addToLibrary(const std::string& name) const
+    {
+        std::filesystem::create_directories(services.folders.documents / "Library");
+        std::ofstream(services.folders.documents / "Library" / name) << "x";
+    }
+};
+
+TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
 {
-    std::filesystem::create_directories(services.folders.documents / "Library");
-    std::ofstream(services.folders.documents / "Library" / "1700000000.jpeg") << "x";
+    addToLibrary("1700000000.jpeg");
+    // The library is listed while the window is built, not before: a photo
+    // stored during the build is in the listing.
+    BusyWorkers busy(services.work());
 
     std::vector<std::string> steps;
     AppDelegate* running = nullptr;
@@ -16,15 +54,18 @@ TEST_F(MainScreenTest, LaunchRunsItsStepsInOrder)
     desktop.keepDisplayAwake = [&] { steps.push_back("awake"); };
     desktop.provideMapsAPIKey = [&](const std::string& key) { steps.push_back("key " + key); };
     desktop.makeWindow = [&] {
-        steps.push_back("window with " + std::to_string(running->allAssetPathsCache().allAssetPathsCache().size()) +
-                        " assets, hub " + (running->coreBase() ? "made" : "none"));
+        steps.push_back(std::string("window, hub ") + (running->coreBase() ? "made" : "none"));
+        addToLibrary("1700000001.jpeg");
         return MainWindowFactory::makeWindow(services);
     };
     AppDelegate delegate(services, {}, desktop, "test-key");
     running = &delegate;
     EXPECT_TRUE(delegate.application());
     loop.runPending();
-    EXPECT_EQ(steps, (std::vector<std::string>{"awake", "key test-key", "window with 1 assets, hub none"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"awake", "key test-key", "window, hub none"}));
+    // Whoever reads the cache first finds it filled.
+    EXPECT_EQ(delegate.allAssetPathsCache().allAssetPathsCache().size(), 2u);
+    busy.release();
 
     ViewController* mainScreen = delegate.window()->rootViewController()->viewControllers().front();
     EXPECT_TRUE(mainScreen->isViewLoaded());
@@ -45,6 +86,60 @@ TEST_F(MainScreenTest, LaunchRunsItsStepsInOrder)
     providerSource->deliverHeading({.magneticHeading = 90, .trueHeading = 92, .x = 30, .y = 40, .z = 0});
     EXPECT_EQ(mainScreen->views().lblMagneticField->text(), QString::fromUtf8("50 \u03BCT"));
     EXPECT_EQ(delegate.coreBase()->cInfo(), delegate.coreBase()->locationProvider()->cInfo());
+}
+
+TEST_F(LaunchTest, TheWorkersListingFillsTheCacheOnTheMainLoop)
+{
+    addToLibrary("1700000000.jpeg");
+    addToLibrary("1700000001.m4v");
+    addToLibrary("1700000002.jpeg");
+    AssetCache cache;
+    cache.setActiveAssetWithFilter(2);
+    LaunchListing listing(services.work(), loop, cache);
+    ASSERT_TRUE(loop.runUntil([&] { return cache.allAssetPathsCache().size() == 3; }));
+    EXPECT_EQ(cache.assetsCountWithFilter(1), 2u);
+    EXPECT_EQ(cache.assetsCountWithFilter(2), 1u);
+    EXPECT_EQ(cache.assetsCountWithFilter(0), 3u);
+    EXPECT_EQ(cache.assetFilter(), 0);
+}
+
+TEST_F(LaunchTest, AReaderBeforeTheWorkerListsAtOnceAndTheWorkerLeavesTheCacheAlone)
+{
+    addToLibrary("1700000000.jpeg");
+    AssetCache cache;
+    BusyWorkers busy(services.work());
+    {
+        LaunchListing listing(services.work(), loop, cache);
+        listing.finish();
+        EXPECT_EQ(cache.allAssetPathsCache().size(), 1u);
+        addToLibrary("1700000001.jpeg");
+        busy.release();
+        listing.finish();
+    }
+    loop.runPending();
+    EXPECT_EQ(cache.allAssetPathsCache().size(), 1u);
+}
+
+TEST_F(LaunchTest, TheLoadSavesEachStoreOnceAndATapAtOnce)
+{
+    testsupport::SyncRecorder recorder;
+    const std::filesystem::path suiteFile = home / "config" / "group.compass.def" / "defaults.json";
+    const std::filesystem::path standardFile = home / "config" / "fieldcompass" / "defaults.json";
+    const auto savesOf = [&](const std::filesystem::path& file) {
+        return std::ranges::count_if(recorder.syncs(), [&](const testsupport::Sync& sync) {
+            return !sync.folder && sync.path.parent_path() == file.parent_path();
+        });
+    };
+    launch();
+    EXPECT_EQ(savesOf(suiteFile), 1);
+    EXPECT_EQ(savesOf(standardFile), 1);
+    EXPECT_NE(fileText(suiteFile).find("\"isKmhUnit\": false"), std::string::npos) << fileText(suiteFile);
+    EXPECT_NE(fileText(suiteFile).find("\"isTrueNorth\": false"), std::string::npos) << fileText(suiteFile);
+    EXPECT_NE(fileText(standardFile).find("\"isGoogleMap\": false"), std::string::npos) << fileText(standardFile);
+
+    views().btnImperial->tap();
+    EXPECT_EQ(savesOf(suiteFile), 2);
+    EXPECT_EQ(savesOf(standardFile), 1);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "media/AssetCache.h"
+#include "platform/RunLoop.h"
+#include "platform/WorkQueue.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// The launch's listing of the media library, taken on a worker so that the
+// window need not wait for a large library; the main loop fills the cache
+// with it. A reader that comes first calls finish(), which fills the cache at
+// once: with the worker's listing (waiting for it if under way), or with one
+// taken on the spot if the worker has not begun. Main thread only, but for
+// the worker's own part.
+class LaunchListing {
+public:
+    // `cache` outlives the listing; `loop` and `work` outlive the process's
+    // main loop.
+    LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache);
+    // Waits for a listing under way; one not begun never begins.
+    ~LaunchListing();
+    LaunchListing(const LaunchListing&) = delete;
+    LaunchListing& operator=(const LaunchListing&) = delete;
+
+    void finish();
+
+private:
+    // Done: in the cache, or given up.
+    enum class Phase { Queued, Listing, Listed, Done };
+    struct State {
+        std::mutex mutex;
+        std::condition_variable listed;
+        Phase phase = Phase::Queued;
+        AssetCache::Listing listing;
+        AssetCache* cache;  // none once the listing ends
+    };
+
+    static void list(const std::shared_ptr<State>& state, platform::RunLoop& loop);
+    // Under the state's lock.
+    static void fill(State& state);
+
+    std::shared_ptr<State> state_;
+};
