@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <cstdio>
+
 namespace CameraReadoutTexts {
 
 namespace {
@@ -13,6 +15,15 @@ const char* const kRegular = "ArialMT";
 const char* const kBold = "Arial-BoldMT";
 
 AttributedText::Attributes font(const char* name, double size) { return {.font = ViewFont{name, size}}; }
+
+// C's own rounding of the formats (exact halves to even), which Qt's
+// formatter does not keep.
+QString printed(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return QString::fromUtf8(text);
+}
 
 // `prefix` in the regular face, the rest as the label draws it.
 AttributedText withRegularPrefix(const QString& text, int prefix, double labelSize)
@@ -26,13 +37,13 @@ AttributedText withRegularPrefix(const QString& text, int prefix, double labelSi
 AttributedText measured(const char* format, int prefix, double metres, bool metric, double labelSize)
 {
     const double value = metric ? metres : UnitConverter::meterToFeet(metres);
-    return withRegularPrefix(QString::asprintf(format, value) + (metric ? " M" : " Ft"), prefix, labelSize);
+    return withRegularPrefix(printed(format, value) + (metric ? " M" : " Ft"), prefix, labelSize);
 }
 
 AttributedText coordinate(double degrees, int32_t cordType, double labelSize, const char* gap, bool isLatitude)
 {
     if (cordType == 1)
-        return AttributedText(QString(gap) + QString::asprintf("%f\u00B0", degrees));
+        return AttributedText(QString(gap) + printed("%f", degrees) + "\u00B0");
     if (cordType != 0)
         return AttributedText(QString(gap) + QString::fromStdString(LocationProvider::convertCoordinatestoDMM(degrees)));
     const std::string dms = isLatitude ? LocationProvider::convertLatitudeToDMS(degrees)
@@ -44,7 +55,7 @@ AttributedText coordinate(double degrees, int32_t cordType, double labelSize, co
 
 }  // namespace
 
-QString courseText(double course) { return QString::asprintf("%.f", course) + " \u030A"; }
+QString courseText(double course) { return printed("%.f", course) + " \u030A"; }
 
 AttributedText gpsCourse(double course, double scale)
 {
@@ -81,7 +92,7 @@ AttributedText heading(double degrees, double labelSize)
     const QString symbol = QString::fromStdString(UnitConverter::headingSymbol(static_cast<int32_t>(degrees)));
     AttributedText::Attributes bold = font(kBold, labelSize);
     bold.color = QColor::fromRgbF(1, 216.0 / 255, 0, 1);
-    return AttributedText(QString::asprintf("  %.f\u00B0", degrees) + symbol, bold);
+    return AttributedText(printed("  %.f", degrees) + "\u00B0" + symbol, bold);
 }
 
 }  // namespace CameraReadoutTexts

@@ -1,6 +1,7 @@
 #include "ui/main/AppDelegate.h"
 
 #include "platform/qt/ScreenSaverInhibitor.h"
+#include "ui/camera/GalleryQtVideoPlayer.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/MainWindowFactory.h"
 
@@ -43,6 +44,11 @@ bool AppDelegate::application()
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(services_, weather_, accuracyFilter_);
+    mainScreen->setCameraScreenMaker([this] {
+        return std::make_unique<CameraViewController>(
+            services_, weather_, accuracyFilter_, allAssetPathsCache_,
+            [](QWidget* parent) { return std::make_unique<GalleryQtVideoPlayer>(parent); });
+    });
     mainScreen->setCoreBase(coreBase_);
     mainScreen->registerForServices();
     mainScreen->startServices();

@@ -5,6 +5,7 @@
 #include "ui/main/ColorScheme.h"
 #include "ui/main/Images.h"
 #include "ui/main/MainScreenLayout.h"
+#include "ui/main/NavigationController.h"
 #include "units/UnitConverter.h"
 
 
@@ -100,6 +101,16 @@ void ViewController::connectActions()
     v.btnCurrentLocation->setTapAction([this](PointButton* sender) { btnCurrentLocationTap(sender); });
     v.btnShare->setTapAction([this](PointButton* sender) { btnShareTap(sender); });
     v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
+    v.btnCamera->setTapAction([this](PointButton* sender) { btnCameraTap(sender); });
+}
+
+void ViewController::btnCameraTap(PointButton*)
+{
+    if (!navigationController_ || (!cameraController_ && !makeCameraScreen_))
+        return;
+    if (!cameraController_)
+        cameraController_ = makeCameraScreen_();
+    navigationController_->pushViewController(cameraController_.get(), true);
 }
 
 void ViewController::registerForServices()

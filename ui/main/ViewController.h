@@ -4,6 +4,7 @@
 #include "core/LocationListener.h"
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
+#include "ui/camera/CameraViewController.h"
 #include "ui/main/AlertView.h"
 #include "ui/main/CalibrationPresenter.h"
 #include "ui/main/CompassPresenter.h"
@@ -21,6 +22,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,8 @@
 // switches, clocks) is its own; each tab's operations forward to the tab's
 // presenter, which shares the shell's state. Main run loop only, except
 // weatherUpdated.
+class NavigationController;
+
 class ViewController : public LocationListener,
                        public HKYahooManagerDelegate,
                        public PlatformMapViewDelegate,
@@ -143,6 +147,13 @@ public:
         weather_.updateWeatherViewLabels(std::move(weather));
     }
 
+    // The camera: its screen is made on the first tap and pushed again on each.
+    using CameraScreenMaker = std::function<std::unique_ptr<CameraViewController>()>;
+    void setCameraScreenMaker(CameraScreenMaker make) { makeCameraScreen_ = std::move(make); }
+    void setNavigationController(NavigationController* navigation) { navigationController_ = navigation; }
+    void btnCameraTap(PointButton* sender);
+    CameraViewController* cameraController() const { return cameraController_.get(); }
+
     // Sharing.
     void btnShareTap(PointButton*) { share_.btnShareTap(); }
     void actionSheet(ActionSheet* sheet, int buttonIndex) { share_.actionSheet(sheet, buttonIndex); }
@@ -192,6 +203,10 @@ private:
     SourceStatusPresenter sourceStatus_;
     CalibrationPresenter calibration_;
     SharePresenter share_;
+
+    CameraScreenMaker makeCameraScreen_;
+    NavigationController* navigationController_ = nullptr;
+    std::unique_ptr<CameraViewController> cameraController_;
 
     // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;
