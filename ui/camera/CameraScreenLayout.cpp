@@ -92,10 +92,11 @@ struct StampTexts {
     PointLabel* timeDate;
 };
 
-StampTexts buildStampTexts(const Builder& b, PointView* band, double width)
+// `fontScale` for the fonts that the screen's scaling at load does not reach.
+StampTexts buildStampTexts(const Builder& b, PointView* band, double width, double fontScale)
 {
     const auto line = [&](double y, const char* font, double size) {
-        return b.label(band, b.scaled({8, y, width - 16, 18}), font, size);
+        return b.label(band, b.scaled({8, y, width - 16, 18}), font, size * fontScale);
     };
     return {line(4, kBold, 14), line(24, kRegular, 11), line(42, kRegular, 11), line(60, kRegular, 11)};
 }
@@ -110,7 +111,7 @@ void buildPortraitStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, d
     const double band = 84;
     p.viewPhotoBottom = b.container(p.viewPhoto, {0, screen.height() / scale - band, CameraScreenLayout::kDesignWidth, band});
     p.viewPhotoBottom->setBackgroundColor(QColor(0, 0, 0, 140));
-    const StampTexts t = buildStampTexts(b, p.viewPhotoBottom, CameraScreenLayout::kDesignWidth);
+    const StampTexts t = buildStampTexts(b, p.viewPhotoBottom, CameraScreenLayout::kDesignWidth, 1);
     p.lblTitlePhoto = t.title;
     // The title is scaled with the containers: its design frame stays.
     p.lblTitlePhoto->setFrame({8, 4, CameraScreenLayout::kDesignWidth - 16, 18});
@@ -120,6 +121,8 @@ void buildPortraitStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, d
     p.viewPhoto->hide();
 }
 
+// The scaling at load walks plain views only: the turned stamp scales its
+// fonts here.
 void buildLandscapeStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, double scale)
 {
     LandscapeStamp& l = v.photoLand;
@@ -129,12 +132,12 @@ void buildLandscapeStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, 
     const double band = 84 * scale;
     l.viewPhotoLandBottom = b.container(l.viewPhotoLand, {0, screen.width() - band, screen.height(), band});
     l.viewPhotoLandBottom->setBackgroundColor(QColor(0, 0, 0, 140));
-    const StampTexts t = buildStampTexts(b, l.viewPhotoLandBottom, screen.height() / scale);
+    const StampTexts t = buildStampTexts(b, l.viewPhotoLandBottom, screen.height() / scale, scale);
     l.lblTitlePhotoLand = t.title;
     l.lblCordInfoPhotoLand = t.cordInfo;
     l.lblAddressPhotoLand = t.address;
     l.lblTimeDateInfoPhotoLand = t.timeDate;
-    l.lblAltLand = b.label(l.viewPhotoLandBottom, b.scaled({8, 60, screen.height() / scale - 16, 18}), kRegular, 11,
+    l.lblAltLand = b.label(l.viewPhotoLandBottom, b.scaled({8, 60, screen.height() / scale - 16, 18}), kRegular, 11 * scale,
                            Qt::AlignRight);
     l.viewPhotoLand->hide();
 }

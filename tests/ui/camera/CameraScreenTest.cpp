@@ -4,7 +4,10 @@
 #include "tests/camera/CameraTestFrames.h"
 #include "ui/main/NavigationController.h"
 
+#include <QImage>
+
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -218,13 +221,28 @@ TEST_F(CameraScreenTest, TheDemoMarkerShowsWhileTheReadingsAreMadeUp)
 TEST_F(CameraScreenTest, TheThumbnailIsTheNewestCaptureAndOpensTheGallery)
 {
     CameraViewController& vc = open();
-    EXPECT_FALSE(vc.views().previewImageView->hasImage()) << "an empty library";
-    vc.views().previewImageView->tap();
+    const CameraScreenViews& v = vc.views();
+    EXPECT_FALSE(v.previewImageView->hasImage()) << "an empty library";
+    v.previewImageView->tap();
     ASSERT_NE(vc.presentedGallery(), nullptr);
     EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Overview);
     EXPECT_FALSE(vc.isStatusBarHidden());
     vc.presentedGallery()->close();
     EXPECT_EQ(vc.presentedGallery(), nullptr);
+
+    std::filesystem::create_directories(home / "library");
+    const std::string photo = (home / "library" / "Photo.jpg").string();
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo), "JPEG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo + ".thumb"), "JPEG"));
+    assets->addPathToAssetPaths(photo);
+    vc.viewWillAppear();
+    EXPECT_TRUE(v.previewImageView->hasImage());
+    v.previewImageView->tap();
+    ASSERT_NE(vc.presentedGallery(), nullptr);
+    EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Single) << "on the last capture";
+    vc.presentedGallery()->close();
 }
 
 }  // namespace
