@@ -112,11 +112,18 @@ void CameraViewController::viewWillAppear()
 
 void CameraViewController::viewDidAppear()
 {
-    idleTimerDisabled_ = true;
+    setIdleTimerDisabled(true);
     rotateViews(lastRotateAngle_, screenOriantation_);
 }
 
-void CameraViewController::viewWillDisappear() { idleTimerDisabled_ = false; }
+void CameraViewController::viewWillDisappear() { setIdleTimerDisabled(false); }
+
+void CameraViewController::setIdleTimerDisabled(bool disabled)
+{
+    idleTimerDisabled_ = disabled;
+    if (idleTimerAction_)
+        idleTimerAction_(disabled);
+}
 
 void CameraViewController::btnBackTap()
 {

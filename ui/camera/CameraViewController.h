@@ -56,6 +56,9 @@ public:
     bool shouldAutorotate() const { return false; }
     // What leaving the screen does: the navigation stack's pop.
     void setPopAction(std::function<void()> pop) { pop_ = std::move(pop); }
+    // What keeps the display awake while the screen is shown (true) and lets
+    // it dim again (false).
+    void setIdleTimerAction(std::function<void(bool disabled)> action) { idleTimerAction_ = std::move(action); }
     void btnBackTap();
     void resizeViews();
 
@@ -99,6 +102,7 @@ public:
 
 private:
     void connectActions();
+    void setIdleTimerDisabled(bool disabled);
     void refreshDemoMarker();
     double labelSize() const;
     AttributedText coordinateLine(const AttributedText& heading) const;
@@ -112,6 +116,7 @@ private:
     AssetCache& assets_;
     GalleryVideoPlayers players_;
     std::function<void()> pop_;
+    std::function<void(bool disabled)> idleTimerAction_;
 
     CameraScreenViews views_;
     CameraController* cameraController_ = nullptr;

@@ -18,9 +18,12 @@ TEST_F(CameraScreenTest, TheCameraCommandMakesTheScreenOnceAndBackTurnsTheTorchO
     NavigationController navigation(std::make_unique<ViewController>(services));
     ViewController& main = *navigation.topViewController();
     int made = 0;
+    std::vector<bool> idleTimer;
     main.setCameraScreenMaker([&] {
         ++made;
-        return makeScreen();
+        auto cameraScreen = makeScreen();
+        cameraScreen->setIdleTimerAction([&](bool disabled) { idleTimer.push_back(disabled); });
+        return cameraScreen;
     });
 
     main.views().btnCamera->tap();
@@ -42,6 +45,7 @@ TEST_F(CameraScreenTest, TheCameraCommandMakesTheScreenOnceAndBackTurnsTheTorchO
     EXPECT_EQ(navigation.pushedViewController(), first) << "the same screen again";
     EXPECT_EQ(made, 1);
     first->views().btnBack->tap();
+    EXPECT_EQ(idleTimer, (std::vector<bool>{true, false, true, false})) << "the display stays on while shown";
 }
 
 TEST_F(CameraScreenTest, LoadStartsAHubOfItsOwnAndThePreviewShowsTheCamerasFrames)
