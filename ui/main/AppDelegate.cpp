@@ -1,6 +1,7 @@
 #include "ui/main/AppDelegate.h"
 
 #include "platform/qt/ScreenSaverInhibitor.h"
+#include "ui/camera/CameraViewController.h"
 #include "ui/camera/GalleryQtVideoPlayer.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/MainWindowFactory.h"

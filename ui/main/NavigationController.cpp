@@ -1,5 +1,7 @@
 #include "ui/main/NavigationController.h"
 
+#include "ui/camera/CameraViewController.h"
+
 NavigationController::NavigationController(std::unique_ptr<ViewController> root)
     : root_(std::move(root)), view_(new PointView)
 {

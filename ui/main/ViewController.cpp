@@ -2,6 +2,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "settings/AppManager.h"
+#include "ui/camera/CameraViewController.h"
 #include "ui/main/ColorScheme.h"
 #include "ui/main/Images.h"
 #include "ui/main/MainScreenLayout.h"

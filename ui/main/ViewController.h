@@ -4,7 +4,6 @@
 #include "core/LocationListener.h"
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
-#include "ui/camera/CameraViewController.h"
 #include "ui/main/AlertView.h"
 #include "ui/main/CalibrationPresenter.h"
 #include "ui/main/CompassPresenter.h"
@@ -33,6 +32,7 @@
 // switches, clocks) is its own; each tab's operations forward to the tab's
 // presenter, which shares the shell's state. Main run loop only, except
 // weatherUpdated.
+class CameraViewController;
 class NavigationController;
 
 class ViewController : public LocationListener,
