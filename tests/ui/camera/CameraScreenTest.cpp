@@ -54,6 +54,12 @@ TEST_F(CameraScreenTest, LoadStartsAHubOfItsOwnAndThePreviewShowsTheCamerasFrame
     ASSERT_EQ(sources.size(), 2u) << "the location managers of the screen's provider and weather client";
     EXPECT_TRUE(sources[0]->updatingLocation);
     EXPECT_TRUE(vc.views().viewMods->isHidden());
+    for (const bool trueNorth : {false, true}) {
+        AppManager::sharedInstance()->setIsTrueNorth(trueNorth);
+        sources[0]->deliverHeading({.magneticHeading = 90, .trueHeading = 92});
+        EXPECT_EQ(vc.coreBase()->cInfo()->magneticHeading(), 90) << "the screen listens to its own hub";
+        EXPECT_EQ(cordLine(), trueNorth ? "  92\u00B0 E" : "  90\u00B0 E");
+    }
 
     camera->push(cameratest::uniformFrame(4, 4, {40, 50, 60, 255}));
     loop.runPending();
