@@ -10,6 +10,7 @@ const char* const kUsage =
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
     "                    [--tab compass|map|weather] [--map platform|google] [--map-type N]\n"
+    "                    [--screen-name main|camera]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -29,6 +30,7 @@ const char* const kUsage =
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
     "  --tab        the tab shown after the launch (default compass)\n"
+    "  --screen-name the screen shown after the launch: main (default), or camera as its button opens it\n"
     "  --map        the map in front, kept as the choice of its button would be\n"
     "  --map-type   the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid;\n"
     "               google 1 normal, 2 satellite, 3 terrain, 4 hybrid\n"
@@ -141,7 +143,7 @@ namespace {
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after", "--tab", "--map", "--map-type"}) {
+                              "--screenshot", "--after", "--tab", "--map", "--map-type", "--screen-name"}) {
         if (option == known)
             return true;
     }
@@ -200,6 +202,11 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
                                           : CommandLine::Tab::Weather;
         else
             line.error = "--tab: not compass, map or weather: " + value;
+    } else if (option == "--screen-name") {
+        if (value == "main" || value == "camera")
+            line.screenName = value == "camera" ? CommandLine::ScreenName::Camera : CommandLine::ScreenName::Main;
+        else
+            line.error = "--screen-name: not main or camera: " + value;
     } else if (option == "--map") {
         if (value == "platform" || value == "google")
             line.mapProvider = value == "google" ? CommandLine::MapProvider::Google : CommandLine::MapProvider::Platform;

@@ -50,6 +50,9 @@ struct CommandLine {
     enum class MapProvider { Platform, Google };
     std::optional<MapProvider> mapProvider;
     std::optional<int> mapType;
+    // The screen in front after all that, as if its button were tapped.
+    enum class ScreenName { Main, Camera };
+    std::optional<ScreenName> screenName;
     // Services, over what the settings file says (the consumer key is only
     // ever read from that file: a command line is visible to everyone).
     std::optional<std::string> weatherEndpoint;

@@ -1,9 +1,11 @@
 #include "app/WindowedApp.h"
 
 #include "app/AppServices.h"
+#include "camera/CameraController.h"
 #include "platform/Log.h"
 #include "platform/qt/QtRunLoop.h"
 #include "platform/SharedServices.h"
+#include "ui/main/AlertView.h"
 #include "ui/main/AppDelegate.h"
 
 #include <QApplication>
@@ -22,6 +24,21 @@ void openFolder(const std::filesystem::path& folder)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
+// The camera's messages, over whatever the window shows.
+class WindowAlerts : public AlertPresenter {
+public:
+    explicit WindowAlerts(AppDelegate& delegate) : delegate_(delegate) {}
+    void showAlert(const std::string& title, const std::string& message, const std::string& cancelButton) override
+    {
+        auto* alert = new AlertView(QString::fromStdString(title), QString::fromStdString(message), nullptr,
+                                    QString::fromStdString(cancelButton), {});
+        alert->show(delegate_.window()->rootViewController()->view());
+    }
+
+private:
+    AppDelegate& delegate_;
+};
+
 // The command line's tab and map, as the user's taps would set them.
 void applyStartView(ViewController& vc, const CommandLine& line)
 {
@@ -36,6 +53,8 @@ void applyStartView(ViewController& vc, const CommandLine& line)
         vc.btnTabTap(*line.tab == CommandLine::Tab::Map       ? v.btnMap
                      : *line.tab == CommandLine::Tab::Weather ? v.btnWeather
                                                               : v.btnCompass);
+    if (line.screenName == CommandLine::ScreenName::Camera)
+        vc.btnCameraTap(v.btnCamera);
 }
 
 }  // namespace
@@ -58,6 +77,12 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     int status = 0;
     {
         AppDelegate delegate(app.services(), app.weather());
+        WindowAlerts alerts(delegate);
+        // Closed before the delegate: the controller draws into the camera
+        // screen's view, which the delegate's window owns.
+        CameraController::SharedScope camera([&] {
+            return std::make_unique<CameraController>(app.services(), delegate.allAssetPathsCache(), alerts);
+        });
         delegate.application();
         applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
         if (launched)

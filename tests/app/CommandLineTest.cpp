@@ -29,6 +29,8 @@ std::string describe(const CommandLine& line)
             shown += *line.mapProvider == CommandLine::MapProvider::Google ? " google" : " platform";
         if (line.mapType)
             shown += " type " + std::to_string(*line.mapType);
+        if (line.screenName)
+            shown += *line.screenName == CommandLine::ScreenName::Camera ? " camera" : " main";
         return shown;
     }
     if (line.location.kind == LocationOption::Kind::Demo)
@@ -87,6 +89,9 @@ TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
         {{"--tab", "map", "--map", "google", "--map-type", "3"}, "windowed 375x667@2 tab 1 google type 3"},
         {{"--tab", "weather", "--map", "platform", "--map-type", "0"}, "windowed 375x667@2 tab 2 platform type 0"},
         {{"--tab", "settings"}, "error"},
+        {{"--screen-name", "camera", "--tab", "map"}, "windowed 375x667@2 tab 1 camera"},
+        {{"--screen-name", "main"}, "windowed 375x667@2 main"},
+        {{"--screen-name", "gallery"}, "error"},
         {{"--map", "osm"}, "error"},
         {{"--map-type", "5"}, "error"},
         {{"--map-type", "12"}, "error"},

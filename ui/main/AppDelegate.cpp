@@ -1,6 +1,8 @@
 #include "ui/main/AppDelegate.h"
 
 #include "platform/qt/ScreenSaverInhibitor.h"
+#include "ui/camera/CameraViewController.h"
+#include "ui/camera/GalleryQtVideoPlayer.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/MainWindowFactory.h"
 
@@ -9,9 +11,15 @@ namespace {
 AppDelegate::Platform desktop(const platform::Services& services)
 {
     auto inhibitor = std::make_shared<platform::ScreenSaverInhibitor>();
-    return {[inhibitor] { inhibitor->inhibit("Compass and position read-outs are on screen"); },
-            [](const std::string& key) { GoogleMapView::provideAPIKey(key); },
-            [&services] { return MainWindowFactory::makeWindow(services); }};
+    const auto keepAwake = [inhibitor] { inhibitor->inhibit("Compass and position read-outs are on screen"); };
+    return {keepAwake, [](const std::string& key) { GoogleMapView::provideAPIKey(key); },
+            [&services] { return MainWindowFactory::makeWindow(services); },
+            [inhibitor, keepAwake](bool disabled) {
+                if (disabled)
+                    keepAwake();
+                else
+                    inhibitor->uninhibit();
+            }};
 }
 
 }  // namespace
@@ -43,6 +51,13 @@ bool AppDelegate::application()
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(services_, weather_, accuracyFilter_);
+    mainScreen->setCameraScreenMaker([this] {
+        auto screen = std::make_unique<CameraViewController>(
+            services_, weather_, accuracyFilter_, allAssetPathsCache_,
+            [](QWidget* parent) { return std::make_unique<GalleryQtVideoPlayer>(parent); });
+        screen->setIdleTimerAction(platform_.setIdleTimerDisabled);
+        return screen;
+    });
     mainScreen->setCoreBase(coreBase_);
     mainScreen->registerForServices();
     mainScreen->startServices();

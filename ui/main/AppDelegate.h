@@ -23,6 +23,8 @@ public:
         std::function<void()> keepDisplayAwake;
         std::function<void(const std::string& key)> provideMapsAPIKey;
         std::function<std::unique_ptr<MainWindow>()> makeWindow;
+        // The camera screen's idle timer: false lets the display dim again.
+        std::function<void(bool disabled)> setIdleTimerDisabled;
     };
 
     // On the desktop's own services; `mapsAPIKey` comes from the settings.

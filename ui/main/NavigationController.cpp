@@ -1,8 +1,11 @@
 #include "ui/main/NavigationController.h"
 
+#include "ui/camera/CameraViewController.h"
+
 NavigationController::NavigationController(std::unique_ptr<ViewController> root)
     : root_(std::move(root)), view_(new PointView)
 {
+    root_->setNavigationController(this);
     PointView* screen = root_->view();
     view_->setFrame(screen->frame());
     screen->setParent(view_);
@@ -17,3 +20,30 @@ NavigationController::~NavigationController()
 }
 
 std::vector<ViewController*> NavigationController::viewControllers() const { return {root_.get()}; }
+
+void NavigationController::pushViewController(CameraViewController* screen, bool)
+{
+    if (pushed_)
+        return;
+    pushed_ = screen;
+    PointView* shown = screen->view();
+    screen->setPopAction([this] { popViewControllerAnimated(true); });
+    shown->setParent(view_);
+    shown->setFrame({0, 0, view_->frame().width, view_->frame().height});
+    screen->viewWillAppear();
+    shown->show();
+    shown->raise();
+    root_->view()->hide();
+    screen->viewDidAppear();
+}
+
+void NavigationController::popViewControllerAnimated(bool)
+{
+    if (!pushed_)
+        return;
+    CameraViewController* leaving = pushed_;
+    pushed_ = nullptr;
+    leaving->viewWillDisappear();
+    root_->view()->show();
+    leaving->view()->hide();
+}

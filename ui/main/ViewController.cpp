@@ -2,9 +2,11 @@
 
 #include "platform/DefaultsStore.h"
 #include "settings/AppManager.h"
+#include "ui/camera/CameraViewController.h"
 #include "ui/main/ColorScheme.h"
 #include "ui/main/Images.h"
 #include "ui/main/MainScreenLayout.h"
+#include "ui/main/NavigationController.h"
 #include "units/UnitConverter.h"
 
 
@@ -101,6 +103,7 @@ void ViewController::connectActions()
     v.btnShare->setTapAction([this](PointButton* sender) { btnShareTap(sender); });
     v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
     v.btnFlash->setTapAction([this](PointButton* sender) { btnFlashTap(sender); });
+    v.btnCamera->setTapAction([this](PointButton* sender) { btnCameraTap(sender); });
 }
 
 void ViewController::btnFlashTap(PointButton*)
@@ -122,6 +125,15 @@ platform::Torch& ViewController::torch()
     if (!torch_)
         torch_ = services_.makeTorch();
     return *torch_;
+}
+
+void ViewController::btnCameraTap(PointButton*)
+{
+    if (!navigationController_ || (!cameraController_ && !makeCameraScreen_))
+        return;
+    if (!cameraController_)
+        cameraController_ = makeCameraScreen_();
+    navigationController_->pushViewController(cameraController_.get(), true);
 }
 
 void ViewController::registerForServices()

@@ -22,6 +22,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,9 @@
 // switches, clocks) is its own; each tab's operations forward to the tab's
 // presenter, which shares the shell's state. Main run loop only, except
 // weatherUpdated.
+class CameraViewController;
+class NavigationController;
+
 class ViewController : public LocationListener,
                        public HKYahooManagerDelegate,
                        public PlatformMapViewDelegate,
@@ -144,6 +148,13 @@ public:
         weather_.updateWeatherViewLabels(std::move(weather));
     }
 
+    // The camera: its screen is made on the first tap and pushed again on each.
+    using CameraScreenMaker = std::function<std::unique_ptr<CameraViewController>()>;
+    void setCameraScreenMaker(CameraScreenMaker make) { makeCameraScreen_ = std::move(make); }
+    void setNavigationController(NavigationController* navigation) { navigationController_ = navigation; }
+    void btnCameraTap(PointButton* sender);
+    CameraViewController* cameraController() const { return cameraController_.get(); }
+
     // Sharing.
     void btnShareTap(PointButton*) { share_.btnShareTap(); }
     void actionSheet(ActionSheet* sheet, int buttonIndex) { share_.actionSheet(sheet, buttonIndex); }
@@ -208,6 +219,10 @@ private:
     SharePresenter share_;
     platform::Torch& torch();
     std::unique_ptr<platform::Torch> torch_;  // made at the first tap
+
+    CameraScreenMaker makeCameraScreen_;
+    NavigationController* navigationController_ = nullptr;
+    std::unique_ptr<CameraViewController> cameraController_;
 
     // The clocks.
     std::unique_ptr<DateFormatter> localFormatter_;

@@ -1,0 +1,258 @@
+#include "CameraScreenFixture.h"
+
+#include "settings/AppManager.h"
+#include "tests/camera/CameraTestFrames.h"
+#include "ui/main/NavigationController.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(CameraScreenTest, TheCameraCommandMakesTheScreenOnceAndBackTurnsTheTorchOff)
+{
+    NavigationController navigation(std::make_unique<ViewController>(services));
+    ViewController& main = *navigation.topViewController();
+    int made = 0;
+    std::vector<bool> idleTimer;
+    main.setCameraScreenMaker([&] {
+        ++made;
+        auto cameraScreen = makeScreen();
+        cameraScreen->setIdleTimerAction([&](bool disabled) { idleTimer.push_back(disabled); });
+        return cameraScreen;
+    });
+
+    main.views().btnCamera->tap();
+    CameraViewController* first = navigation.pushedViewController();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, main.cameraController());
+    EXPECT_TRUE(first->isIdleTimerDisabled());
+    EXPECT_FALSE(main.view()->isVisibleTo(navigation.view()));
+
+    first->cameraController()->switchFlash();
+    first->views().btnBack->tap();
+    EXPECT_EQ(navigation.pushedViewController(), nullptr);
+    EXPECT_FALSE(first->cameraController()->isFlashOn());
+    EXPECT_EQ(torch->torchMode(), platform::TorchMode::Off);
+    EXPECT_FALSE(first->isIdleTimerDisabled());
+    EXPECT_TRUE(main.view()->isVisibleTo(navigation.view()));
+
+    main.views().btnCamera->tap();
+    EXPECT_EQ(navigation.pushedViewController(), first) << "the same screen again";
+    EXPECT_EQ(made, 1);
+    first->views().btnBack->tap();
+    EXPECT_EQ(idleTimer, (std::vector<bool>{true, false, true, false})) << "the display stays on while shown";
+}
+
+TEST_F(CameraScreenTest, LoadStartsAHubOfItsOwnAndThePreviewShowsTheCamerasFrames)
+{
+    CameraViewController& vc = open();
+    ASSERT_EQ(sources.size(), 2u) << "the location managers of the screen's provider and weather client";
+    EXPECT_TRUE(sources[0]->updatingLocation);
+    EXPECT_TRUE(vc.views().viewMods->isHidden());
+    for (const bool trueNorth : {false, true}) {
+        AppManager::sharedInstance()->setIsTrueNorth(trueNorth);
+        sources[0]->deliverHeading({.magneticHeading = 90, .trueHeading = 92});
+        EXPECT_EQ(vc.coreBase()->cInfo()->magneticHeading(), 90) << "the screen listens to its own hub";
+        EXPECT_EQ(cordLine(), trueNorth ? "  92\u00B0 E" : "  90\u00B0 E");
+    }
+
+    camera->push(cameratest::uniformFrame(4, 4, {40, 50, 60, 255}));
+    loop.runPending();
+    ASSERT_NE(vc.views().baseView->shownFrame(), nullptr);
+    EXPECT_EQ(vc.views().baseView->shownFrame()->width, 4);
+}
+
+TEST_F(CameraScreenTest, UnusableFixesAreStoredButChangeNoTextExceptTheAccuracy)
+{
+    CameraViewController& vc = open();
+    struct Case {
+        double latitude, longitude, speed;
+    };
+    for (const Case& c : {Case{47.1, 8.2, -1}, Case{-1, 8.2, 1}, Case{47.1, -1, 1}}) {
+        fix(c.latitude, c.longitude, c.speed);
+        EXPECT_EQ(vc.coreBase()->lInfo(), fixes.back().get()) << "stored";
+    }
+    heading(10);
+    EXPECT_EQ(cordLine(), "  10\u00B0 N") << "only the heading";
+    EXPECT_TRUE(geocodes.sent.empty());
+
+    vc.updateAccuracyInfoReceived(2);
+    loop.advance(1s);
+    EXPECT_TRUE(vc.views().lblTimeDateInfo->text().endsWith("  Accur +/-6.6 Ft")) << "and no altitude";
+}
+
+TEST_F(CameraScreenTest, TheCoordinateLineChangesOnHeadingEventsOnly)
+{
+    CameraViewController& vc = open();
+    AppManager::sharedInstance()->setCordType(1);
+    fix(47.5, 8.25, 2, 271.6);
+    EXPECT_EQ(cordLine(), "");
+    heading(100.7);
+    const QString line = "47.500000\u00B0  8.250000\u00B0  101\u00B0 E  COURSE 272 \u030A GPS";
+    EXPECT_EQ(cordLine(), line);
+    EXPECT_EQ(vc.views().photo.lblCordInfoPhoto->text(), line);
+    EXPECT_EQ(vc.views().photoLand.lblCordInfoPhotoLand->text(), line);
+    EXPECT_FLOAT_EQ(vc.views().compassView->degrees(), 100.7f);
+
+    fix(46, 7);
+    EXPECT_EQ(cordLine(), line) << "until the next heading";
+    heading(100.7);
+    EXPECT_TRUE(cordLine().startsWith("46.000000\u00B0  7.000000\u00B0"));
+    AppManager::sharedInstance()->setCordType(0);
+}
+
+TEST_F(CameraScreenTest, AnAddressHoldsForTwoMinutesAfterASuccessAndFailuresAskAgain)
+{
+    CameraViewController& vc = open();
+    fix(47.1, 8.2);
+    fix(47.1, 8.2);
+    ASSERT_EQ(geocodes.sent.size(), 2u) << "until a success every fix asks";
+    geocodes.answer(1, {"Bahnhofstrasse 1", "8001 Zurich"});
+    geocodes.answer(0, {"Paradeplatz", "8001 Zurich"});
+    EXPECT_EQ(vc.address(), "Paradeplatz, 8001 Zurich") << "the answer that came last";
+
+    now += 10s;
+    fix(47.2, 8.3);
+    EXPECT_EQ(geocodes.sent.size(), 2u) << "10 s after a success";
+    now += 111s;
+    fix(47.2, 8.3);
+    ASSERT_EQ(geocodes.sent.size(), 3u) << "121 s after it";
+    EXPECT_DOUBLE_EQ(geocodes.sent[2].latitude, 47.2);
+
+    geocodes.sent[2].completion({}, platform::GeocodeError{platform::kGeocodeErrorNetwork, "down"});
+    EXPECT_EQ(vc.address(), "Sorry no results found");
+    now += 1s;
+    fix(47.2, 8.3);
+    EXPECT_EQ(geocodes.sent.size(), 4u) << "a failure does not reset the two minutes";
+    loop.advance(1s);
+    EXPECT_EQ(vc.views().lblAddress->text(), "Sorry no results found");
+}
+
+TEST_F(CameraScreenTest, DeviceOrientationsTurnTheHeadingsAndOnlyHoldsChooseTheStamp)
+{
+    CameraViewController& vc = open();
+    ASSERT_NE(accelerometer, nullptr);
+    struct Case {
+        platform::Acceleration gravity;
+        int32_t headingOrientation;
+        int64_t recorded;
+        float angle;
+    };
+    const Case cases[] = {
+        {{-1, 0, 0}, 3, 3, 90},  {{0, 1, 0}, 2, 3, 90},  {{0, 0, -1}, 5, 3, 90}, {{1, 0, 0}, 4, 4, -90},
+        {{0, 0, 1}, 6, 4, -90},  {{0, -1, 0}, 1, 1, 0},  {{0.2, 0.1, 0.1}, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        accelerometer->sample = c.gravity;
+        loop.advance(1s);
+        EXPECT_EQ(sources[0]->headingOrientation, c.headingOrientation) << c.gravity.x << c.gravity.y << c.gravity.z;
+        EXPECT_EQ(vc.screenOriantation(), c.recorded);
+        EXPECT_EQ(vc.lastRotateAngle(), c.angle);
+    }
+}
+
+TEST_F(CameraScreenTest, TheClockWritesThePortraitOrTheLandscapeLabels)
+{
+    CameraViewController& vc = open();
+    fix(47.1, 8.2);
+    geocodes.answer(0, {"Paradeplatz"});
+    now += 1s;
+    loop.advance(1s);
+    const CameraScreenViews& v = vc.views();
+    EXPECT_EQ(vc.date(), "12.20.2025");
+    EXPECT_EQ(v.lblAddress->text(), "Paradeplatz");
+    EXPECT_EQ(v.photo.lblAddressPhoto->text(), "Paradeplatz");
+    EXPECT_EQ(v.lblTimeDateInfo->text(), "12.20.2025  13:00:01  Accur +/-16.4 Ft  ALT 1378 Ft");
+    EXPECT_EQ(v.photo.lblTimeDateInfoPhoto->text(), v.lblTimeDateInfo->text());
+
+    vc.orientationChanged(3);
+    now += 1s;
+    loop.advance(1s);
+    EXPECT_EQ(v.lblAddress->text(), "Paradeplatz  12.20.2025  13:00:02");
+    EXPECT_EQ(v.photoLand.lblAddressPhotoLand->text(), "Paradeplatz");
+    EXPECT_EQ(v.photoLand.lblTimeDateInfoPhotoLand->text(), "12.20.2025  13:00:02");
+    EXPECT_EQ(v.photoLand.lblAltLand->text(), "  Accur +/-16.4 Ft  ALT 1378 Ft");
+    EXPECT_EQ(v.lblTimeDateInfo->text(), "12.20.2025  13:00:01  Accur +/-16.4 Ft  ALT 1378 Ft") << "kept";
+}
+
+TEST_F(CameraScreenTest, LayoutForTheScreenAndTheTurnedLandscapeStamp)
+{
+    struct Case {
+        double height;
+        double mainY, mainHeight;
+    };
+    for (const Case& c : {Case{667, 0, 667}, Case{812, 31, 747}}) {
+        services.screen = {375, c.height, 1};
+        shared.emplace(services);
+        CameraViewController& vc = open();
+        const CameraScreenViews& v = vc.views();
+        const double k = 375.0 / 320;
+        EXPECT_EQ(vc.screenHeight(), c.mainHeight);
+        EXPECT_EQ(v.viewMain->frame().y, c.mainY);
+        EXPECT_EQ(v.viewMain->frame().height, c.mainHeight);
+        EXPECT_EQ(v.baseView->frame().height, c.mainHeight);
+        const PointRect bottom = v.viewBottom->frame();
+        EXPECT_EQ(bottom.y + bottom.height, c.mainHeight);
+        EXPECT_EQ(v.viewMods->frame().y, bottom.y - v.viewMods->frame().height + 1);
+        for (PointView* control : {v.viewAmp, v.viewZoom})
+            EXPECT_NEAR(control->frame().y + control->frame().height + 24 * k, v.viewMods->frame().y, 1e-9);
+        const PointRect band = v.photo.viewPhotoBottom->frame();
+        EXPECT_NEAR(band.y + band.height, v.photo.viewPhoto->frame().height, c.height == 812 ? 0 : 1);
+
+        const QuarterTurnedView& land = *v.photoLand.viewPhotoLand;
+        EXPECT_EQ(land.frame(), (PointRect{0, 0, 375, c.mainHeight}));
+        EXPECT_EQ(land.boundsWidth(), c.mainHeight);
+        EXPECT_EQ(land.boundsHeight(), 375);
+        EXPECT_DOUBLE_EQ(land.rotation(), M_PI / 2);
+        EXPECT_TRUE(land.isHidden());
+        EXPECT_EQ(vc.isStatusBarHidden(), c.height != 812);
+        cameraScope.reset();
+        screen.reset();
+        cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
+    }
+}
+
+TEST_F(CameraScreenTest, TheDemoMarkerShowsWhileTheReadingsAreMadeUp)
+{
+    bool standIn = true;
+    services.locationStatus = [&] { return platform::LocationStatus{"demo", platform::LocationStatus::State::Fix, standIn}; };
+    CameraViewController& vc = open();
+    EXPECT_TRUE(vc.views().lblDemo->isVisibleTo(vc.view()));
+    standIn = false;
+    fix(47.1, 8.2);
+    EXPECT_FALSE(vc.views().lblDemo->isVisibleTo(vc.view()));
+}
+
+TEST_F(CameraScreenTest, TheThumbnailIsTheNewestCaptureAndOpensTheGallery)
+{
+    CameraViewController& vc = open();
+    const CameraScreenViews& v = vc.views();
+    EXPECT_FALSE(v.previewImageView->hasImage()) << "an empty library";
+    v.previewImageView->tap();
+    ASSERT_NE(vc.presentedGallery(), nullptr);
+    EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Overview);
+    EXPECT_FALSE(vc.isStatusBarHidden());
+    vc.presentedGallery()->close();
+    EXPECT_EQ(vc.presentedGallery(), nullptr);
+
+    std::filesystem::create_directories(home / "library");
+    const std::string photo = (home / "library" / "Photo.jpg").string();
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo), "JPEG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo + ".thumb"), "JPEG"));
+    assets->addPathToAssetPaths(photo);
+    vc.viewWillAppear();
+    EXPECT_TRUE(v.previewImageView->hasImage());
+    v.previewImageView->tap();
+    ASSERT_NE(vc.presentedGallery(), nullptr);
+    EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Single) << "on the last capture";
+    vc.presentedGallery()->close();
+}
+
+}  // namespace

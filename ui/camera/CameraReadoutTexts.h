@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/kit/AttributedText.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The pieces of the camera screen's overlay read-out, each with its runs of
+// fonts. `labelSize` is the point size of the coordinate line's font and
+// `scale` the screen's scale factor.
+namespace CameraReadoutTexts {
+
+// "%.f", a space and a combining ring above.
+QString courseText(double course);
+// "  COURSE <course> GPS".
+AttributedText gpsCourse(double course, double scale);
+// In metres, or converted to feet.
+AttributedText altitude(double metres, bool metric, double labelSize);
+AttributedText accuracy(double metres, bool metric, double labelSize);
+// The latitude and longitude in the notation of `cordType`: 0 DMS with the
+// hemisphere part in bold, 1 decimal degrees, any other DMM.
+AttributedText latitude(double degrees, int32_t cordType, double labelSize);
+AttributedText longitude(double degrees, int32_t cordType, double labelSize);
+// "  <heading>°<compass point>", all bold in the read-out's yellow.
+AttributedText heading(double degrees, double labelSize);
+
+}  // namespace CameraReadoutTexts
