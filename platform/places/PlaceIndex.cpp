@@ -1,5 +1,7 @@
 #include "platform/places/PlaceIndex.h"
 
+#include "platform/ByteReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,57 +43,18 @@ int columnOf(double longitude)
 
 }  // namespace
 
-// Reads the file's fields in order; any read past the end marks it failed.
-class PlaceIndex::Reader {
+// The file's fields, with its texts as places in the file.
+class PlaceIndex::Reader : public ByteReader {
 public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-
-    bool failed() const { return failed_; }
-    bool atEnd() const { return at_ == bytes_.size(); }
-
-    template <typename T>
-    T number()
-    {
-        T value{};
-        if (take(sizeof(T))) {
-            std::memcpy(&value, bytes_.data() + at_ - sizeof(T), sizeof(T));  // the file is little-endian, as we are
-        }
-        return value;
-    }
+    using ByteReader::ByteReader;
 
     Text text(std::size_t length)
     {
-        const auto start = static_cast<std::uint32_t>(at_);
-        return take(length) ? Text{start, static_cast<std::uint8_t>(length)} : Text{};
+        const auto start = static_cast<std::uint32_t>(offset());
+        return bytes(length).size() == length && !failed() ? Text{start, static_cast<std::uint8_t>(length)} : Text{};
     }
 
     Text text() { return text(number<std::uint8_t>()); }
-
-    // A count of records of at least `minBytes` each that the rest can hold.
-    std::uint32_t count(std::size_t minBytes)
-    {
-        const auto n = number<std::uint32_t>();
-        if (n > (bytes_.size() - at_) / minBytes) {
-            failed_ = true;
-            return 0;
-        }
-        return n;
-    }
-
-private:
-    bool take(std::size_t n)
-    {
-        if (failed_ || bytes_.size() - at_ < n) {
-            failed_ = true;
-            return false;
-        }
-        at_ += n;
-        return true;
-    }
-
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
 };
 
 std::shared_ptr<const PlaceIndex> PlaceIndex::load(const std::filesystem::path& file)

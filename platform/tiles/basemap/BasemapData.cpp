@@ -1,5 +1,7 @@
 #include "platform/tiles/basemap/BasemapData.h"
 
+#include "platform/ByteReader.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -28,39 +30,10 @@ QPointF worldPoint(double longitude, double latitude)
 
 }  // namespace
 
-// Reads the file's fields in order; any read past the end marks it failed.
-class BasemapData::Reader {
+// The file's fields, with its points as world points.
+class BasemapData::Reader : public ByteReader {
 public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-
-    bool failed() const { return failed_; }
-    bool atEnd() const { return at_ == bytes_.size(); }
-    void fail() { failed_ = true; }
-
-    template <typename T>
-    T number()
-    {
-        T value{};
-        if (take(sizeof(T)))
-            std::memcpy(&value, bytes_.data() + at_ - sizeof(T), sizeof(T));  // little-endian, as we are
-        return value;
-    }
-
-    std::string_view bytes(std::size_t n)
-    {
-        return take(n) ? std::string_view(bytes_).substr(at_ - n, n) : std::string_view();
-    }
-
-    // A count of records of at least `minBytes` each that the rest can hold.
-    std::uint32_t count(std::size_t minBytes)
-    {
-        const auto n = number<std::uint32_t>();
-        if (n > (bytes_.size() - at_) / minBytes) {
-            failed_ = true;
-            return 0;
-        }
-        return n;
-    }
+    using ByteReader::ByteReader;
 
     // A point in 1e-5 degrees, as a world point; out of range fails.
     QPointF point()
@@ -68,24 +41,9 @@ public:
         const double longitude = number<std::int32_t>() / 1e5;
         const double latitude = number<std::int32_t>() / 1e5;
         if (std::abs(longitude) > 180 || std::abs(latitude) > 90)
-            failed_ = true;
+            fail();
         return worldPoint(longitude, latitude);
     }
-
-private:
-    bool take(std::size_t n)
-    {
-        if (failed_ || bytes_.size() - at_ < n) {
-            failed_ = true;
-            return false;
-        }
-        at_ += n;
-        return true;
-    }
-
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
 };
 
 std::shared_ptr<const BasemapData> BasemapData::load(const std::filesystem::path& file)
