@@ -67,21 +67,14 @@ void buildTop(const Builder& b, CameraScreenViews& v)
     v.lblTimeDateInfo = b.label(v.viewTop, b.scaled({0, 66, width, 17}), kRegular, 11);
 }
 
-// Empty containers: the controls fill them.
+// The controls lay themselves out over the whole picture; the thumbnail
+// rides in their bottom bar.
 void buildControlAreas(const Builder& b, CameraScreenViews& v, double mainHeight)
 {
-    const double width = CameraScreenLayout::kDesignWidth;
-    const double side = CameraScreenLayout::kControlSide;
-    v.viewBottom = b.container(v.viewMain, {0, mainHeight - CameraScreenLayout::kBottomHeight, width,
-                                            CameraScreenLayout::kBottomHeight});
-    v.viewBottom->setBackgroundColor(QColor(0, 0, 0, 140));
-    v.previewImageView = b.add<ThumbnailButton>(v.viewBottom, {14, 20, 50, 50});
+    v.controls = b.container<NightVisionControlsView>(v.viewMain, {0, 0, CameraScreenLayout::kDesignWidth, mainHeight});
+    v.previewImageView = new ThumbnailButton(&v.controls->viewBottom());
     v.previewImageView->setBorderWidth(1);
     v.previewImageView->setBorderColor(Qt::white);
-    const double modsY = v.viewBottom->frame().y - CameraScreenLayout::kModsHeight + 1;
-    v.viewMods = b.container(v.viewMain, {0, modsY, width, CameraScreenLayout::kModsHeight});
-    v.viewAmp = b.container(v.viewMain, {10, modsY - side - 24, side, side});
-    v.viewZoom = b.container(v.viewMain, {width - 10 - side, modsY - side - 24, side, side});
 }
 
 // The stamp's labels: a title, the coordinate line, the address and the time line.

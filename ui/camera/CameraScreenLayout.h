@@ -15,7 +15,4 @@ public:
 
     static constexpr double kDesignWidth = 320;
     static constexpr double kTopHeight = 84;
-    static constexpr double kBottomHeight = 90;
-    static constexpr double kModsHeight = 44;
-    static constexpr double kControlSide = 64;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/camera/NightVisionControls.h"
 #include "ui/camera/CameraPreviewView.h"
 #include "ui/camera/CompassView.h"
 #include "ui/camera/StampViews.h"
@@ -26,14 +27,10 @@ struct CameraScreenViews {
     PointLabel* lblAddress = nullptr;
     PointLabel* lblTimeDateInfo = nullptr;
 
-    // The containers of the camera controls, placed by resizeViews and
-    // filled by the controls: the bottom bar (which also holds the
-    // thumbnail), the night-vision panel above it, and the zoom and
-    // amplification controls above that.
-    PointView* viewBottom = nullptr;
-    PointView* viewMods = nullptr;
-    PointView* viewZoom = nullptr;
-    PointView* viewAmp = nullptr;
+    // The camera controls over the picture: the bottom bar (which also
+    // holds the thumbnail), the night-vision panel above it, and the zoom
+    // and amplification controls above that.
+    NightVisionControlsView* controls = nullptr;
     ThumbnailButton* previewImageView = nullptr;
 
     // Hidden; the capture flow renders them.

@@ -91,9 +91,9 @@ void CameraViewController::viewDidLoad()
     cameraController_ = CameraController::sharedController();
     cameraController_->initializeCamera(*views_.baseView);
 
+    controls_ = std::make_unique<NightVisionControls>(*views_.controls, *cameraController_, services_.loop());
+
     getAddressFromLocation();
-    // The night-vision panel starts out of sight; its button brings it in.
-    views_.viewMods->hide();
     screenOriantation_ = platform::kOrientationPortrait;
     orientation_ = std::make_unique<DeviceOrientationNotifier>(
         services_, [this](int32_t deviceOrientation) { orientationChanged(deviceOrientation); });
@@ -139,8 +139,8 @@ void CameraViewController::resizeViews()
     screenWidth_ = services_.screen.widthPoints;
     screenHeight_ = services_.screen.heightPoints;
     const AppManager& manager = *AppManager::sharedInstance();
-    for (PointView* view : {v.viewMain, v.viewBottom, v.viewMods, v.photo.viewPhotoBottom,
-                            static_cast<PointView*>(v.photo.lblTitlePhoto), v.viewZoom, v.viewAmp, v.viewTop})
+    for (PointView* view : {v.viewMain, v.photo.viewPhotoBottom, static_cast<PointView*>(v.photo.lblTitlePhoto),
+                            v.viewTop})
         manager.resizeViewFrame(*view);
 
     if (screenHeight_ == 812) {
@@ -159,11 +159,14 @@ void CameraViewController::resizeViews()
     // The picture fills the main view, whatever height that got.
     const PointRect main = v.viewMain->frame();
     v.baseView->setFrame({0, 0, main.width, main.height});
-    changeFrame(v.viewBottom, [&](PointRect& f) { f.y = v.baseView->frame().height - f.height; });
-    changeFrame(v.viewMods, [&](PointRect& f) { f.y = v.viewBottom->frame().y - f.height + 1; });
-    const double gap = 24 * AppManager::scaleFactor();
-    for (PointView* control : {v.viewAmp, v.viewZoom})
-        changeFrame(control, [&](PointRect& f) { f.y = v.viewMods->frame().y - f.height - gap; });
+    // The controls fill the picture below the read-out: the bar at its
+    // bottom, the panel on the bar, the value controls above; the
+    // thumbnail at the bar's left.
+    const double top = v.viewTop->frame().y + v.viewTop->frame().height;
+    v.controls->setFrame({0, top, main.width, main.height - top});
+    const double k = main.width / CameraScreenLayout::kDesignWidth;
+    const PointRect bar = v.controls->viewBottom().frame();
+    v.previewImageView->setFrame({14 * k, bar.height / 2 - 25 * k, 50 * k, 50 * k});
 }
 
 void CameraViewController::orientationChanged(int32_t deviceOrientation)

@@ -90,6 +90,7 @@ public:
     // State, for the controls, the capture flow and tests.
     HKCoreBase* coreBase() const { return coreBase_.get(); }
     CameraController* cameraController() const { return cameraController_; }
+    NightVisionControls* controls() const { return controls_.get(); }
     int64_t screenOriantation() const { return screenOriantation_; }
     float lastRotateAngle() const { return lastRotateAngle_; }
     double screenWidth() const { return screenWidth_; }
@@ -120,6 +121,8 @@ private:
 
     CameraScreenViews views_;
     CameraController* cameraController_ = nullptr;
+    // Made at load, once the controller's chain exists.
+    std::unique_ptr<NightVisionControls> controls_;
     std::unique_ptr<HKCoreBase> coreBase_;
     std::unique_ptr<DeviceOrientationNotifier> orientation_;
     GalleryViewer* gallery_ = nullptr;

@@ -240,7 +240,8 @@ void NightVisionControlsView::layoutControls()
     const double barHeight = 96 * k;
     viewBottom_->setFrame({0, h - barHeight, w, barHeight});
     const double mid = barHeight / 2;
-    setPlatedFrame(*btnColorCamera_, {16 * k, mid - 22 * k, 44 * k, 44 * k});
+    // The screen's thumbnail of the newest capture takes the bar's left end.
+    setPlatedFrame(*btnColorCamera_, {72 * k, mid - 22 * k, 44 * k, 44 * k});
     captureButton_->setFrame({w / 2 - 35 * k, mid - 35 * k, 70 * k, 70 * k});
     icCamera_->setFrame({210 * k, mid - 10 * k, 20 * k, 20 * k});
     captureModeButton_->setFrame({234 * k, mid - 22 * k, 44 * k, 44 * k});

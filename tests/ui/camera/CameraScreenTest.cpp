@@ -53,7 +53,7 @@ TEST_F(CameraScreenTest, LoadStartsAHubOfItsOwnAndThePreviewShowsTheCamerasFrame
     CameraViewController& vc = open();
     ASSERT_EQ(sources.size(), 2u) << "the location managers of the screen's provider and weather client";
     EXPECT_TRUE(sources[0]->updatingLocation);
-    EXPECT_TRUE(vc.views().viewMods->isHidden());
+    EXPECT_EQ(vc.views().controls->modsAlpha(), 0) << "the night-vision panel starts out of sight";
     for (const bool trueNorth : {false, true}) {
         AppManager::sharedInstance()->setIsTrueNorth(trueNorth);
         sources[0]->deliverHeading({.magneticHeading = 90, .trueHeading = 92});
@@ -196,11 +196,14 @@ TEST_F(CameraScreenTest, LayoutForTheScreenAndTheTurnedLandscapeStamp)
         EXPECT_EQ(v.viewMain->frame().y, c.mainY);
         EXPECT_EQ(v.viewMain->frame().height, c.mainHeight);
         EXPECT_EQ(v.baseView->frame().height, c.mainHeight);
-        const PointRect bottom = v.viewBottom->frame();
-        EXPECT_EQ(bottom.y + bottom.height, c.mainHeight);
-        EXPECT_EQ(v.viewMods->frame().y, bottom.y - v.viewMods->frame().height + 1);
-        for (PointView* control : {v.viewAmp, v.viewZoom})
-            EXPECT_NEAR(control->frame().y + control->frame().height + 24 * k, v.viewMods->frame().y, 1e-9);
+        const PointRect controls = v.controls->frame();
+        EXPECT_EQ(controls.y, v.viewTop->frame().y + v.viewTop->frame().height) << "below the read-out";
+        EXPECT_NEAR(controls.y + controls.height, c.mainHeight, 1e-9) << "down to the picture's bottom";
+        const PointRect bar = v.controls->viewBottom().frame();
+        EXPECT_NEAR(bar.y + bar.height, controls.height, 1e-9);
+        const PointRect thumbnail = v.previewImageView->frame();
+        EXPECT_LT(thumbnail.x + thumbnail.width, v.controls->btnColorCamera().frame().x) << "beside the panel button";
+        EXPECT_EQ(thumbnail.width, 50 * k);
         const PointRect band = v.photo.viewPhotoBottom->frame();
         EXPECT_NEAR(band.y + band.height, v.photo.viewPhoto->frame().height, c.height == 812 ? 0 : 1);
 
