@@ -63,11 +63,10 @@ CameraOption chosenCamera(CameraOption option)
     return option;
 }
 
-platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& wanted)
+platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& option)
 {
     using platform::CameraPosition;
     using platform::CapturePreset;
-    const CameraOption option = chosenCamera(wanted);
     switch (option.kind) {
     case CameraOption::Kind::File:
         return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
@@ -193,7 +192,9 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     services_.http = platform::HttpClient::get;
-    services_.cameraSources = cameraSources(loop, line.camera);
+    const CameraOption camera = chosenCamera(line.camera);
+    services_.cameraSources = cameraSources(loop, camera);
+    services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;
     services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;

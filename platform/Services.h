@@ -66,6 +66,9 @@ struct Services {
     ReverseGeocoderFactory reverseGeocoders;
     AccelerometerFactory accelerometers;
     CameraSourceFactory cameraSources;
+    // The camera's pictures are not a live scene (the built-in night scene
+    // or a movie file) and must say so.
+    bool cameraStandIn = false;
     TorchFactory torches;
     // Makes none when no audio can be captured.
     AudioSourceFactory audioSources;

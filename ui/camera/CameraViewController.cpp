@@ -353,8 +353,8 @@ void CameraViewController::galleryViewerDidFinish(GalleryViewer* viewer)
 
 void CameraViewController::refreshDemoMarker()
 {
-    if (services_.locationStatus)
-        views_.lblDemo->setVisible(services_.locationSourceStatus().standIn);
+    const bool demoPlace = services_.locationStatus && services_.locationSourceStatus().standIn;
+    views_.lblDemo->setVisible(demoPlace || services_.cameraStandIn);
 }
 
 double CameraViewController::labelSize() const { return views_.lblCordInfo->viewFont().pointSize; }

@@ -229,6 +229,9 @@ TEST_F(CameraScreenTest, TheDemoMarkerShowsWhileTheReadingsAreMadeUp)
     standIn = false;
     fix(47.1, 8.2);
     EXPECT_FALSE(vc.views().lblDemo->isVisibleTo(vc.view()));
+    services.cameraStandIn = true;  // a real position, a made-up picture
+    fix(47.1, 8.2);
+    EXPECT_TRUE(vc.views().lblDemo->isVisibleTo(vc.view()));
 }
 
 TEST_F(CameraScreenTest, TheThumbnailIsTheNewestCaptureAndOpensTheGallery)
