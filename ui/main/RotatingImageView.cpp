@@ -22,9 +22,13 @@ double RotatingImageView::pixelTurn() const
 
 void RotatingImageView::turnImage()
 {
+    // The pixels of the last turn are drawn over, not allocated afresh: a
+    // new buffer of this size costs the kernel a page fault per page.
     const double dpr = devicePixelRatioF();
-    turned_ = QPixmap(size() * dpr);
-    turned_.setDevicePixelRatio(dpr);
+    if (turned_.size() != size() * dpr || turned_.devicePixelRatio() != dpr) {
+        turned_ = QPixmap(size() * dpr);
+        turned_.setDevicePixelRatio(dpr);
+    }
     turned_.fill(Qt::transparent);
     QPainter painter(&turned_);
     painter.setRenderHint(QPainter::Antialiasing);
