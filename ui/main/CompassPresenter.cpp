@@ -20,7 +20,6 @@ constexpr double kSmallTurnPixels = 12;
 
 int framesPerStep(double turn, double pixelTurn)
 {
-
     return std::fabs(turn) < kSmallTurnPixels * pixelTurn ? 2 : 1;
 }
 
