@@ -1,5 +1,6 @@
 #include "platform/SharedServices.h"
 #include "ui/kit/PointLabel.h"
+#include "ui/main/ArcView.h"
 #include "ui/main/Images.h"
 #include "ui/main/RotatingImageView.h"
 
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QThreadPool>
+
+#include <numbers>
 
 #include <sys/resource.h>
 
@@ -76,6 +79,54 @@ void BM_CardFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CardFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the turning card as the window draws it: the card's circle
+// repainted through everything it overlaps, the background and the round
+// border under it, the rose over it and, with argument 1, the marked arc.
+void BM_CompassFrame(benchmark::State& state)
+{
+    const platform::Services services = screenAt(kScale);
+    const platform::SharedServicesScope scope(services);
+    PointImageView area;
+    area.setFrame({0, 0, 320, 300});
+    area.setImage(Images::named("bgBlue", {320, 300}, kScale));
+    const double left = (320 - kCard) / 2;
+    auto* border = new PointView(&area);
+    border->setFrame({left - 4, 20, kCard + 8, kCard + 8});
+    border->setBorderWidth(1);
+    border->setCornerRadius((kCard + 8) / 2);
+    border->setBorderColor(QColor(56, 66, 72));
+    auto* card = new RotatingImageView(&area);
+    card->setFrame({left, 24, kCard, kCard});
+    card->setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
+    const double rose = kCard * 0.36;
+    auto* centre = new RotatingImageView(&area);
+    centre->setFrame({160 - rose / 2, 24 + kCard / 2 - rose / 2, rose, rose});
+    centre->setImage(Images::named("blueRose", {rose, rose}, kScale));
+    if (state.range(0)) {
+        auto* arc = new ArcView(&area);
+        arc->setFrame(card->frame());
+        ArcShape shape;
+        shape.radius = kCard / 2;
+        shape.startRadians = 250 * std::numbers::pi / 180;
+        shape.endRadians = 1.5 * std::numbers::pi;
+        shape.clockwise = true;
+        shape.lineWidth = 10;
+        arc->setCircle(shape);
+    }
+    QImage image = canvas(area);
+    const QRegion circle = QRegion(card->rect(), QRegion::Ellipse).translated(card->pos());
+    double rotation = 0;
+    const ProcessCpu cpu(state);
+    for (auto _ : state) {
+        rotation += 0.01;
+        card->setRotation(rotation);
+        centre->setRotation(rotation);
+        area.render(&image, card->pos(), circle, QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_CompassFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LabelFrame(benchmark::State& state)
 {

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <typeinfo>
 
 PointView::PointView(QWidget* parent) : QWidget(parent) { setGeometry(pixelRect(frame_)); }
@@ -106,8 +108,46 @@ void PointView::paintDecoration(QPainter& painter, const QRectF& area, Layer lay
     }
     painter.save();
     painter.resetTransform();
-    painter.drawPixmap(0, 0, cached.pixmap);
+    if (layer == Layer::Border)
+        drawAround(painter, cached.pixmap, borderHole(area));
+    else
+        painter.drawPixmap(0, 0, cached.pixmap);
     painter.restore();
+}
+
+// The widget's pixels inside the border's inner edge, well clear of its
+// rounded corners: a view that turns inside a round border repaints most of
+// the border view's area, and there the border has no pixels to blend.
+QRect PointView::borderHole(const QRectF& area) const
+{
+    const double radius = std::clamp(cornerRadius_, 0.0, std::min(area.width(), area.height()) / 2);
+    // A pixel more for the stroke's antialiased edge.
+    const double inset = (borderWidth_ + radius * (1 - std::numbers::sqrt2 / 2)) * pixelsPerPoint() + 1;
+    const int left = static_cast<int>(std::ceil(inset));
+    const int right = static_cast<int>(std::floor(width() - inset));
+    const int bottom = static_cast<int>(std::floor(height() - inset));
+    return QRect(QPoint(left, left), QPoint(right - 1, bottom - 1));
+}
+
+// `pixmap` over the whole widget but `hole`, in four strips round it.
+void PointView::drawAround(QPainter& painter, const QPixmap& pixmap, const QRect& hole) const
+{
+    const QRect whole = rect();
+    if (hole.isEmpty() || !whole.contains(hole)) {
+        painter.drawPixmap(0, 0, pixmap);
+        return;
+    }
+    const double dpr = pixmap.devicePixelRatio();
+    const QRect strips[] = {
+        QRect(0, 0, whole.width(), hole.top()),
+        QRect(0, hole.bottom() + 1, whole.width(), whole.height() - hole.bottom() - 1),
+        QRect(0, hole.top(), hole.left(), hole.height()),
+        QRect(hole.right() + 1, hole.top(), whole.width() - hole.right() - 1, hole.height()),
+    };
+    for (const QRect& strip : strips) {
+        if (!strip.isEmpty())
+            painter.drawPixmap(QRectF(strip), pixmap, QRectF(QPointF(strip.topLeft()) * dpr, QSizeF(strip.size()) * dpr));
+    }
 }
 
 void PointView::paintEvent(QPaintEvent*)

@@ -69,6 +69,8 @@ private:
     };
     enum class Layer { Background, Border };
     void paintDecoration(QPainter& painter, const QRectF& area, Layer layer);
+    QRect borderHole(const QRectF& area) const;
+    void drawAround(QPainter& painter, const QPixmap& pixmap, const QRect& hole) const;
 
     PointRect frame_;
     QColor backgroundColor_ = Qt::transparent;

@@ -20,7 +20,7 @@ double Animator::ease(Curve curve, double progress)
     return t;
 }
 
-void Animator::animate(const std::string& key, Duration duration, Curve curve, Step step)
+void Animator::animate(const std::string& key, Duration duration, Curve curve, Step step, int framesPerStep)
 {
     running_.erase(key);
     if (duration <= Duration::zero()) {
@@ -34,7 +34,16 @@ void Animator::animate(const std::string& key, Duration duration, Curve curve, S
     running.duration = duration;
     running.curve = curve;
     running.step = std::move(step);
+    running.interval = kFrame * std::max(1, framesPerStep);
+    running.next = nextStep(running, running.start);
     scheduleFrame();
+}
+
+platform::RunLoop::TimePoint Animator::nextStep(const Running& running, platform::RunLoop::TimePoint now)
+{
+    const auto sinceEpoch = now.time_since_epoch();
+    const platform::RunLoop::TimePoint grid(sinceEpoch - sinceEpoch % running.interval + running.interval);
+    return std::min(grid, running.start + running.duration);
 }
 
 void Animator::scheduleFrame()
@@ -45,11 +54,9 @@ void Animator::scheduleFrame()
         return;
     }
     const platform::RunLoop::TimePoint now = loop_.now();
-    // The next frame of the grid, or an animation's end where that comes first.
-    const auto sinceEpoch = now.time_since_epoch();
-    platform::RunLoop::TimePoint at(sinceEpoch - sinceEpoch % kFrame + kFrame);
+    platform::RunLoop::TimePoint at = platform::RunLoop::TimePoint::max();
     for (const auto& [key, running] : running_)
-        at = std::min(at, std::max(now, running.start + running.duration));
+        at = std::min(at, std::max(now, running.next));
     if (timer_ && timerAt_ == at)
         return;
     loop_.cancel(timer_);
@@ -72,12 +79,15 @@ void Animator::frame()
         if (found == running_.end() || found->second.serial != serial)
             continue;
         Running& running = found->second;
+        if (running.next > now)
+            continue;
         const Duration elapsed = now - running.start;
         if (elapsed >= running.duration) {
             const Step step = std::move(running.step);
             running_.erase(found);
             step(1);
         } else {
+            running.next = nextStep(running, now);
             running.step(ease(running.curve, std::chrono::duration<double>(elapsed) / running.duration));
         }
     }

@@ -15,6 +15,8 @@
 // Every running animation steps on one frame timer, and frames fall on the
 // loop clock's grid of kFrame, so the animations of every animator on the
 // loop move in the same frames and the screen draws them together, once.
+// An animation may step on every n-th frame of that grid only (a slower
+// rate for a small move); it still ends at exactly its duration.
 class Animator {
 public:
     using Duration = platform::RunLoop::Duration;
@@ -30,7 +32,9 @@ public:
     Animator(const Animator&) = delete;
     Animator& operator=(const Animator&) = delete;
 
-    void animate(const std::string& key, Duration duration, Curve curve, Step step);
+    // `framesPerStep` of at least 1: the animation steps on the grid's frames
+    // whose number is a multiple of it.
+    void animate(const std::string& key, Duration duration, Curve curve, Step step, int framesPerStep = 1);
     // Stops without a last step.
     void cancel(const std::string& key);
     void cancelAll();
@@ -45,10 +49,14 @@ private:
         Duration duration{};
         Curve curve = Curve::Linear;
         Step step;
+        Duration interval{};
+        platform::RunLoop::TimePoint next;
     };
 
     void frame();
     void scheduleFrame();
+    // The next frame of its grid after `now`, or its end where that comes first.
+    static platform::RunLoop::TimePoint nextStep(const Running& running, platform::RunLoop::TimePoint now);
 
     platform::RunLoop& loop_;
     std::map<std::string, Running> running_;

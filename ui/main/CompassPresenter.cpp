@@ -13,6 +13,15 @@ namespace {
 
 constexpr auto kTurn = std::chrono::milliseconds(100);
 constexpr auto kLevelMove = std::chrono::milliseconds(300);
+// A turn that moves the rim by fewer pixels than this (two a frame at the
+// full rate) steps on every other frame: the eye sees no difference, the
+// processor draws half as much.
+constexpr double kSmallTurnPixels = 12;
+
+int framesPerStep(double turn, double pixelTurn)
+{
+    return std::fabs(turn) < kSmallTurnPixels * pixelTurn ? 2 : 1;
+}
 
 }  // namespace
 
@@ -89,11 +98,14 @@ void CompassPresenter::turnCompassTo(double rotation)
     }
     turnTarget_ = rotation;
     const double turn = CompassGeometry::shortestTurn(from, rotation);
-    animator_.animate("compass", kTurn, Animator::Curve::EaseOut, [=](double progress) {
-        const double at = progress >= 1 ? rotation : from + turn * progress;
-        card->setRotation(at);
-        rose->setRotation(at);
-    });
+    animator_.animate(
+        "compass", kTurn, Animator::Curve::EaseOut,
+        [=](double progress) {
+            const double at = progress >= 1 ? rotation : from + turn * progress;
+            card->setRotation(at);
+            rose->setRotation(at);
+        },
+        framesPerStep(turn, pixel));
 }
 
 void CompassPresenter::btnShowArcTap()
@@ -129,9 +141,10 @@ void CompassPresenter::createCircleWithStartAngle()
     const double markerTurn = CompassGeometry::shortestTurn(markerFrom, markerTo);
     marker->setNumberRotation(CompassGeometry::markNumberRotation(heading, mark));
     if (markerFrom != markerTo || animator_.isRunning("heading")) {
-        animator_.animate("heading", kTurn, Animator::Curve::EaseOut, [=](double progress) {
-            marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
-        });
+        animator_.animate(
+            "heading", kTurn, Animator::Curve::EaseOut,
+            [=](double progress) { marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress); },
+            framesPerStep(markerTurn, v.imgBigCompass->pixelTurn()));
     }
 
     const HeadingArc arc = CompassGeometry::arc(heading, mark);

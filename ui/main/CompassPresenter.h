@@ -19,6 +19,8 @@
 // Nothing moves for less than a pixel: a heading within a pixel of the
 // card's running turn (or of the card at rest) starts no new turn, and a
 // level sample within a pixel of the bubble's last target leaves it alone.
+// A small turn (under two pixels a frame at the rim) steps at half the
+// frame rate, over the same time.
 class CompassPresenter {
 public:
     // `views` are filled at load; `hub` is the screen's, set by the launch

@@ -20,33 +20,14 @@ double RotatingImageView::pixelTurn() const
     return rim > 1 ? 1 / rim : 1;
 }
 
-void RotatingImageView::turnImage()
-{
-    const double dpr = devicePixelRatioF();
-    turned_ = QPixmap(size() * dpr);
-    turned_.setDevicePixelRatio(dpr);
-    turned_.fill(Qt::transparent);
-    QPainter painter(&turned_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double ppp = pixelsPerPoint();
-    painter.scale(ppp, ppp);
-    RotationPainter::turn(painter, bounds().center(), rotation_);
-    PointImageView::paintInPoints(painter);
-    turnedImage_ = image().cacheKey();
-    turnedRotation_ = rotation_;
-}
-
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
     if (image().isNull())
         return;
-    if (turned_.deviceIndependentSize() != QSizeF(size()) || turnedImage_ != image().cacheKey() || turnedRotation_ != rotation_)
-        turnImage();
     shownRotation_ = rotation_;
-    // The kept pixels land on the widget's own, one to one.
-    painter.save();
-    painter.resetTransform();
-    painter.drawPixmap(0, 0, turned_);
-    painter.restore();
+    // Straight onto the window's pixels, where the repaint's clip keeps the
+    // work to the part that changed: a turned copy kept in between would cost
+    // a clear and a blend of the whole circle on every turn.
+    RotationPainter::turn(painter, bounds().center(), rotation_);
+    PointImageView::paintInPoints(painter);
 }

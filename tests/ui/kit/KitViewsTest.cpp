@@ -1,6 +1,7 @@
 #include "ui/kit/FontResolver.h"
 #include "ui/kit/PointButton.h"
 #include "ui/kit/PointLabel.h"
+#include "ui/kit/PointView.h"
 
 #include "tests/ui/ScreenScope.h"
 
@@ -9,6 +10,8 @@
 #include <QFontInfo>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QMouseEvent>
 
 #include <limits>
@@ -111,6 +114,51 @@ TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
     // A capital of a 20-point face is about 14 points high: 28 pixels at scale 2.
     EXPECT_NEAR(bottom - top + 1, 28, 3);
     EXPECT_NEAR((top + bottom) / 2.0, 40, 3);  // centred vertically
+}
+
+// The border is drawn in pieces round its empty middle: the pieces together
+// must leave every pixel of the stroke as one stroke draws it.
+TEST(PointView, ABorderDrawnRoundItsMiddleKeepsEveryPixelOfTheStroke)
+{
+    const struct {
+        double scale;
+        double side;
+        double radius;
+        double width;
+    } cases[] = {
+        {3, 228, 114, 1},   // the compass card's round border
+        {2, 101, 50.5, 4},  // odd pixels, a thick ring
+        {2.5, 80, 10, 2},   // a rounded rectangle
+        {1, 30, 0, 3},      // square corners
+        {3, 6, 3, 2},       // too small for a middle
+    };
+    for (const auto& c : cases) {
+        const ScreenScope screen({375, 667, c.scale});
+        PointView view;
+        view.setFrame({0, 0, c.side, c.side});
+        view.setCornerRadius(c.radius);
+        view.setBorderWidth(c.width);
+        view.setBorderColor(Qt::red);
+        QImage drawn(view.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        view.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        QImage stroke(view.size(), QImage::Format_ARGB32_Premultiplied);
+        stroke.fill(Qt::transparent);
+        {
+            QPainter painter(&stroke);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.scale, c.scale);
+            const QRectF area(0, 0, view.width() / c.scale, view.height() / c.scale);
+            const double inset = c.width / 2;
+            const double radius = std::max(0.0, c.radius - inset);
+            QPainterPath ring;
+            ring.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
+            painter.setPen(QPen(Qt::red, c.width));
+            painter.drawPath(ring);
+        }
+        EXPECT_EQ(drawn, stroke) << c.scale << " " << c.side << " " << c.radius;
+    }
 }
 
 TEST(PointButton, TouchesRunTheirActionsAndATapNeedsTheReleaseInside)

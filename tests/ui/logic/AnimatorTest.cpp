@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -44,6 +45,28 @@ TEST(Animator, AnimationsOfSeveralAnimatorsStepInTheSameFramesAndEndOnTime)
     EXPECT_EQ(a.seen.back(), std::make_pair(start + 100ms, 1.0));
     EXPECT_EQ(b.seen.back(), std::make_pair(start + 57ms, 1.0));
     EXPECT_FALSE(first.isRunning("a"));
+}
+
+TEST(Animator, ASlowerAnimationStepsOnEveryNthFrameOfTheSharedGridAndEndsOnTime)
+{
+    platform::ManualRunLoop loop;
+    const Clock start = loop.now();
+    Animator animator(loop);
+    Steps full;
+    Steps half;
+    loop.advance(5ms);
+    animator.animate("full", 100ms, Animator::Curve::Linear, full.recorder(loop));
+    animator.animate("half", 100ms, Animator::Curve::Linear, half.recorder(loop), 2);
+    loop.advance(300ms);
+
+    ASSERT_GE(half.seen.size(), 3u);
+    for (size_t i = 0; i + 1 < half.seen.size(); ++i) {
+        EXPECT_EQ(half.seen[i].first.time_since_epoch() % (2 * Animator::kFrame), Animator::Duration::zero()) << i;
+        EXPECT_NE(std::find(full.seen.begin(), full.seen.end(), half.seen[i]), full.seen.end()) << i;
+    }
+    EXPECT_LE(half.seen.size(), full.seen.size() / 2 + 1);
+    EXPECT_EQ(half.seen.back(), std::make_pair(start + 105ms, 1.0));
+    EXPECT_EQ(full.seen.back(), half.seen.back());
 }
 
 TEST(Animator, AStepMayReplaceOrCancelAnotherAnimation)

@@ -106,6 +106,46 @@ TEST_F(CompassTabTest, HeadingsWithinAPixelNeitherRestartATurnNorMoveTheCard)
     EXPECT_NEAR(views().imgBigCompass->rotation(), 6.28 - 120.0 / 180 * 3.14, 1e-9);
 }
 
+// The card's angles as a turn to `degrees` runs, millisecond by millisecond,
+// and when the last one was set.
+struct TurnSteps {
+    std::vector<double> angles;
+    std::chrono::milliseconds end{};
+};
+
+TEST_F(CompassTabTest, ASmallTurnStepsAtHalfTheFrameRateAndEndsOnTime)
+{
+    launch();
+    heading(10);
+    const double pixel = views().imgBigCompass->pixelTurn();
+    const double pixelDegrees = pixel / 3.14 * 180;
+    const auto turn = [&](double degrees) {
+        TurnSteps steps;
+        compassInfo.setMagneticHeading(degrees);
+        vc->updatedCompassInfoReceived(&compassInfo);
+        for (auto at = 1ms; at <= 150ms; at += 1ms) {
+            loop.advance(1ms);
+            const double angle = views().imgBigCompass->rotation();
+            if (steps.angles.empty() || angle != steps.angles.back()) {
+                steps.angles.push_back(angle);
+                steps.end = at;
+            }
+        }
+        EXPECT_NEAR(views().imgBigCompass->rotation(), 6.28 - degrees / 180 * 3.14, 1e-9) << degrees;
+        EXPECT_NEAR(views().compass->rotation(), views().imgBigCompass->rotation(), 1e-12) << degrees;
+        return steps;
+    };
+    // Ten pixels at the rim, then past the threshold, then a large turn.
+    const TurnSteps small = turn(10 + 10 * pixelDegrees);
+    const TurnSteps justLarge = turn(10 + 10 * pixelDegrees - 12 * pixelDegrees);
+    const TurnSteps large = turn(100);
+    EXPECT_LE(small.angles.size(), 4u);
+    EXPECT_GE(justLarge.angles.size(), 6u);
+    EXPECT_GE(large.angles.size(), 6u);
+    for (const TurnSteps* steps : {&small, &justLarge, &large})
+        EXPECT_EQ(steps->end, 100ms);
+}
+
 TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
 {
     launch();
