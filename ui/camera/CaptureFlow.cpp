@@ -133,6 +133,7 @@ void CaptureFlow::stillArrived(std::vector<uint8_t> jpeg, const std::optional<st
         return;
     dialog_ = new CaptureDialog(*screen_.views().root, "Description", "", "Description", {"Skip", "OK"},
                                 [this, jpeg = std::move(jpeg)](const QString& button, const QString& text) {
+                                    dialog_ = nullptr;
                                     saveImage(jpeg, button == "OK" ? text.toStdString() : "");
                                 });
 }
@@ -142,7 +143,8 @@ void CaptureFlow::showError(const std::string& message)
     platform::log("Capture failed: " + message);
     if (dialog_)
         return;
-    dialog_ = new CaptureDialog(*screen_.views().root, "Error", QString::fromStdString(message), "", {"OK"}, {});
+    dialog_ = new CaptureDialog(*screen_.views().root, "Error", QString::fromStdString(message), "", {"OK"},
+                                [this](const QString&, const QString&) { dialog_ = nullptr; });
 }
 
 CaptureFlow::Stamp CaptureFlow::stampFor(int64_t orientation) const
