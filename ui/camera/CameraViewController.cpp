@@ -8,6 +8,7 @@
 #include "settings/AppManager.h"
 #include "ui/camera/CameraReadoutTexts.h"
 #include "ui/camera/CameraScreenLayout.h"
+#include "ui/camera/CaptureFlow.h"
 #include "ui/camera/GalleryViewer.h"
 
 #include <cmath>
@@ -51,6 +52,7 @@ CameraViewController::~CameraViewController()
 {
     if (clockTimer_)
         loop_.cancel(*clockTimer_);
+    captureFlow_.reset();
     orientation_.reset();
     geocoders_.clear();
     if (coreBase_)
@@ -92,6 +94,7 @@ void CameraViewController::viewDidLoad()
     cameraController_->initializeCamera(*views_.baseView);
 
     controls_ = std::make_unique<NightVisionControls>(*views_.controls, *cameraController_, services_.loop());
+    captureFlow_ = std::make_unique<CaptureFlow>(services_, *this, assets_);
 
     getAddressFromLocation();
     screenOriantation_ = platform::kOrientationPortrait;
@@ -136,6 +139,8 @@ void CameraViewController::btnBackTap()
 void CameraViewController::resizeViews()
 {
     CameraScreenViews& v = views_;
+    if (captureFlow_)
+        captureFlow_->resetOrientation();
     screenWidth_ = services_.screen.widthPoints;
     screenHeight_ = services_.screen.heightPoints;
     const AppManager& manager = *AppManager::sharedInstance();
@@ -356,5 +361,7 @@ void CameraViewController::refreshDemoMarker()
     const bool demoPlace = services_.locationStatus && services_.locationSourceStatus().standIn;
     views_.lblDemo->setVisible(demoPlace || services_.cameraStandIn);
 }
+
+bool CameraViewController::isCapturing() const { return cameraController_ && cameraController_->isRecording(); }
 
 double CameraViewController::labelSize() const { return views_.lblCordInfo->viewFont().pointSize; }

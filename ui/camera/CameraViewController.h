@@ -23,6 +23,7 @@
 
 class AssetCache;
 class CameraController;
+class CaptureFlow;
 class GalleryViewer;
 
 // The camera screen: the processed camera picture full screen, and over it
@@ -91,6 +92,9 @@ public:
     HKCoreBase* coreBase() const { return coreBase_.get(); }
     CameraController* cameraController() const { return cameraController_; }
     NightVisionControls* controls() const { return controls_.get(); }
+    CaptureFlow* captureFlow() const { return captureFlow_.get(); }
+    // Whether a recording runs.
+    bool isCapturing() const;
     int64_t screenOriantation() const { return screenOriantation_; }
     float lastRotateAngle() const { return lastRotateAngle_; }
     double screenWidth() const { return screenWidth_; }
@@ -123,6 +127,7 @@ private:
     CameraController* cameraController_ = nullptr;
     // Made at load, once the controller's chain exists.
     std::unique_ptr<NightVisionControls> controls_;
+    std::unique_ptr<CaptureFlow> captureFlow_;
     std::unique_ptr<HKCoreBase> coreBase_;
     std::unique_ptr<DeviceOrientationNotifier> orientation_;
     GalleryViewer* gallery_ = nullptr;

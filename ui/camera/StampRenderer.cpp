@@ -1,0 +1,24 @@
+#include "ui/camera/StampRenderer.h"
+
+#include "media/JpegCodec.h"
+
+QImage StampRenderer::imageWithView(PointView& view)
+{
+    const bool opaque = view.backgroundColor().alpha() == 255;
+    // The widget's geometry is already in pixels: its frame times the scale.
+    QImage image(view.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+std::optional<std::vector<uint8_t>> StampRenderer::jpeg(const QImage& image, int quality)
+{
+    if (image.isNull())
+        return std::nullopt;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    return JpegCodec::encodeRgba({rgba.constBits(), static_cast<size_t>(rgba.sizeInBytes())}, rgba.width(),
+                                 rgba.height(), static_cast<int32_t>(rgba.bytesPerLine()), quality);
+}
