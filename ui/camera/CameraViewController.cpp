@@ -356,11 +356,13 @@ void CameraViewController::galleryViewerDidFinish(GalleryViewer* viewer)
     gallery_ = nullptr;
 }
 
-void CameraViewController::refreshDemoMarker()
+bool CameraViewController::readingsMadeUp() const
 {
     const bool demoPlace = services_.locationStatus && services_.locationSourceStatus().standIn;
-    views_.lblDemo->setVisible(demoPlace || services_.cameraStandIn);
+    return demoPlace || services_.cameraStandIn;
 }
+
+void CameraViewController::refreshDemoMarker() { views_.lblDemo->setVisible(readingsMadeUp()); }
 
 bool CameraViewController::isCapturing() const { return cameraController_ && cameraController_->isRecording(); }
 

@@ -92,6 +92,9 @@ public:
     HKCoreBase* coreBase() const { return coreBase_.get(); }
     CameraController* cameraController() const { return cameraController_; }
     NightVisionControls* controls() const { return controls_.get(); }
+    // A stand-in feeds the position or the picture: the screen and every
+    // stamped photo say so.
+    bool readingsMadeUp() const;
     CaptureFlow* captureFlow() const { return captureFlow_.get(); }
     // Whether a recording runs.
     bool isCapturing() const;

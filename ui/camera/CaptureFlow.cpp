@@ -155,8 +155,11 @@ CaptureFlow::Stamp CaptureFlow::stampFor(int64_t orientation) const
     return {v.photo.viewPhoto, v.photo.imgPhoto, v.photo.lblTitlePhoto};
 }
 
-void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string& title)
+void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string& description)
 {
+    // A photo of made-up readings says so in its stamp and in its tags.
+    const std::string title =
+        !screen_.readingsMadeUp() ? description : description.empty() ? "DEMO" : "DEMO - " + description;
     QPixmap still;
     if (!still.loadFromData(data.data(), static_cast<uint>(data.size()), "JPEG"))
         return showError("The picture could not be read.");

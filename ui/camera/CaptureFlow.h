@@ -41,7 +41,7 @@ public:
 
     void captureMedia();
     // Composes, renders and saves the stamped photo of the still in `data`.
-    void saveImage(const std::vector<uint8_t>& data, const std::string& title);
+    void saveImage(const std::vector<uint8_t>& data, const std::string& description);
     void showVideoDuration();
     bool isCapturing() const;
 

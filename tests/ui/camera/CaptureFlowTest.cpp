@@ -185,6 +185,24 @@ TEST_F(CaptureFlowTest, TheAlbumPhotoCarriesTheFixTheHeadingAsShownAndTheDescrip
     }
 }
 
+// Made-up readings never pass for real in a stamped photo.
+TEST_F(CaptureFlowTest, APhotoOfMadeUpReadingsSaysDemoInItsStampAndTags)
+{
+    services.cameraStandIn = true;
+    open();
+    fix(47.3769, 8.5417);
+    for (const auto& [description, marked] :
+         {std::pair<std::optional<QString>, std::string>{"Lake view", "DEMO - Lake view"}, {std::nullopt, "DEMO"}}) {
+        fs::remove_all(album());
+        takePhoto(description);
+        EXPECT_EQ(v().photo.lblTitlePhoto->text().toStdString(), marked);
+        EXPECT_TRUE(v().photo.lblTitlePhoto->isVisibleTo(v().photo.viewPhoto));
+        const auto stored = filesIn(album());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(tagsOf(bytesOf(stored[0])).at("Exif.Image.ImageDescription"), marked);
+    }
+}
+
 TEST_F(CaptureFlowTest, APhotoIsStoredWithItsThumbnailShownAndCopiedToTheAlbum)
 {
     open();
