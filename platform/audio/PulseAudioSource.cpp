@@ -13,13 +13,13 @@ constexpr std::size_t kChunkFrames = 960;  // 20 ms
 
 std::unique_ptr<PulseAudioSource> PulseAudioSource::open(const std::string& application, std::string& error)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(kRate), 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(kRate), 1};
     // Small fragments, so that a stop is not kept waiting by a long read.
     pa_buffer_attr buffering{};
     buffering.maxlength = uint32_t(-1);
     buffering.fragsize = uint32_t(kChunkFrames * sizeof(int16_t));
     int code = 0;
-    pa_simple* stream = pa_simple_new(nullptr, application.c_str(), PA_STREAM_RECORD, nullptr, "movie sound", &spec,
+    pa_simple* stream = pa_simple_new(nullptr, application.c_str(), PA_STREAM_RECORD, nullptr, "movie sound", &format,
                                       nullptr, &buffering, &code);
     if (!stream) {
         error = std::string("no audio source: ") + pa_strerror(code);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -17,18 +19,26 @@ using platform::HttpResponse;
 namespace {
 
 // A fetch that answers with the request's URL as its body, once the test
-// lets it go or the request is cancelled; it notes which of the two.
+// lets it go or the request is cancelled; it notes which of the two. Like
+// the real client, it looks at the cancel mark while it waits, since a
+// cancel sends no signal of its own.
 struct GatedFetch {
-    std::atomic<bool> open{true};
-    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int started = 0;
     std::atomic<int> sawCancel{0};
 
     platform::HttpFetch fetch()
     {
         return [this](const HttpRequest& request) {
-            ++started;
-            while (!open && !request.cancelled())
-                std::this_thread::sleep_for(1ms);
+            {
+                std::unique_lock lock(mutex);
+                ++started;
+                changed.notify_all();
+                while (!open && !request.cancelled())
+                    changed.wait_for(lock, 1ms);
+            }
             if (request.cancelled())
                 ++sawCancel;
             HttpResponse response;
@@ -39,11 +49,16 @@ struct GatedFetch {
         };
     }
 
-    bool waitForStarts(int count) const
+    void close()
     {
-        for (int i = 0; i < 10000 && started < count; ++i)
-            std::this_thread::sleep_for(1ms);
-        return started >= count;
+        std::lock_guard lock(mutex);
+        open = false;
+    }
+
+    bool waitForStarts(int count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return started >= count; });
     }
 };
 
@@ -87,7 +102,7 @@ TEST_F(HttpJobsTest, AnswersOnAWorkerOrOnTheMainLoop)
 
 TEST_F(HttpJobsTest, OwnerGoneCancelsRunningRequestsAndDropsTheirAnswers)
 {
-    gate.open = false;
+    gate.close();
     std::atomic<int> delivered{0};
     {
         HttpJobs jobs(test.services);
@@ -120,7 +135,7 @@ TEST_F(HttpJobsTest, AnswerPostedBeforeTheOwnerWentIsDropped)
 
 TEST_F(HttpJobsTest, QueueShutdownCancelsRunningRequests)
 {
-    gate.open = false;
+    gate.close();
     HttpJobs jobs(test.services);
     std::atomic<bool> delivered{false};
     jobs.send(to("http://a"), [&](HttpResponse) { delivered = true; });
