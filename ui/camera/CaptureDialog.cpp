@@ -1,6 +1,6 @@
 #include "ui/camera/CaptureDialog.h"
 
-#include "ui/kit/PointLabel.h"
+#include "ui/kit/AlertBox.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kWidth = 270;
-constexpr double kButtonHeight = 44;
 constexpr double kFieldHeight = 28;
 
 }  // namespace
@@ -23,45 +21,22 @@ CaptureDialog::CaptureDialog(PointView& over, const QString& title, const QStrin
     setFrame({0, 0, screen.width, screen.height});
     setBackgroundColor(QColor(0, 0, 0, 110));
 
-    auto* box = new PointView(this);
-    box->setBackgroundColor(QColor(245, 245, 245, 245));
-    box->setCornerRadius(13);
-    double y = 18;
-    const auto addText = [&](const QString& text, const ViewFont& font, int lines, double height) {
-        auto* label = new PointLabel(box);
-        label->setViewFont(font);
-        label->setTextColor(Qt::black);
-        label->setTextAlignment(Qt::AlignHCenter);
-        label->setNumberOfLines(lines);
-        label->setText(text);
-        label->setFrame({16, y, kWidth - 32, height});
-        y += height + 6;
-    };
-    addText(title, {"Arial-BoldMT", 17}, 1, 22);
+    AlertBox box(this);
+    box.addText(title, {"Arial-BoldMT", 17}, 1, 22);
     if (!message.isEmpty())
-        addText(message, {"ArialMT", 13}, 0, 60);
+        box.addText(message, {"ArialMT", 13}, 0, 60);
     if (!placeholder.isEmpty()) {
-        field_ = new QLineEdit(box);
+        field_ = new QLineEdit(&box.view());
         field_->setPlaceholderText(placeholder);
         QFont font("Arial");
         font.setPixelSize(static_cast<int>(13 * pixelsPerPoint()));
         field_->setFont(font);
-        field_->setGeometry(pixelRect({16, y, kWidth - 32, kFieldHeight}));
-        y += kFieldHeight + 6;
+        field_->setGeometry(pixelRect(box.addRow(kFieldHeight)));
     }
-    y += 6;
-    const double buttonWidth = kWidth / static_cast<double>(std::max<std::size_t>(1, buttons.size()));
-    for (std::size_t index = 0; index < buttons.size(); ++index) {
-        auto* button = new PointButton(box);
-        button->setTitle(buttons[index]);
-        button->setTitleColor(QColor(0, 122, 255));
-        button->setViewFont({"ArialMT", 17});
-        button->setFrame({index * buttonWidth, y, buttonWidth, kButtonHeight});
-        button->setTapAction([this, title = buttons[index]](PointButton*) { this->answer(title); });
-        buttons_.push_back(button);
-    }
-    const double height = y + kButtonHeight;
-    box->setFrame({(screen.width - kWidth) / 2, (screen.height - height) / 2, kWidth, height});
+    buttons_ = box.addButtons(buttons);
+    for (PointButton* button : buttons_)
+        button->setTapAction([this, title = button->title()](PointButton*) { this->answer(title); });
+    box.finish(screen.width, screen.height);
     raise();
     show();
     if (field_)

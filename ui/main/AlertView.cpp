@@ -1,13 +1,6 @@
 #include "ui/main/AlertView.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr double kWidth = 270;
-constexpr double kButtonHeight = 44;
-
-}  // namespace
+#include "ui/kit/AlertBox.h"
 
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
                      const QString& cancelButtonTitle, const std::vector<QString>& otherButtonTitles)
@@ -32,39 +25,15 @@ void AlertView::show(PointView* over)
 
 void AlertView::layOut(QSizeF screen)
 {
-    auto* box = new PointView(this);
-    box->setBackgroundColor(QColor(245, 245, 245, 245));
-    box->setCornerRadius(13);
-    double y = 18;
-    const auto addText = [&](const QString& text, const ViewFont& font, int lines, double height) {
-        auto* label = new PointLabel(box);
-        label->setViewFont(font);
-        label->setTextColor(Qt::black);
-        label->setTextAlignment(Qt::AlignHCenter);
-        label->setNumberOfLines(lines);
-        label->setText(text);
-        label->setFrame({16, y, kWidth - 32, height});
-        y += height + 6;
-    };
+    AlertBox box(this);
     if (!title_.isEmpty())
-        addText(title_, {"Arial-BoldMT", 17}, 1, 22);
+        box.addText(title_, {"Arial-BoldMT", 17}, 1, 22);
     if (!message_.isEmpty())
-        addText(message_, {"ArialMT", 13}, 0, 84);
-    y += 6;
-    const double buttonWidth = kWidth / static_cast<double>(std::max<std::size_t>(1, buttonTitles_.size()));
-    for (std::size_t index = 0; index < buttonTitles_.size(); ++index) {
-        auto* separator = new PointView(box);
-        separator->setBackgroundColor(QColor(200, 200, 200));
-        separator->setFrame({index * buttonWidth, y, index ? 0.5 : kWidth, index ? kButtonHeight : 0.5});
-        auto* button = new PointButton(box);
-        button->setTitle(buttonTitles_[index]);
-        button->setTitleColor(QColor(0, 122, 255));
-        button->setViewFont({index == 0 ? "Arial-BoldMT" : "ArialMT", 17});
-        button->setFrame({index * buttonWidth, y, buttonWidth, kButtonHeight});
-        button->setTapAction([this, index](PointButton*) { tapButtonAtIndex(static_cast<int>(index)); });
-    }
-    const double height = y + kButtonHeight;
-    box->setFrame({(screen.width() - kWidth) / 2, (screen.height() - height) / 2, kWidth, height});
+        box.addText(message_, {"ArialMT", 13}, 0, 84);
+    const std::vector<PointButton*> buttons = box.addButtons(buttonTitles_);
+    for (std::size_t index = 0; index < buttons.size(); ++index)
+        buttons[index]->setTapAction([this, index](PointButton*) { tapButtonAtIndex(static_cast<int>(index)); });
+    box.finish(screen.width(), screen.height());
 }
 
 void AlertView::tapButtonAtIndex(int index)
