@@ -1,11 +1,10 @@
 #include "camera/MovieEncoder.h"
 
+#include "media/FfmpegPointers.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -18,18 +17,6 @@ constexpr AVRational kVideoTimeBase{1, 90000};
 constexpr AVRational kNominalFrameRate{30, 1};
 constexpr int64_t kAudioBitRate = 128000;
 
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 struct FifoFreer {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
@@ -42,8 +29,8 @@ struct OutputCloser {
     }
 };
 
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
+using ffmpeg::Codec;
+using ffmpeg::Frame;
 
 std::string describe(const std::string& what, int code)
 {
@@ -69,8 +56,8 @@ struct MovieEncoder::Streams {
     AVStream* audioStream = nullptr;
     Frame picture;
     Frame sound;
-    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    ffmpeg::Packet packet{av_packet_alloc()};
+    ffmpeg::Scaler scaler;
     std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
     std::vector<std::vector<float>> planes;
     int64_t lastVideoPts = AV_NOPTS_VALUE;

@@ -1,18 +1,6 @@
 #include "media/PlanarResampler.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
-#include <memory>
-
-namespace {
-
-struct ContextFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
-}  // namespace
+#include "media/FfmpegPointers.h"
 
 bool PlanarResampler::draw(const uint8_t* const source[4], const int sourceStride[4],
                            int32_t width, int32_t height, AVPixelFormat format,
@@ -20,7 +8,7 @@ bool PlanarResampler::draw(const uint8_t* const source[4], const int sourceStrid
 {
     if (width <= 0 || height <= 0 || !target.isWellFormed())
         return false;
-    std::unique_ptr<SwsContext, ContextFreer> context(
+    ffmpeg::Scaler context(
         sws_getContext(width, height, format, target.pixelWidth, target.pixelHeight,
                        AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr));
     if (!context)

@@ -1,12 +1,10 @@
 #include "media/VideoFrameGrab.h"
 
+#include "media/FfmpegPointers.h"
 #include "media/PlanarResampler.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -28,21 +26,6 @@ constexpr int64_t kStreamProbeBytes = 5'000'000;
 constexpr int64_t kStreamProbeMicroseconds = 5 * AV_TIME_BASE;
 constexpr int kIoBufferBytes = 1 << 16;
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 
 // A regular file read through one descriptor, so that the file checked is
 // the file read, within a deadline and a budget of bytes. Anything else in
@@ -132,9 +115,9 @@ private:
     AVIOContext* io_ = nullptr;
 };
 
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
+using ffmpeg::Codec;
+using ffmpeg::Frame;
+using ffmpeg::Input;
 
 // The indexed key frame closest to `target`, in the stream's time base;
 // AV_NOPTS_VALUE when the container keeps no index.
@@ -165,7 +148,7 @@ Codec openDecoder(const AVStream* stream, const AVCodec* decoder)
 Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex,
                          const MovieFile& file)
 {
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    ffmpeg::Packet packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
     Frame first;
     if (!packet || !frame)
@@ -225,7 +208,7 @@ std::optional<RasterImage> toImage(const AVFrame& frame)
         return std::nullopt;
     const AVPixelFormat format = AVPixelFormat(frame.format);
     const AVPixelFormat source = withoutFullRangeAlias(format);
-    std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_getContext(
+    ffmpeg::Scaler scaler(sws_getContext(
         frame.width, frame.height, source, frame.width, frame.height, AV_PIX_FMT_RGB24,
         SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
     if (!scaler)
