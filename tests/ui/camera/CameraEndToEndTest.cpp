@@ -71,11 +71,13 @@ double meanLevel(const QImage& image)
 
 class CameraEndToEndTest : public CameraScreenTest {
 protected:
+    // The one-second clip, played round: its 1080-pixel rows are no whole
+    // number of the decoder's blocks, so its frames come padded.
     CameraEndToEndTest()
     {
         services.cameraSources = [this](platform::CapturePreset preset, platform::CameraPosition position) {
             auto made = std::make_unique<platform::VideoFileCameraSource>(
-                loop, FIXTURES_DIR "/media/video-h264-aac-15s-320x240.mp4", preset, position);
+                loop, FIXTURES_DIR "/media/video-h264-aac-1s-1080x720.mp4", preset, position);
             fileCamera = made.get();
             return made;
         };
