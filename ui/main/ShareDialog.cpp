@@ -51,10 +51,10 @@ ShareDialog::ShareDialog(const QString& text, const QImage& picture, ShareDeskto
     layout->addWidget(shown);
     layout->addWidget(previewOf(picture_, this));
     addButtons(*layout, {{"Copy text", [this] { copyText(); }},
-                {"Copy picture", [this] { copyPicture(); }},
-                {"Save picture…", [this] { askWhereToSave(); }},
-                {"E-mail…", [this] { sendMail(); }},
-                {"Close", [this] { close(); }}});
+                         {"Copy picture", [this] { copyPicture(); }},
+                         {"Save picture…", [this] { askWhereToSave(); }},
+                         {"E-mail…", [this] { sendMail(); }},
+                         {"Close", [this] { close(); }}});
 }
 
 ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWidget* parent)
@@ -64,19 +64,20 @@ ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWid
     setWindowTitle(photo ? "Share photo" : "Share video");
     if (photo)
         picture_ = loadGalleryImage(file_->string(), {kLargestSharedPhoto, kLargestSharedPhoto});
-    const std::optional<std::string> thumbnail = HKFileUtility::getThumbNailForPath(file_->string());
     const QImage shown =
-        photo ? picture_ : thumbnail ? loadGalleryImage(*thumbnail, {kPreviewWidth, kPreviewWidth}) : QImage();
+        photo ? picture_
+              : loadGalleryImage(*HKFileUtility::getThumbNailForPath(file_->string()), {kPreviewWidth, kPreviewWidth});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(previewOf(shown, this));
     layout->addWidget(new QLabel(QString::fromStdString(file_->filename().string()), this));
     addButtons(*layout, {{"Copy", [this] { copyFile(); }},
-                {"Save as…", [this] { askWhereToSaveFile(); }},
-                {"E-mail…", [this] { sendMail(); }},
-                {"Close", [this] { close(); }}});
+                         {"Save as…", [this] { askWhereToSaveFile(); }},
+                         {"E-mail…", [this] { sendMail(); }},
+                         {"Close", [this] { close(); }}});
 }
 
-void ShareDialog::addButtons(QVBoxLayout& layout, const std::vector<std::pair<QString, std::function<void()>>>& buttons)
+void ShareDialog::addButtons(QVBoxLayout& layout,
+                             const std::vector<std::pair<QString, std::function<void()>>>& buttons)
 {
     auto* row = new QHBoxLayout;
     for (const auto& [title, action] : buttons) {

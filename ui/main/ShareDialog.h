@@ -24,7 +24,8 @@ public:
     // The picture goes by mail as a file in `attachmentFolder`.
     ShareDialog(const QString& text, const QImage& picture, ShareDesktop& desktop,
                 std::filesystem::path attachmentFolder, QWidget* parent = nullptr);
-    // The file is read only when it is shared, and stays where it is.
+    // A photo is decoded at once, for the preview and the clipboard; the
+    // file itself stays where it is.
     ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
