@@ -40,6 +40,9 @@ void CameraPreviewView::paintInPoints(QPainter& painter)
         return;
     const QImage picture(frame_->pixels.data(), frame_->width, frame_->height, frame_->stride, QImage::Format_RGBA8888);
     painter.setClipRect(bounds());
+    // Nearest pixels: the picture is scaled by a few per cent at most, and
+    // filtering it cost a fifth of a core at 30 frames a second.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(aspectFillRect(QSizeF(frame_->width, frame_->height), bounds().size()), picture);
 }
 

@@ -357,6 +357,12 @@ void CameraViewController::photoBrowser()
     gallery_->raise();
 }
 
+void CameraViewController::galleryViewerShareFile(GalleryViewer* viewer, const std::string& path)
+{
+    if (viewer == gallery_ && shareFile_)
+        shareFile_(path);
+}
+
 void CameraViewController::galleryViewerDidFinish(GalleryViewer* viewer)
 {
     if (viewer != gallery_)

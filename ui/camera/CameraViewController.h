@@ -85,6 +85,9 @@ public:
 
     // The gallery over the screen.
     void photoBrowser();
+    // What the gallery's Share does with the shown item's library path.
+    void setShareFileAction(std::function<void(const std::string& path)> share) { shareFile_ = std::move(share); }
+    void galleryViewerShareFile(GalleryViewer* viewer, const std::string& path) override;
     void galleryViewerDidFinish(GalleryViewer* viewer) override;
     GalleryViewer* presentedGallery() const { return gallery_; }
 
@@ -128,6 +131,7 @@ private:
     GalleryVideoPlayers players_;
     std::function<void()> pop_;
     std::function<void(bool disabled)> idleTimerAction_;
+    std::function<void(const std::string& path)> shareFile_;
 
     CameraScreenViews views_;
     CameraController* cameraController_ = nullptr;

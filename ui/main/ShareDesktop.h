@@ -13,7 +13,11 @@ public:
 
     virtual void copyText(const QString& text) = 0;
     virtual void copyImage(const QImage& image) = 0;
-    // A new mail with `body` and the file attached, in the user's mail program.
+    // The file, for pasting as a file; with `image` (not null for a photo)
+    // also for pasting as a picture.
+    virtual void copyFile(const std::filesystem::path& file, const QImage& image) = 0;
+    // A new mail with `body` (none when empty) and the file attached, in the
+    // user's mail program.
     virtual void composeMail(const QString& body, const std::filesystem::path& attachment) = 0;
     // Whether the desktop has a handler for "sms:" links.
     virtual bool canSendText() = 0;

@@ -1,8 +1,13 @@
 #include "ui/main/ShareDialog.h"
 
+#include "media/HKFileUtility.h"
+#include "media/StagedFile.h"
 #include "platform/Log.h"
+#include "ui/camera/GalleryImage.h"
+#include "ui/camera/GalleryItem.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -15,6 +20,22 @@
 namespace {
 
 constexpr int kPreviewWidth = 280;
+// A shared photo is decoded no larger than this on either side; the
+// library's own are far smaller.
+constexpr int kLargestSharedPhoto = 8192;
+
+QLabel* previewOf(const QImage& image, QWidget* parent)
+{
+    auto* preview = new QLabel(parent);
+    if (!image.isNull())
+        preview->setPixmap(QPixmap::fromImage(image.scaledToWidth(kPreviewWidth, Qt::SmoothTransformation)));
+    return preview;
+}
+
+bool isPhoto(const std::filesystem::path& file)
+{
+    return GalleryItem::fromPath(file.string()).kind == GalleryItem::Kind::Photo;
+}
 
 }  // namespace
 
@@ -28,22 +49,43 @@ ShareDialog::ShareDialog(const QString& text, const QImage& picture, ShareDeskto
     shown->setReadOnly(true);
     shown->setMaximumHeight(80);
     layout->addWidget(shown);
-    auto* preview = new QLabel(this);
-    preview->setPixmap(QPixmap::fromImage(picture_.scaledToWidth(kPreviewWidth, Qt::SmoothTransformation)));
-    layout->addWidget(preview);
+    layout->addWidget(previewOf(picture_, this));
+    addButtons(*layout, {{"Copy text", [this] { copyText(); }},
+                         {"Copy picture", [this] { copyPicture(); }},
+                         {"Save picture…", [this] { askWhereToSave(); }},
+                         {"E-mail…", [this] { sendMail(); }},
+                         {"Close", [this] { close(); }}});
+}
 
-    auto* buttons = new QHBoxLayout;
-    const auto add = [&](const QString& title, auto action) {
+ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWidget* parent)
+    : QDialog(parent), file_(std::move(file)), desktop_(desktop)
+{
+    const bool photo = isPhoto(*file_);
+    setWindowTitle(photo ? "Share photo" : "Share video");
+    if (photo)
+        picture_ = loadGalleryImage(file_->string(), {kLargestSharedPhoto, kLargestSharedPhoto});
+    const QImage shown =
+        photo ? picture_
+              : loadGalleryImage(*HKFileUtility::getThumbNailForPath(file_->string()), {kPreviewWidth, kPreviewWidth});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(previewOf(shown, this));
+    layout->addWidget(new QLabel(QString::fromStdString(file_->filename().string()), this));
+    addButtons(*layout, {{"Copy", [this] { copyFile(); }},
+                         {"Save as…", [this] { askWhereToSaveFile(); }},
+                         {"E-mail…", [this] { sendMail(); }},
+                         {"Close", [this] { close(); }}});
+}
+
+void ShareDialog::addButtons(QVBoxLayout& layout,
+                             const std::vector<std::pair<QString, std::function<void()>>>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (const auto& [title, action] : buttons) {
         auto* button = new QPushButton(title, this);
         connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    };
-    add("Copy text", [this] { copyText(); });
-    add("Copy picture", [this] { copyPicture(); });
-    add("Save picture…", [this] { askWhereToSave(); });
-    add("E-mail…", [this] { sendMail(); });
-    add("Close", [this] { close(); });
-    layout->addLayout(buttons);
+        row->addWidget(button);
+    }
+    layout.addLayout(row);
 }
 
 void ShareDialog::copyText() { desktop_.copyText(text_); }
@@ -65,8 +107,37 @@ void ShareDialog::askWhereToSave()
         savePicture(file.toStdString());
 }
 
+void ShareDialog::copyFile() { desktop_.copyFile(*file_, picture_); }
+
+bool ShareDialog::saveFile(const std::filesystem::path& to, bool replaceAgreed)
+{
+    std::error_code error;
+    const std::filesystem::path folder = to.parent_path().empty() ? "." : to.parent_path();
+    std::optional<StagedFile> copy = StagedFile::copyOf(folder.string(), file_->string(), error);
+    if (copy)
+        error = replaceAgreed ? copy->publishReplacing(to.string()) : copy->publishNew(to.string());
+    if (!error)
+        return true;
+    platform::log("sharing: cannot save " + file_->string() + " as " + to.string() + ": " + error.message());
+    return false;
+}
+
+void ShareDialog::askWhereToSaveFile()
+{
+    const std::string name = file_->filename().string();
+    const QString filter = isPhoto(*file_) ? "JPEG photos (*.jpeg *.jpg)" : "Videos (*.m4v)";
+    // The dialog asks before it names a file that is there.
+    const QString to = QFileDialog::getSaveFileName(this, "Save as", QString::fromStdString(name), filter);
+    if (!to.isEmpty())
+        saveFile(to.toStdString(), QFileInfo::exists(to));
+}
+
 void ShareDialog::sendMail()
 {
+    if (file_) {
+        desktop_.composeMail({}, *file_);
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(attachmentFolder_, error);
     const std::filesystem::path attachment = attachmentFolder_ / "map.png";

@@ -71,9 +71,20 @@ void SharePresenter::share()
 {
     PointView* inFront = shell_.isGoogleMap ? static_cast<PointView*>(views_.googleMap) : views_.map;
     const QString text = QString::fromStdString(shareInfo());
+    present(new ShareDialog(text, pictureOf(inFront), *desktop_, services_.folders.cache / "fieldcompass" / "share",
+                            views_.root));
+}
+
+void SharePresenter::shareFile(const std::string& path, QWidget* over)
+{
+    present(new ShareDialog(path, *desktop_, over));
+}
+
+// One dialog at a time: a new one takes the place of the last.
+void SharePresenter::present(ShareDialog* dialog)
+{
     delete dialog_;
-    dialog_ = new ShareDialog(text, pictureOf(inFront), *desktop_, services_.folders.cache / "fieldcompass" / "share",
-                              views_.root);
+    dialog_ = dialog;
     dialog_->show();
 }
 

@@ -16,7 +16,8 @@
 // Sharing the map's place: the share menu, which copies the coordinates of
 // the map's centre or shares them with the address and a picture of the map
 // in front, and the text message with a web map link to the user's own
-// position. Main run loop only.
+// position; and the share dialog for a file of the library, over the
+// screen that asks. Main run loop only.
 class SharePresenter : public ActionSheetDelegate {
 public:
     // `views` are filled at load. They, `readouts` and `services` outlive
@@ -31,6 +32,8 @@ public:
     void actionSheet(ActionSheet* sheet, int buttonIndex) override;
     std::string shareInfo() const;
     void btnSmsLocationTap();
+    // The dialog for a photo or video at `path`, over `over` (which outlives it).
+    void shareFile(const std::string& path, QWidget* over);
 
     void setDesktop(ShareDesktop& desktop) { desktop_ = &desktop; }
     // What is on screen, if anything.
@@ -39,6 +42,7 @@ public:
 
 private:
     void share();
+    void present(ShareDialog* dialog);
     QImage pictureOf(PointView* view) const;
 
     const platform::Services& services_;

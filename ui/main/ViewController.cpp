@@ -131,8 +131,12 @@ void ViewController::btnCameraTap(PointButton*)
 {
     if (!navigationController_ || (!cameraController_ && !makeCameraScreen_))
         return;
-    if (!cameraController_)
+    if (!cameraController_) {
         cameraController_ = makeCameraScreen_();
+        // The gallery's Share opens the main screen's dialog, over the camera screen.
+        cameraController_->setShareFileAction(
+            [this](const std::string& path) { share_.shareFile(path, cameraController_->view()); });
+    }
     navigationController_->pushViewController(cameraController_.get(), true);
 }
 

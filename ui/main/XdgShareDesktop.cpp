@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QUrl>
 
 #include <spawn.h>
@@ -35,9 +36,30 @@ void XdgShareDesktop::copyText(const QString& text) { QGuiApplication::clipboard
 
 void XdgShareDesktop::copyImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
+void XdgShareDesktop::copyFile(const std::filesystem::path& file, const QImage& image)
+{
+    auto* data = new QMimeData;
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    data->setUrls({url});
+    // What GNOME's file manager pastes from; others read the URL list.
+    data->setData("x-special/gnome-copied-files", "copy\n" + url.toEncoded());
+    if (!image.isNull())
+        data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void XdgShareDesktop::composeMail(const QString& body, const std::filesystem::path& attachment)
 {
-    start({"xdg-email", "--body", body.toStdString(), "--attach", attachment.string()});
+    start(mailCommand(body, attachment));
+}
+
+std::vector<std::string> XdgShareDesktop::mailCommand(const QString& body, const std::filesystem::path& attachment)
+{
+    std::vector<std::string> command = {"xdg-email"};
+    if (!body.isEmpty())
+        command.insert(command.end(), {"--body", body.toStdString()});
+    command.insert(command.end(), {"--attach", attachment.string()});
+    return command;
 }
 
 bool XdgShareDesktop::canSendText()

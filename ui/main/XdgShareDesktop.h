@@ -11,7 +11,8 @@ class XdgShareDesktop final : public ShareDesktop {
 public:
     void copyText(const QString& text) override;
     void copyImage(const QImage& image) override;
-    // xdg-email --body BODY --attach FILE
+    // As a file: URL list and GNOME's copied-files list, the picture beside.
+    void copyFile(const std::filesystem::path& file, const QImage& image) override;
     void composeMail(const QString& body, const std::filesystem::path& attachment) override;
     // xdg-mime query default x-scheme-handler/sms names a handler.
     bool canSendText() override;
@@ -20,6 +21,8 @@ public:
 
     // The "sms:" link of a message.
     static std::string smsLink(const QString& body);
+    // xdg-email [--body BODY] --attach FILE
+    static std::vector<std::string> mailCommand(const QString& body, const std::filesystem::path& attachment);
 
 private:
     static void start(const std::vector<std::string>& arguments);

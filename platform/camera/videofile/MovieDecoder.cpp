@@ -31,6 +31,23 @@ AVPixelFormat withoutFullRangeAlias(AVPixelFormat format)
     }
 }
 
+// swscale's vector code writes rows in whole blocks, past the last pixel of
+// a row whose bytes are no multiple of the block: rows padded to 64 bytes
+// keep it inside the picture.
+constexpr int32_t kRowAlignment = 64;
+
+VideoFrame paddedPicture(int32_t width, int32_t height)
+{
+    VideoFrame picture = VideoFrame::black(width, height);
+    if (picture.isEmpty() || picture.stride % kRowAlignment == 0)
+        return picture;
+    picture.stride = (picture.stride + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    picture.pixels.assign(std::size_t(picture.stride) * std::size_t(height), 0);
+    for (std::size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4)
+        picture.pixels[alpha] = 255;
+    return picture;
+}
+
 }  // namespace
 
 struct MovieDecoder::State {
@@ -131,7 +148,7 @@ struct MovieDecoder::State {
             frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace);
         sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                                  1 << 16, 1 << 16);
-        VideoFrame picture = VideoFrame::black(frame->width, frame->height);
+        VideoFrame picture = paddedPicture(frame->width, frame->height);
         uint8_t* target[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
         const int targetStride[4] = {picture.stride, 0, 0, 0};
         if (picture.isEmpty()

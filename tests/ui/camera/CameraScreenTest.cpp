@@ -2,7 +2,9 @@
 
 #include "settings/AppManager.h"
 #include "tests/camera/CameraTestFrames.h"
+#include "tests/ui/main/RecordingDesktop.h"
 #include "ui/main/NavigationController.h"
+#include "ui/main/ShareDialog.h"
 
 #include <QImage>
 
@@ -266,6 +268,35 @@ TEST_F(CameraScreenTest, TheThumbnailIsTheNewestCaptureAndOpensTheGallery)
     ASSERT_NE(vc.presentedGallery(), nullptr);
     EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Single) << "on the last capture";
     vc.presentedGallery()->close();
+}
+
+TEST_F(CameraScreenTest, TheGallerysShareOpensTheMainScreensDialogOnTheShownFile)
+{
+    NavigationController navigation(std::make_unique<ViewController>(services));
+    ViewController& main = *navigation.topViewController();
+    RecordingDesktop desktop;
+    main.setShareDesktop(desktop);
+    main.setCameraScreenMaker([&] { return makeScreen(); });
+    std::filesystem::create_directories(home / "library");
+    const std::string photo = (home / "library" / "Photo.jpeg").string();
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo), "JPEG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(photo + ".thumb"), "JPEG"));
+    assets->addPathToAssetPaths(photo);
+
+    main.views().btnCamera->tap();
+    CameraViewController& camera = *main.cameraController();
+    camera.views().previewImageView->tap();
+    ASSERT_NE(camera.presentedGallery(), nullptr);
+    camera.presentedGallery()->share();
+    ShareDialog* dialog = main.presentedShareDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->file(), std::filesystem::path(photo));
+    EXPECT_EQ(dialog->parentWidget(), camera.view()) << "over the camera screen";
+    dialog->sendMail();
+    EXPECT_EQ(desktop.mails, (std::vector<std::pair<QString, std::filesystem::path>>{{"", photo}}));
+    camera.presentedGallery()->close();
 }
 
 }  // namespace

@@ -1,28 +1,18 @@
 #include "MainScreenFixture.h"
+#include "RecordingDesktop.h"
 
+#include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "ui/main/XdgShareDesktop.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
 namespace {
-
-// Records what sharing hands to the desktop.
-class RecordingDesktop : public ShareDesktop {
-public:
-    void copyText(const QString& text) override { copiedTexts.push_back(text); }
-    void copyImage(const QImage& image) override { copiedImages.push_back(image); }
-    void composeMail(const QString& body, const std::filesystem::path& attachment) override
-    {
-        mails.push_back({body, attachment});
-    }
-    bool canSendText() override { return hasTextHandler; }
-    void sendText(const QString& body) override { texts.push_back(body); }
-
-    bool hasTextHandler = true;
-    std::vector<QString> copiedTexts;
-    std::vector<QImage> copiedImages;
-    std::vector<std::pair<QString, std::filesystem::path>> mails;
-    std::vector<QString> texts;
-};
 
 class ShareTest : public MainScreenTest {
 protected:
@@ -139,6 +129,98 @@ TEST_F(ShareTest, TextMessageLinksToTheUsersPositionNotTheMapCentre)
     desktop.hasTextHandler = false;
     vc->btnSmsLocationTap(nullptr);
     EXPECT_EQ(desktop.texts.size(), 1u);
+}
+
+// A photo and a video of the library, each with its thumbnail.
+class FileShareTest : public ShareTest {
+protected:
+    void SetUp() override
+    {
+        ShareTest::SetUp();
+        std::filesystem::create_directories(home / "library");
+        QImage picture(24, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(QString::fromStdString(photo.string()), "JPEG"));
+        std::ofstream(video, std::ios::binary) << "not really a movie";
+        QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(video.string() + ".thumb"), "JPEG");
+    }
+
+    const std::filesystem::path photo = home / "library" / "1766232000.000000.jpeg";
+    const std::filesystem::path video = home / "library" / "1766232060.000000.m4v";
+};
+
+TEST_F(FileShareTest, AFileIsCopiedAsAFileAPhotoAlsoAsItsPictureAndMailedAsItself)
+{
+    for (const auto& [file, pictureSize] : {std::pair{photo, QSize(24, 40)}, std::pair{video, QSize(0, 0)}}) {
+        SCOPED_TRACE(file.string());
+        ShareDialog dialog(file, desktop);
+        EXPECT_EQ(dialog.file(), file);
+        dialog.copyFile();
+        ASSERT_FALSE(desktop.copiedFiles.empty());
+        EXPECT_EQ(desktop.copiedFiles.back().first, file);
+        EXPECT_EQ(desktop.copiedFiles.back().second.size(), pictureSize) << "the picture only for a photo";
+        dialog.sendMail();
+        ASSERT_FALSE(desktop.mails.empty());
+        EXPECT_EQ(desktop.mails.back(), std::pair(QString(), file)) << "attached where it is, no body";
+    }
+    EXPECT_TRUE(desktop.copiedTexts.empty());
+}
+
+TEST_F(FileShareTest, SaveAsWritesAWholeCopyAndReplacesOnlyWhatTheUserAgreedTo)
+{
+    const std::string original = testsupport::readText(photo);
+    const std::filesystem::path out = home / "out";
+    ShareDialog dialog(photo, desktop);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(dialog.saveFile(out / "copy.jpeg", false)) << "no such folder";
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(dialog.saveFile(out / "copy.jpeg", false));
+    EXPECT_EQ(testsupport::readText(out / "copy.jpeg"), original);
+
+    std::ofstream(out / "taken.jpeg") << "keep";
+    EXPECT_FALSE(dialog.saveFile(out / "taken.jpeg", false));
+    EXPECT_EQ(testsupport::readText(out / "taken.jpeg"), "keep");
+    EXPECT_TRUE(dialog.saveFile(out / "taken.jpeg", true));
+    EXPECT_EQ(testsupport::readText(out / "taken.jpeg"), original);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"copy.jpeg", "taken.jpeg"})) << "no temporary left behind";
+
+    std::filesystem::remove(photo);
+    EXPECT_FALSE(dialog.saveFile(out / "gone.jpeg", false));
+    EXPECT_FALSE(std::filesystem::exists(out / "gone.jpeg"));
+}
+
+TEST_F(FileShareTest, TheDesktopClipboardHoldsTheFileAndAPhotosPicture)
+{
+    XdgShareDesktop xdg;
+    for (const auto& [file, withPicture] : {std::pair{photo, true}, std::pair{video, false}}) {
+        SCOPED_TRACE(file.string());
+        const QImage picture = withPicture ? QImage(QString::fromStdString(file.string())) : QImage();
+        xdg.copyFile(file, picture);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+        EXPECT_EQ(data->urls(), QList<QUrl>{url});
+        EXPECT_EQ(data->data("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+        EXPECT_EQ(data->hasImage(), withPicture);
+        if (withPicture) {
+            EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), picture.size());
+        }
+    }
+}
+
+TEST(XdgShareDesktopTest, MailGoesToXdgEmailAsItsOwnArguments)
+{
+    using Command = std::vector<std::string>;
+    EXPECT_EQ(XdgShareDesktop::mailCommand("", "/lib/a b.jpeg"), (Command{"xdg-email", "--attach", "/lib/a b.jpeg"}));
+    EXPECT_EQ(XdgShareDesktop::mailCommand("LAT: 1; rm -rf ~", "/c/map.png"),
+              (Command{"xdg-email", "--body", "LAT: 1; rm -rf ~", "--attach", "/c/map.png"}));
 }
 
 TEST(XdgShareDesktopTest, TheMessageGoesEscapedIntoAnSmsLink)
