@@ -4,11 +4,12 @@
 #include "platform/AppDirectories.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
+#include "platform/AudioBackend.h"
+#include "platform/CameraBackend.h"
+#include "platform/Plugins.h"
 #include "platform/album/AlbumFolder.h"
-#include "platform/audio/PulseAudioSource.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
-#include "platform/camera/v4l2/V4l2CameraSource.h"
-#include "platform/camera/videofile/VideoFileCameraSource.h"
+#include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/torch/LedTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/http/HttpClient.h"
@@ -53,7 +54,7 @@ CameraOption chosenCamera(CameraOption option)
 {
     if (option.kind != CameraOption::Kind::Auto)
         return option;
-    const auto devices = platform::V4l2CameraSource::captureDevices();
+    const auto devices = platform::captureDevices();
     if (devices.empty()) {
         option.kind = CameraOption::Kind::Synthetic;
     } else {
@@ -63,19 +64,27 @@ CameraOption chosenCamera(CameraOption option)
     return option;
 }
 
+// A camera that a path names, from its plugin; one that has failed when
+// the plugin is missing.
+platform::CameraSourceFactory pluginCameras(platform::RunLoop& loop, const std::string& plugin,
+                                            const std::string& path)
+{
+    return [&loop, plugin, path](platform::CapturePreset preset, platform::CameraPosition position) {
+        if (const auto* backend = platform::loadPlugin<platform::CameraBackend>(plugin))
+            return backend->open(loop, path, preset, position);
+        return platform::unavailableCamera(loop, preset, position, "the camera back-end " + plugin + " is not installed");
+    };
+}
+
 platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& option)
 {
     using platform::CameraPosition;
     using platform::CapturePreset;
     switch (option.kind) {
     case CameraOption::Kind::File:
-        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
-            return std::make_unique<platform::VideoFileCameraSource>(loop, path, preset, position);
-        };
+        return pluginCameras(loop, "camera-videofile", option.path);
     case CameraOption::Kind::Device:
-        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
-            return std::make_unique<platform::V4l2CameraSource>(loop, path, preset, position);
-        };
+        return pluginCameras(loop, "camera-v4l2", option.path);
     case CameraOption::Kind::Auto:
     case CameraOption::Kind::Synthetic:
         break;
@@ -88,8 +97,11 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
 // The default microphone; none, and said once per try, without a sound server.
 std::unique_ptr<platform::AudioSource> openMicrophone()
 {
+    const auto* pulse = platform::loadPlugin<platform::AudioBackend>("audio-pulse");
+    if (!pulse)
+        return nullptr;
     std::string error;
-    auto source = platform::PulseAudioSource::open(platform::kApplicationName, error);
+    auto source = pulse->open(platform::kApplicationName, error);
     if (!source)
         platform::log(error);
     return source;
