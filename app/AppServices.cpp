@@ -6,13 +6,13 @@
 #include "platform/Log.h"
 #include "platform/AudioBackend.h"
 #include "platform/CameraBackend.h"
+#include "platform/HttpBackend.h"
 #include "platform/Plugins.h"
 #include "platform/album/AlbumFolder.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/torch/LedTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
-#include "platform/http/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
@@ -105,6 +105,39 @@ std::unique_ptr<platform::AudioSource> openMicrophone()
     if (!source)
         platform::log(error);
     return source;
+}
+
+platform::HttpResponse withoutClient(const platform::HttpRequest&)
+{
+    platform::HttpResponse response;
+    response.errorKind = platform::HttpErrorKind::Other;
+    response.error = "the HTTP client is not installed";
+    return response;
+}
+
+platform::HttpResponse fetchLoadingClient(const platform::HttpRequest& request)
+{
+    const auto* curl = platform::loadPlugin<platform::HttpBackend>("http-curl");
+    return curl ? curl->get(request) : withoutClient(request);
+}
+
+bool namesNetworkService(const ServiceSettings& settings)
+{
+    return settings.weatherBackend == WeatherServiceConfig::Backend::OpenMeteo || !settings.weatherEndpoint.empty()
+           || !settings.geocoderUrl.empty()
+           || std::any_of(settings.tiles.begin(), settings.tiles.end(),
+                          [](const auto& named) { return named.second.kind == "xyz"; });
+}
+
+// libcurl only for the network services the settings name, loaded here on
+// the main thread before any worker sends (platform/http/CurlGlobal.h);
+// with none named, on the first request, should one come.
+platform::HttpFetch httpClient(const ServiceSettings& settings)
+{
+    if (!namesNetworkService(settings))
+        return fetchLoadingClient;
+    const auto* curl = platform::loadPlugin<platform::HttpBackend>("http-curl");
+    return curl ? platform::HttpFetch(curl->get) : platform::HttpFetch(withoutClient);
 }
 
 std::filesystem::path homeFolder()
@@ -203,7 +236,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.locationStatus = [this] { return locations_->status(); };
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
-    services_.http = platform::HttpClient::get;
+    services_.http = httpClient(settings);
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;

@@ -3,6 +3,7 @@
 #include "media/FfmpegBackend.h"
 #include "platform/AudioBackend.h"
 #include "platform/CameraBackend.h"
+#include "platform/HttpBackend.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/Plugins.h"
 #include "tests/support/LogCapture.h"
@@ -27,6 +28,7 @@ TEST(Plugins, EachPluginAnswersItsEntryPoint)
         {"camera-videofile", platform::CameraBackend::kEntryPoint},
         {"camera-v4l2", platform::CameraBackend::kEntryPoint},
         {"audio-pulse", platform::AudioBackend::kEntryPoint},
+        {"http-curl", platform::HttpBackend::kEntryPoint},
         {"media-ffmpeg", FfmpegBackend::kEntryPoint},
         {"media-exiv2", ExifBackend::kEntryPoint},
         {"movie-ffmpeg", MovieEncoder::Backend::kEntryPoint},
