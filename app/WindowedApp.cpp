@@ -14,8 +14,11 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <fontconfig/fontconfig.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -63,6 +66,9 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
 {
     if (line.screenshotFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // fontconfig reads its configuration (some 5 ms) at the first text the
+    // window lays out; read here on a thread of its own, it is ready by then.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     // Qt's raster engine splits large fills over its global pool; on a
     // many-core machine the hand-offs cost more CPU than the split saves
