@@ -72,7 +72,8 @@ platform::CameraSourceFactory pluginCameras(platform::RunLoop& loop, const std::
     return [&loop, plugin, path](platform::CapturePreset preset, platform::CameraPosition position) {
         if (const auto* backend = platform::loadPlugin<platform::CameraBackend>(plugin))
             return backend->open(loop, path, preset, position);
-        return platform::unavailableCamera(loop, preset, position, "the camera back-end " + plugin + " is not installed");
+        return platform::unavailableCamera(loop, preset, position,
+                                           "the camera back-end " + plugin + " is not installed");
     };
 }
 
