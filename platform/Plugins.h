@@ -9,7 +9,11 @@ namespace platform {
 // PulseAudio, Qt Multimedia) are plugins, loaded on first use so that the
 // launch does not pay for them. A plugin is NAME.so in the plugin folder
 // with one C entry point that returns its back-end's table of operations;
-// the table's type names that entry point (`Backend::kEntryPoint`).
+// the table's type names that entry point (`Backend::kEntryPoint`). A
+// plugin holds its own copy of the static libraries it links, so the code
+// in it keeps no process-wide state: the log's sink and the shared services
+// belong to the program, and a back-end that needs them takes them through
+// its table's calls.
 
 // plugins/ of the build tree while the program runs from it, else the
 // install's plugin folder beside the program's bin/.
