@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// The back-ends that bring heavy libraries (FFmpeg, exiv2, libv4l2,
+// The back-ends that bring heavy libraries (FFmpeg, exiv2, libv4l2, libcurl,
 // PulseAudio, Qt Multimedia) are plugins, loaded on first use so that the
 // launch does not pay for them. A plugin is NAME.so in the plugin folder
 // with one C entry point that returns its back-end's table of operations;
