@@ -12,6 +12,8 @@
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/torch/LedTorch.h"
+#include "platform/torch/V4l2FlashDevice.h"
+#include "platform/torch/V4l2FlashTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
@@ -92,6 +94,20 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
     }
     return [&loop](CapturePreset preset, CameraPosition position) {
         return std::make_unique<platform::SyntheticCameraSource>(loop, preset, position);
+    };
+}
+
+// The flash of the chosen camera when it is a V4L2 device that has one, else
+// the first LED class flash or torch.
+platform::TorchFactory torches(const CameraOption& camera)
+{
+    return [camera]() -> std::unique_ptr<platform::Torch> {
+        if (camera.kind == CameraOption::Kind::Device) {
+            auto flash = std::make_unique<platform::V4l2FlashTorch>(std::make_unique<platform::V4l2FlashDevice>(camera.path));
+            if (flash->hasFlash())
+                return flash;
+        }
+        return std::make_unique<platform::LedTorch>();
     };
 }
 
@@ -241,7 +257,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;
-    services_.torches = [] { return std::make_unique<platform::LedTorch>(); };
+    services_.torches = torches(camera);
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;
     services_.tileSources = [this](platform::MapViewKind view, platform::MapLook look) {

@@ -10,7 +10,8 @@ const char* const kUsage =
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
     "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
     "                    [--tab compass|map|weather] [--map platform|google] [--map-type N]\n"
-    "                    [--screen-name main|camera]\n"
+    "                    [--screen-name main|camera] [--nv-mode 0|1|2]\n"
+    "                    [--photo FILE [--hold portrait|landscape-left|landscape-right]]\n"
     "  (default)    the windowed app\n"
     "  --screen     the screen in points (default 375x667)\n"
     "  --scale      pixels per point (default 2)\n"
@@ -31,6 +32,10 @@ const char* const kUsage =
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
     "  --tab        the tab shown after the launch (default compass)\n"
     "  --screen-name the screen shown after the launch: main (default), or camera as its button opens it\n"
+    "  --nv-mode    the camera screen's night-vision mode, its panel open: 0 Norm, 1 High, 2 Max\n"
+    "  --photo      run offscreen on the camera screen, take a photo after --after seconds with\n"
+    "               no description, copy the stored stamped JPEG to FILE, exit\n"
+    "  --hold       how the device is held for --photo (default portrait)\n"
     "  --map        the map in front, kept as the choice of its button would be\n"
     "  --map-type   the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid;\n"
     "               google 1 normal, 2 satellite, 3 terrain, 4 hybrid\n"
@@ -143,7 +148,8 @@ namespace {
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after", "--tab", "--map", "--map-type", "--screen-name"}) {
+                              "--screenshot", "--after", "--tab", "--map", "--map-type", "--screen-name", "--nv-mode",
+                              "--photo", "--hold"}) {
         if (option == known)
             return true;
     }
@@ -207,6 +213,23 @@ void applyOption(const std::string& option, const std::string& value, CommandLin
             line.screenName = value == "camera" ? CommandLine::ScreenName::Camera : CommandLine::ScreenName::Main;
         else
             line.error = "--screen-name: not main or camera: " + value;
+    } else if (option == "--nv-mode") {
+        if (value.size() == 1 && value[0] >= '0' && value[0] <= '2')
+            line.nvMode = value[0] - '0';
+        else
+            line.error = "--nv-mode: not 0, 1 or 2: " + value;
+    } else if (option == "--photo") {
+        line.photoFile = value;
+    } else if (option == "--hold") {
+        const std::pair<const char*, int32_t> holds[] = {
+            {"portrait", 1}, {"landscape-left", 3}, {"landscape-right", 4}};
+        line.error = "--hold: not portrait, landscape-left or landscape-right: " + value;
+        for (const auto& [name, orientation] : holds) {
+            if (value == name) {
+                line.holdOrientation = orientation;
+                line.error.reset();
+            }
+        }
     } else if (option == "--map") {
         if (value == "platform" || value == "google")
             line.mapProvider = value == "google" ? CommandLine::MapProvider::Google : CommandLine::MapProvider::Platform;
@@ -245,7 +268,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         else
             applyOption(argument, arguments[++i], line);
     }
-    if (!line.error && line.mode == CommandLine::Mode::Readout && line.screenshotFile)
-        line.error = "--screenshot is for the windowed app, not --readout";
+    if (!line.error && line.mode == CommandLine::Mode::Readout && (line.screenshotFile || line.photoFile))
+        line.error = "--screenshot and --photo are for the windowed app, not --readout";
+    if (!line.error && line.screenshotFile && line.photoFile)
+        line.error = "--screenshot and --photo: one at a time";
+    if (!line.error && line.holdOrientation && !line.photoFile)
+        line.error = "--hold is for --photo";
+    if (!line.error && line.nvMode && line.screenName != CommandLine::ScreenName::Camera && !line.photoFile)
+        line.error = "--nv-mode is for the camera screen: --screen-name camera or --photo";
     return line;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Screen.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ struct CommandLine {
     // The screen in front after all that, as if its button were tapped.
     enum class ScreenName { Main, Camera };
     std::optional<ScreenName> screenName;
+    // On the camera screen, as its panel's buttons set it: 0 Norm, 1 High, 2 Max.
+    std::optional<int> nvMode;
+    // Offscreen: after the wait of --screenshot, one photo taken on the camera
+    // screen with the device held so (a device orientation code), its
+    // description skipped, and the stored stamped JPEG copied to the file.
+    std::optional<std::string> photoFile;
+    std::optional<int32_t> holdOrientation;
     // Services, over what the settings file says (the consumer key is only
     // ever read from that file: a command line is visible to everyone).
     std::optional<std::string> weatherEndpoint;

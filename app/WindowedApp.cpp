@@ -1,11 +1,14 @@
 #include "app/WindowedApp.h"
 
 #include "app/AppServices.h"
+#include "app/PhotoShot.h"
 #include "camera/CameraController.h"
 #include "platform/Log.h"
 #include "platform/qt/QtRunLoop.h"
 #include "platform/SharedServices.h"
 #include "ui/main/AlertView.h"
+#include "ui/camera/CameraViewController.h"
+#include "ui/camera/NightVisionControls.h"
 #include "ui/main/AppDelegate.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <thread>
 
@@ -42,6 +46,15 @@ private:
     AppDelegate& delegate_;
 };
 
+// The panel opened and the mode's button tapped, as the user would.
+void chooseNightVisionMode(CameraViewController& camera, int mode)
+{
+    NightVisionControlsView& controls = *camera.views().controls;
+    controls.btnColorCamera().tap();
+    PointButton* const buttons[] = {&controls.btnNorm(), &controls.btnHigh(), &controls.btnMax()};
+    buttons[mode]->tap();
+}
+
 // The command line's tab and map, as the user's taps would set them.
 void applyStartView(ViewController& vc, const CommandLine& line)
 {
@@ -56,15 +69,17 @@ void applyStartView(ViewController& vc, const CommandLine& line)
         vc.btnTabTap(*line.tab == CommandLine::Tab::Map       ? v.btnMap
                      : *line.tab == CommandLine::Tab::Weather ? v.btnWeather
                                                               : v.btnCompass);
-    if (line.screenName == CommandLine::ScreenName::Camera)
+    if (line.screenName == CommandLine::ScreenName::Camera || line.photoFile)
         vc.btnCameraTap(v.btnCamera);
+    if (line.nvMode && vc.cameraController())
+        chooseNightVisionMode(*vc.cameraController(), *line.nvMode);
 }
 
 }  // namespace
 
 int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::function<void(AppDelegate&)>& launched)
 {
-    if (line.screenshotFile)
+    if (line.screenshotFile || line.photoFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // fontconfig reads its configuration (some 5 ms) at the first text the
     // window lays out; read here on a thread of its own, it is ready by then.
@@ -93,9 +108,18 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
         applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
         if (launched)
             launched(delegate);
+        const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
+            std::chrono::duration<double>(line.screenshotAfterSeconds));
+        std::optional<PhotoShot> photo;
+        if (line.photoFile) {
+            photo.emplace(loop, *delegate.window()->rootViewController()->topViewController()->cameraController(),
+                          delegate.allAssetPathsCache(), *line.photoFile, [&](bool written) {
+                              status = written ? 0 : 1;
+                              application.quit();
+                          });
+            loop.scheduleAfter(after, [&] { photo->take(line.holdOrientation); });
+        }
         if (line.screenshotFile) {
-            const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(
-                std::chrono::duration<double>(line.screenshotAfterSeconds));
             loop.scheduleAfter(after, [&] {
                 const QPixmap picture = delegate.window()->grab();
                 if (!picture.save(QString::fromStdString(*line.screenshotFile), "PNG")) {

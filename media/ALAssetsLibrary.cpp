@@ -1,6 +1,7 @@
 #include "media/ALAssetsLibrary.h"
 
 #include "media/AssetCache.h"
+#include "media/ExifWriter.h"
 #include "media/HKFileUtility.h"
 #include "media/ImageScaler.h"
 #include "media/JpegCodec.h"
@@ -115,6 +116,19 @@ std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const st
     return StagedFile::write(folder, *thumbnail, StagedFile::Flush::Lazily, ignored);
 }
 
+// The photo encoded again, with the tags of the data it came from: decoding
+// leaves the pixels as they were stored, so the orientation tag still holds.
+std::optional<std::vector<uint8_t>> encodePhoto(const RasterImage& image, std::span<const uint8_t> data)
+{
+    std::optional<std::vector<uint8_t>> photo = JpegCodec::encode(image, kPhotoQuality);
+    if (!photo)
+        return std::nullopt;
+    if (std::optional<std::vector<uint8_t>> tagged = ExifWriter::copyTags(data, *photo))
+        return tagged;
+    platform::log("The photo's tags could not be kept");
+    return photo;
+}
+
 void logSize(const RasterImage& image)
 {
     platform::log("w = " + PrintfFormat::fixed(image.width(), 1) + "   h = "
@@ -139,7 +153,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
     const RasterImage image = fitToScreen(std::move(*decoded));
     logSize(image);
 
-    const std::optional<std::vector<uint8_t>> photo = JpegCodec::encode(image, kPhotoQuality);
+    const std::optional<std::vector<uint8_t>> photo = encodePhoto(image, data);
     const std::optional<std::vector<uint8_t>> thumbnail =
         photo ? encodeThumbnail(image) : std::nullopt;
     if (!thumbnail)

@@ -13,4 +13,5 @@ struct ExifBackend {
     static constexpr const char* kEntryPoint = "fieldcompass_media_exiv2";
 
     std::optional<std::vector<uint8_t>> (*write)(std::span<const uint8_t> jpeg, const PhotoMetadata& metadata);
+    std::optional<std::vector<uint8_t>> (*copyTags)(std::span<const uint8_t> source, std::span<const uint8_t> jpeg);
 };

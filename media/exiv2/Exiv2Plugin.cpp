@@ -3,7 +3,7 @@
 
 namespace {
 
-const ExifBackend backend{exiv2tags::write};
+const ExifBackend backend{exiv2tags::write, exiv2tags::copyTags};
 
 }  // namespace
 

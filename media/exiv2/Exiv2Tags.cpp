@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -187,25 +188,55 @@ void putGps(ExifData& exif, const PhotoMetadata& metadata)
         exif["Exif.GPSInfo.GPSVersionID"] = std::string("2 2 0 0");
 }
 
+// The JPEG in `bytes` with its metadata read; none when it is not a JPEG.
+std::unique_ptr<Exiv2::Image> openJpeg(std::span<const uint8_t> bytes)
+{
+    std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(bytes.data(), long(bytes.size())).release());
+    if (!image || image->mimeType() != "image/jpeg")
+        return nullptr;
+    image->readMetadata();
+    return image;
+}
+
+std::vector<uint8_t> written(Exiv2::Image& image)
+{
+    image.writeMetadata();
+    Exiv2::BasicIo& io = image.io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf bytes = io.read(long(io.size()));
+    return std::vector<uint8_t>(bytes.pData_, bytes.pData_ + bytes.size_);
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> exiv2tags::write(std::span<const uint8_t> jpeg, const PhotoMetadata& metadata)
 {
     try {
-        auto image = Exiv2::ImageFactory::open(jpeg.data(), long(jpeg.size()));
-        if (image.get() == nullptr || image->mimeType() != "image/jpeg")
+        const auto image = openJpeg(jpeg);
+        if (!image)
             return std::nullopt;
-        image->readMetadata();
         ExifData& exif = image->exifData();
         putGps(exif, metadata);
         putCaptured(exif, metadata.captured);
         putDescription(exif, metadata.description);
-        image->writeMetadata();
+        return written(*image);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(long(io.size()));
-        return std::vector<uint8_t>(written.pData_, written.pData_ + written.size_);
+std::optional<std::vector<uint8_t>> exiv2tags::copyTags(std::span<const uint8_t> source,
+                                                        std::span<const uint8_t> jpeg)
+{
+    try {
+        const auto from = openJpeg(source);
+        const auto to = openJpeg(jpeg);
+        if (!from || !to)
+            return std::nullopt;
+        if (from->exifData().empty())
+            return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
+        to->setExifData(from->exifData());
+        return written(*to);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -12,5 +12,6 @@
 namespace exiv2tags {
 
 std::optional<std::vector<uint8_t>> write(std::span<const uint8_t> jpeg, const PhotoMetadata& metadata);
+std::optional<std::vector<uint8_t>> copyTags(std::span<const uint8_t> source, std::span<const uint8_t> jpeg);
 
 }  // namespace exiv2tags

@@ -31,6 +31,10 @@ std::string describe(const CommandLine& line)
             shown += " type " + std::to_string(*line.mapType);
         if (line.screenName)
             shown += *line.screenName == CommandLine::ScreenName::Camera ? " camera" : " main";
+        if (line.nvMode)
+            shown += " nv " + std::to_string(*line.nvMode);
+        if (line.photoFile)
+            shown += " photo " + *line.photoFile + " held " + std::to_string(line.holdOrientation.value_or(0));
         return shown;
     }
     if (line.location.kind == LocationOption::Kind::Demo)
@@ -92,6 +96,16 @@ TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
         {{"--screen-name", "camera", "--tab", "map"}, "windowed 375x667@2 tab 1 camera"},
         {{"--screen-name", "main"}, "windowed 375x667@2 main"},
         {{"--screen-name", "gallery"}, "error"},
+        {{"--screen-name", "camera", "--nv-mode", "2"}, "windowed 375x667@2 camera nv 2"},
+        {{"--screen-name", "camera", "--nv-mode", "3"}, "error"},
+        {{"--nv-mode", "1"}, "error"},
+        {{"--photo", "p.jpg", "--nv-mode", "1"}, "windowed 375x667@2 nv 1 photo p.jpg held 0"},
+        {{"--photo", "p.jpg", "--hold", "landscape-right"}, "windowed 375x667@2 photo p.jpg held 4"},
+        {{"--photo", "p.jpg"}, "windowed 375x667@2 photo p.jpg held 0"},
+        {{"--photo", "p.jpg", "--hold", "upside-down"}, "error"},
+        {{"--hold", "portrait"}, "error"},
+        {{"--photo", "p.jpg", "--screenshot", "s.png"}, "error"},
+        {{"--readout", "--photo", "p.jpg"}, "error"},
         {{"--map", "osm"}, "error"},
         {{"--map-type", "5"}, "error"},
         {{"--map-type", "12"}, "error"},

@@ -2,7 +2,9 @@
 
 #include "media/AssetCache.h"
 #include "media/StagedFile.h"
+#include "ExifTags.h"
 #include "MediaTestSupport.h"
+#include "media/ExifWriter.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +101,38 @@ TEST_F(ALAssetsLibraryTest, RecordedPhotosKeepTheirSizeOffTheSmallScreen)
         EXPECT_EQ(jpegSize(lastStored()), jpegSize(fixture(name)));
         EXPECT_EQ(jpegSize(lastStored() + ".thumb"), thumbnail);
     }
+}
+
+// The tags apart from where their blocks lie in the file, and the maker
+// note's raw block, which exiv2 lays out anew (its tags count one by one).
+std::map<std::string, std::string> withoutOffsets(std::map<std::string, std::string> tags)
+{
+    for (const char* offset : {"Exif.Image.ExifTag", "Exif.Image.GPSTag", "Exif.Photo.InteroperabilityTag",
+                               "Exif.MakerNote.Offset", "Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Photo.MakerNote"})
+        tags.erase(offset);
+    return tags;
+}
+
+TEST_F(ALAssetsLibraryTest, TheStoredPhotoKeepsEveryTagOfTheData)
+{
+    PhotoMetadata metadata;
+    metadata.latitude = -33.8568;
+    metadata.longitude = 151.2153;
+    metadata.altitude = 12;
+    metadata.description = "Harbour";
+    const std::vector<uint8_t> stamped = *ExifWriter::write(makeJpeg(300, 200), metadata);
+    const std::vector<uint8_t> camera = readBytes(fixture("photo-landscape-gps-nikon-p6000.jpg"));
+    for (const platform::Screen screen : {platform::Screen{375, 667, 2}, platform::Screen{320, 568, 2}}) {
+        SCOPED_TRACE(screen.heightPoints);
+        useScreen(screen);
+        for (const std::vector<uint8_t>& data : {stamped, camera}) {
+            ASSERT_EQ(storePhoto(data), std::nullopt);
+            const auto stored = exifTags(readBytes(lastStored()));
+            EXPECT_EQ(withoutOffsets(stored), withoutOffsets(exifTags(data)));
+            EXPECT_TRUE(stored.contains("Exif.GPSInfo.GPSLatitude"));
+        }
+    }
+    EXPECT_EQ(jpegSize(lastStored()), (PixelSize{1136, 852})) << "encoded again at the screen's size";
 }
 
 // The UI toolkit installs the user's locale; the size line keeps its points in any.

@@ -1,5 +1,6 @@
 #include "media/ExifWriter.h"
 
+#include "ExifTags.h"
 #include "MediaTestSupport.h"
 
 #include <exiv2/exiv2.hpp>
@@ -12,18 +13,7 @@ using namespace std::chrono;
 
 namespace {
 
-// The EXIF tags of a JPEG as exiv2 reads them back: key to text.
-std::map<std::string, std::string> tagsOf(const std::vector<uint8_t>& jpeg)
-{
-    auto image = Exiv2::ImageFactory::open(jpeg.data(), long(jpeg.size()));
-    image->readMetadata();
-    std::map<std::string, std::string> tags;
-    for (const Exiv2::Exifdatum& entry : image->exifData())
-        tags[entry.key()] = entry.key() == "Exif.Photo.UserComment"
-                                ? static_cast<const Exiv2::CommentValue&>(entry.value()).comment()
-                                : entry.toString();
-    return tags;
-}
+std::map<std::string, std::string> tagsOf(const std::vector<uint8_t>& jpeg) { return exifTags(jpeg); }
 
 std::map<std::string, std::string> gpsTags(const std::map<std::string, std::string>& tags)
 {

@@ -95,4 +95,19 @@ AttributedText heading(double degrees, double labelSize)
     return AttributedText(printed("  %.f", degrees) + "\u00B0" + symbol, bold);
 }
 
+QString fixStatus(std::optional<std::chrono::seconds> age)
+{
+    using namespace std::chrono;
+    if (!age)
+        return "  no fix";
+    if (*age <= seconds(30))
+        return "";
+    const auto old = [](auto count, const char* unit) { return QString("  fix %1 %2 old").arg(count).arg(unit); };
+    if (*age < minutes(1))
+        return old(age->count(), "s");
+    if (*age < hours(1))
+        return old(duration_cast<minutes>(*age).count(), "min");
+    return old(duration_cast<hours>(*age).count(), "h");
+}
+
 }  // namespace CameraReadoutTexts

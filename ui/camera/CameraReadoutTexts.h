@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 // The pieces of the camera screen's overlay read-out, each with its runs of
 // fonts. `labelSize` is the point size of the coordinate line's font and
@@ -24,5 +26,10 @@ AttributedText latitude(double degrees, int32_t cordType, double labelSize);
 AttributedText longitude(double degrees, int32_t cordType, double labelSize);
 // "  <heading>°<compass point>", all bold in the read-out's yellow.
 AttributedText heading(double degrees, double labelSize);
+
+// What the time line says of the fix behind the read-out, `age` old or none
+// yet: "  no fix", nothing while it is at most 30 s old, then "  fix 31 s
+// old", "  fix 2 min old", "  fix 2 h old" (whole units, rounded down).
+QString fixStatus(std::optional<std::chrono::seconds> age);
 
 }  // namespace CameraReadoutTexts

@@ -159,6 +159,7 @@ void CameraViewController::resizeViews()
     }
     const PointRect land = v.photoLand.viewPhotoLand->frame();
     v.photoLand.viewPhotoLand->setFrame({land.x, land.y, screenHeight_, screenWidth_});
+    v.photoLand.fitToBounds();
     v.photoLand.viewPhotoLand->turnQuarterTo(0, 0);
 
     // The picture fills the main view, whatever height that got.
@@ -217,6 +218,7 @@ void CameraViewController::updatedLocationInfoReceived(LocationInfo* info)
     refreshDemoMarker();
     if (info->speed() < 0 || info->latitude() == -1 || info->longitude() == -1)
         return;
+    fixArrived_ = loop_.now();
     gpsCourse_ = CameraReadoutTexts::gpsCourse(info->course(), AppManager::scaleFactor());
     updateSpeed();
     updateLocationMonitor(info);
@@ -313,10 +315,12 @@ void CameraViewController::startUpdateTime()
     if (!localFormatter_)
         localFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services_.localeId, services_.timeZoneId);
     timeStampLocal_ = localFormatter_->stringFromDate(services_.now()).value_or("");
-    const QString dateTime = qs(date_) + "  " + qs(timeStampLocal_);
+    const std::optional<std::chrono::seconds> age = fixAge();
+    const QString dateTime = qs(date_) + "  " + qs(timeStampLocal_) + CameraReadoutTexts::fixStatus(age);
+    // Without a fix there is nothing to measure, not a zero.
     AttributedText measures;
     for (const std::optional<AttributedText>& part : {attrAcc_, attrAlt_})
-        if (part)
+        if (part && age)
             measures.append(*part);
 
     if (screenOriantation_ == platform::kOrientationPortrait) {
@@ -333,6 +337,13 @@ void CameraViewController::startUpdateTime()
         views_.photoLand.lblAltLand->setAttributedText(measures);
     }
     clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { startUpdateTime(); });
+}
+
+std::optional<std::chrono::seconds> CameraViewController::fixAge() const
+{
+    if (!fixArrived_)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(loop_.now() - *fixArrived_);
 }
 
 void CameraViewController::photoBrowser()

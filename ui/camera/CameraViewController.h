@@ -107,6 +107,9 @@ public:
     const std::string& timeStampLocal() const { return timeStampLocal_; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    // How long ago the fix whose position the read-out shows arrived; none
+    // before the first.
+    std::optional<std::chrono::seconds> fixAge() const;
 
 private:
     void connectActions();
@@ -144,6 +147,7 @@ private:
     std::optional<AttributedText> attrLng_;
     std::optional<AttributedText> attrAcc_;
     std::optional<AttributedText> attrAlt_;
+    std::optional<platform::RunLoop::TimePoint> fixArrived_;
     std::string address_;
     std::optional<std::chrono::system_clock::time_point> lastUpdateDate_;
     std::string date_;

@@ -202,13 +202,14 @@ PhotoMetadata CaptureFlow::photoMetadata(const std::string& description) const
     metadata.description = description;
     metadata.captured = localTime(services_);
     const HKCoreBase& hub = *screen_.coreBase();
-    if (const LocationInfo* info = hub.lInfo(); info && hasFix(*info)) {
+    const std::optional<std::chrono::seconds> age = screen_.fixAge();
+    if (const LocationInfo* info = hub.lInfo(); info && age && hasFix(*info)) {
         metadata.latitude = info->latitude();
         metadata.longitude = info->longitude();
         metadata.altitude = info->altitude();
         metadata.horizontalAccuracy = info->horizontalAccuracy();
-        // The fix carries no time of its own: the newest one is the one shown now.
-        metadata.gpsTime = services_.now();
+        // The record carries no time of its own: it is as old as its arrival.
+        metadata.gpsTime = services_.now() - *age;
     }
     if (const CompassInfo* compass = hub.cInfo()) {
         const bool trueNorth = AppManager::sharedInstance()->isTrueNorth();

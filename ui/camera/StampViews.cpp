@@ -22,3 +22,17 @@ void QuarterTurnedView::turnQuarterTo(double x, double y)
     x_ = x;
     y_ = y;
 }
+
+void LandscapeStamp::fitToBounds()
+{
+    const double width = viewPhotoLand->boundsWidth();
+    const auto stretch = [](PointView& view, double to) {
+        PointRect frame = view.frame();
+        frame.width = to - 2 * frame.x;
+        view.setFrame(frame);
+    };
+    stretch(*imgPhotoLand, width);
+    stretch(*viewPhotoLandBottom, width);
+    for (PointLabel* line : {lblTitlePhotoLand, lblCordInfoPhotoLand, lblAddressPhotoLand, lblTimeDateInfoPhotoLand, lblAltLand})
+        stretch(*line, width);
+}

@@ -53,4 +53,9 @@ struct LandscapeStamp {
     PointLabel* lblAddressPhotoLand = nullptr;
     PointLabel* lblTimeDateInfoPhotoLand = nullptr;
     PointLabel* lblAltLand = nullptr;
+
+    // Stretches the picture, the band and its lines, margins kept, to the
+    // stamp's unturned width, which a screen's adaptation may change after
+    // the layout (the 812-point screen narrows it).
+    void fitToBounds();
 };

@@ -112,6 +112,10 @@ void MapTiles::draw(QPainter& painter, const MercatorCamera& camera, QColor back
 
     std::unordered_set<std::uint64_t> wanted;
     std::vector<platform::TileKey> missing;
+    painter.save();
+    // Antialiased, two tiles that share a pixel each cover part of it and the
+    // backdrop shows through; without, each edge is rounded to one boundary.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int y = firstY; y <= lastY; ++y) {
         for (int x = firstX; x <= lastX; ++x) {
@@ -130,6 +134,7 @@ void MapTiles::draw(QPainter& painter, const MercatorCamera& camera, QColor back
                 painter.drawImage(target, *parent, part);
         }
     }
+    painter.restore();
     // Tiles scrolled away are dropped by the source: asked again if they come back.
     std::erase_if(pending_, [&](const auto& entry) { return !wanted.contains(entry.first); });
     {

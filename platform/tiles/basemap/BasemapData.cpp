@@ -108,24 +108,57 @@ bool BasemapData::parse(const std::string& bytes)
         }
         auto& shapes = kind == kLand ? land_[detail] : borders_[detail];
         for (auto n = r.count(4); n > 0 && !r.failed(); --n) {
-            Shape shape;
-            shape.first = static_cast<std::uint32_t>(points_.size());
-            shape.count = r.count(8);
-            double west = 1, north = 1, east = 0, south = 0;
-            for (std::uint32_t i = 0; i < shape.count; ++i) {
-                const QPointF p = r.point();
-                west = std::min(west, p.x());
-                east = std::max(east, p.x());
-                north = std::min(north, p.y());
-                south = std::max(south, p.y());
-                points_.push_back(p);
-            }
-            shape.bounds = QRectF(QPointF(west, north), QPointF(east, south));
+            Shape shape = readShape(r, kind == kLand);
             if (shape.count >= 2)
                 shapes.push_back(shape);
         }
     }
     return !r.failed() && r.atEnd();
+}
+
+// The file keeps longitudes within 180 degrees, so a shape crossing the
+// antimeridian jumps across the whole world there. Its points are read as
+// one run instead, going on past the world's edge, and a ring that goes
+// round a pole (Antarctica) is closed along the world's edge at that pole.
+BasemapData::Shape BasemapData::readShape(Reader& r, bool ring)
+{
+    Shape shape;
+    shape.first = static_cast<std::uint32_t>(points_.size());
+    shape.count = r.count(8);
+    double shift = 0;
+    for (std::uint32_t i = 0; i < shape.count; ++i) {
+        QPointF p = r.point();
+        if (i > 0) {
+            const double step = p.x() + shift - points_.back().x();
+            shift += step > 0.5 ? -1 : step < -0.5 ? 1 : 0;
+        }
+        p.rx() += shift;
+        points_.push_back(p);
+    }
+    if (ring && shape.count >= 3) {
+        const QPointF start = points_[shape.first];
+        const QPointF end = points_.back();
+        if (std::abs(end.x() - start.x()) > 0.5) {
+            double middle = 0;
+            for (std::uint32_t i = 0; i < shape.count; ++i)
+                middle += points_[shape.first + i].y() / shape.count;
+            const double pole = middle > 0.5 ? 1 : 0;
+            points_.emplace_back(end.x(), pole);
+            points_.emplace_back(start.x(), pole);
+            shape.closing = 2;
+            shape.count += 2;
+        }
+    }
+    double west = 2, north = 1, east = -1, south = 0;
+    for (std::uint32_t i = 0; i < shape.count; ++i) {
+        const QPointF p = points_[shape.first + i];
+        west = std::min(west, p.x());
+        east = std::max(east, p.x());
+        north = std::min(north, p.y());
+        south = std::max(south, p.y());
+    }
+    shape.bounds = QRectF(QPointF(west, north), QPointF(east, south));
+    return shape;
 }
 
 void BasemapData::indexLabels()

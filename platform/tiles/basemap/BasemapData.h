@@ -14,7 +14,9 @@ namespace platform {
 
 // The shipped offline map (made by tools/make-basemap): land rings, border
 // lines and place labels, held in Web Mercator world coordinates (0 to 1
-// from the west and from the north) for drawing at any zoom.
+// from the west and from the north) for drawing at any zoom. A shape that
+// crosses the antimeridian runs on past the world's east or west edge (x
+// beyond 0 to 1), so a tile there draws it a world's width over as well.
 class BasemapData {
 public:
     // Coarse geometry serves the world views, fine the rest.
@@ -23,6 +25,9 @@ public:
     struct Shape {
         std::uint32_t first = 0;  // into points()
         std::uint32_t count = 0;
+        // The last points of a ring round a pole, which close it along the
+        // world's edge: not part of its coast.
+        std::uint32_t closing = 0;
         QRectF bounds;
     };
     struct Label {
@@ -55,6 +60,7 @@ public:
 private:
     class Reader;
     bool parse(const std::string& bytes);
+    Shape readShape(Reader& r, bool ring);
     void indexLabels();
 
     std::vector<QPointF> points_;

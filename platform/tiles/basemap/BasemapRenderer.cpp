@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -97,36 +98,60 @@ QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
     return ring;
 }
 
-// The pieces of a line inside `clip` (Cohen-Sutherland for each segment,
-// joined where they meet).
+// The part of the segment from `a` to `b` inside `clip` (Liang-Barsky), if any.
+std::optional<QLineF> clipSegment(QPointF a, QPointF b, const QRectF& clip)
+{
+    const QPointF d = b - a;
+    double enter = 0;
+    double leave = 1;
+    // Keeps the part where p * t <= q.
+    const auto keep = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        return enter <= leave;
+    };
+    if (!keep(-d.x(), a.x() - clip.left()) || !keep(d.x(), clip.right() - a.x()) ||
+        !keep(-d.y(), a.y() - clip.top()) || !keep(d.y(), clip.bottom() - a.y()))
+        return std::nullopt;
+    return QLineF(a + d * enter, a + d * leave);
+}
+
+// The sides of `clip` a point lies beyond, one bit each.
+int outcode(QPointF p, const QRectF& clip)
+{
+    return (p.x() < clip.left() ? 1 : 0) | (p.x() > clip.right() ? 2 : 0) | (p.y() < clip.top() ? 4 : 0) |
+           (p.y() > clip.bottom() ? 8 : 0);
+}
+
+// The pieces of a line inside `clip`, joined where they meet.
 void addClippedLine(QPainterPath& path, const QPointF* points, std::uint32_t count, const QRectF& clip)
 {
-    bool open = false;
+    bool open = false;  // the path ends where this segment starts
+    int from = count > 0 ? outcode(points[0], clip) : 0;
     for (std::uint32_t i = 0; i + 1 < count; ++i) {
-        QPointF a = points[i];
-        QPointF b = points[i + 1];
-        const QRectF segment = QRectF(a, b).normalized();
-        if (!segment.intersects(clip) && !(segment.width() == 0 || segment.height() == 0)) {
+        const int to = outcode(points[i + 1], clip);
+        const bool beyondOneSide = (from & to) != 0;
+        const bool inside = (from | to) == 0;
+        from = to;
+        if (beyondOneSide) {
             open = false;
             continue;
         }
-        const bool aInside = clip.contains(a);
-        const bool bInside = clip.contains(b);
-        if (!aInside || !bInside) {
-            const QPolygonF clipped = clipRing(QPolygonF{a, b}, clip);
-            if (clipped.size() < 2) {
-                open = false;
-                continue;
-            }
-            a = clipped.front();
-            b = clipped.back();
-            if (QLineF(a, points[i]).length() > QLineF(b, points[i]).length())
-                std::swap(a, b);
+        const auto piece = inside ? std::optional(QLineF(points[i], points[i + 1]))
+                                  : clipSegment(points[i], points[i + 1], clip);
+        if (!piece) {
+            open = false;
+            continue;
         }
-        if (!open || !aInside)
-            path.moveTo(a);
-        path.lineTo(b);
-        open = bInside;
+        if (!open)
+            path.moveTo(piece->p1());
+        path.lineTo(piece->p2());
+        open = to == 0;
     }
 }
 
@@ -135,28 +160,48 @@ struct TileFrame {
     double worldSize;
     QPointF origin;  // the tile's north-west corner in world pixels
     QPointF at(QPointF world) const { return world * worldSize - origin; }
+    // The frame for a copy of the world `shift` widths to the east.
+    TileFrame shifted(int shift) const { return {worldSize, origin - QPointF(shift * worldSize, 0)}; }
 };
+
+// Calls `draw` with each shift, in world widths, at which a shape reaches
+// the tile: a shape that runs on past the antimeridian shows on both sides.
+template <typename Draw>
+void forEachCopy(const BasemapData::Shape& shape, const QRectF& tileWorld, Draw draw)
+{
+    for (const int shift : {-1, 0, 1}) {
+        if (shape.bounds.translated(shift, 0).intersects(tileWorld))
+            draw(shift);
+    }
+}
 
 void drawLand(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
               const TileFrame& frame, const QRectF& clip, const Style& style, bool drawCoast)
 {
     QPainterPath land;
     land.setFillRule(Qt::OddEvenFill);
+    QPainterPath coast;
     const auto& points = data.points();
+    QPolygonF ring;
     for (const auto& shape : data.land(detail)) {
-        if (!shape.bounds.intersects(tileWorld))
-            continue;
-        QPolygonF ring;
-        ring.reserve(shape.count);
-        for (std::uint32_t i = 0; i < shape.count; ++i)
-            ring.push_back(frame.at(points[shape.first + i]));
-        ring = clipRing(std::move(ring), clip);
-        if (ring.size() >= 3)
-            land.addPolygon(ring);
+        forEachCopy(shape, tileWorld, [&](int shift) {
+            const TileFrame copy = frame.shifted(shift);
+            ring.clear();
+            for (std::uint32_t i = 0; i < shape.count; ++i)
+                ring.push_back(copy.at(points[shape.first + i]));
+            // The coast alone is stroked, not the edges the cut adds.
+            if (drawCoast)
+                addClippedLine(coast, ring.constData(), shape.count - shape.closing, clip);
+            const QPolygonF shown = clipRing(ring, clip);
+            if (shown.size() >= 3)
+                land.addPolygon(shown);
+        });
     }
-    painter.setPen(drawCoast ? QPen(style.coast, 1) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(landBrush(style, frame.origin.y() / frame.worldSize, frame.worldSize));
     painter.drawPath(land);
+    if (drawCoast)
+        painter.strokePath(coast, QPen(style.coast, 1));
 }
 
 void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
@@ -166,12 +211,13 @@ void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail
     const auto& points = data.points();
     std::vector<QPointF> shown;
     for (const auto& shape : data.borders(detail)) {
-        if (!shape.bounds.intersects(tileWorld))
-            continue;
-        shown.clear();
-        for (std::uint32_t i = 0; i < shape.count; ++i)
-            shown.push_back(frame.at(points[shape.first + i]));
-        addClippedLine(lines, shown.data(), shape.count, clip);
+        forEachCopy(shape, tileWorld, [&](int shift) {
+            const TileFrame copy = frame.shifted(shift);
+            shown.clear();
+            for (std::uint32_t i = 0; i < shape.count; ++i)
+                shown.push_back(copy.at(points[shape.first + i]));
+            addClippedLine(lines, shown.data(), shape.count, clip);
+        });
     }
     QPen pen(style.border, 1.2);
     pen.setDashPattern({4, 2});
@@ -202,31 +248,42 @@ double nameRoom(const BasemapData::Label& label)
     return static_cast<double>(label.name.toUcs4().size()) * kLabelSizes[label.sizeClass].advance + 1;
 }
 
+void drawLabel(QPainter& painter, const BasemapData::Label& label, QPointF at, const Style& style)
+{
+    const QFont font = labelFont(label);
+    const double room = nameRoom(label);
+    const double width = QFontMetricsF(font).horizontalAdvance(label.name);
+    painter.save();
+    painter.setFont(font);
+    painter.translate(at + QPointF(6, font.pixelSize() * 0.36));
+    // A name wider than the room it was placed with is squeezed into it.
+    if (width > room)
+        painter.scale(room / width, 1);
+    painter.setPen(style.halo);
+    for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        painter.drawText(offset, label.name);
+    painter.setPen(style.text);
+    painter.drawText(QPointF(0, 0), label.name);
+    painter.restore();
+    painter.setPen(QPen(style.halo, 1));
+    painter.setBrush(style.text);
+    painter.drawEllipse(at, 2.2, 2.2);
+}
+
 void drawLabels(QPainter& painter, const BasemapData& data, const QRectF& tileWorld, int zoom,
                 const TileFrame& frame, const Style& style)
 {
     // Names reach at most this far east of their place, and half a line up or down.
     const double reach = 400 / frame.worldSize;
-    for (const auto* label : data.labels(tileWorld.adjusted(-reach, 0, 0, 0), zoom, 12 / frame.worldSize)) {
-        const QFont font = labelFont(*label);
-        const QPointF at = frame.at(label->world);
-        const double room = nameRoom(*label);
-        const double width = QFontMetricsF(font).horizontalAdvance(label->name);
-        painter.save();
-        painter.setFont(font);
-        painter.translate(at + QPointF(6, font.pixelSize() * 0.36));
-        // A name wider than the room it was placed with is squeezed into it.
-        if (width > room)
-            painter.scale(room / width, 1);
-        painter.setPen(style.halo);
-        for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-            painter.drawText(offset, label->name);
-        painter.setPen(style.text);
-        painter.drawText(QPointF(0, 0), label->name);
-        painter.restore();
-        painter.setPen(QPen(style.halo, 1));
-        painter.setBrush(style.text);
-        painter.drawEllipse(at, 2.2, 2.2);
+    const QRectF area = tileWorld.adjusted(-reach, 0, 0, 0);
+    const double margin = 12 / frame.worldSize;
+    for (const auto* label : data.labels(area, zoom, margin))
+        drawLabel(painter, *label, frame.at(label->world), style);
+    // Names placed just west of the antimeridian run on into the world's west end.
+    if (area.left() < 0) {
+        const TileFrame westCopy = frame.shifted(-1);
+        for (const auto* label : data.labels(area.translated(1, 0), zoom, margin))
+            drawLabel(painter, *label, westCopy.at(label->world), style);
     }
 }
 

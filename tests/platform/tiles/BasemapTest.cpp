@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -32,15 +33,22 @@ std::shared_ptr<const BasemapData> shipped()
     return data;
 }
 
-// The tile of `zoom` holding a coordinate, and the pixel of the coordinate in it.
-std::pair<TileKey, QPoint> tileAt(double latitude, double longitude, int zoom)
+// A coordinate in world pixels at `zoom`; longitudes may run on past 180.
+QPointF worldPixel(double latitude, double longitude, int zoom)
 {
     const double phi = latitude * std::numbers::pi / 180;
     const double size = 256 * std::exp2(zoom);
-    const double x = (longitude + 180) / 360 * size;
-    const double y = (0.5 - std::log(std::tan(std::numbers::pi / 4 + phi / 2)) / (2 * std::numbers::pi)) * size;
-    const TileKey key{zoom, static_cast<int>(x / 256), static_cast<int>(y / 256)};
-    return {key, QPoint(static_cast<int>(x) % 256, static_cast<int>(y) % 256)};
+    return {(longitude + 180) / 360 * size,
+            (0.5 - std::log(std::tan(std::numbers::pi / 4 + phi / 2)) / (2 * std::numbers::pi)) * size};
+}
+
+// The tile of `zoom` holding a coordinate, and the pixel of the coordinate in it.
+std::pair<TileKey, QPoint> tileAt(double latitude, double longitude, int zoom)
+{
+    const QPointF at = worldPixel(latitude, longitude, zoom);
+    const int x = static_cast<int>(at.x());
+    const int y = static_cast<int>(at.y());
+    return {TileKey{zoom, x / 256, y / 256}, QPoint(x % 256, y % 256)};
 }
 
 QColor colourAt(const BasemapData* data, MapLook look, double latitude, double longitude, int zoom)
@@ -116,6 +124,142 @@ TEST(Basemap, LandAndSeaInEveryLookAndTheLooksDiffer)
         pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(pictures.size(), 4u);
+}
+
+// A straight run between two coordinates (latitude, longitude).
+struct Walk {
+    const char* what;
+    QPointF from;
+    QPointF to;
+    bool land;
+};
+
+// The colours of the world pixels along a walk at `zoom`, each read from
+// the tile that holds it, across tile edges and round the antimeridian.
+std::vector<QRgb> coloursAlong(const BasemapData* data, MapLook look, const Walk& walk, int zoom)
+{
+    const QPointF from = worldPixel(walk.from.x(), walk.from.y(), zoom);
+    const QPointF to = worldPixel(walk.to.x(), walk.to.y(), zoom);
+    const int world = 256 << zoom;
+    const int steps = static_cast<int>(std::ceil(std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()))));
+    std::map<std::pair<int, int>, QImage> tiles;
+    std::vector<QRgb> colours;
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF at = from + (to - from) * i / steps;
+        const int x = (static_cast<int>(std::floor(at.x())) % world + world) % world;
+        const int y = std::clamp(static_cast<int>(std::floor(at.y())), 0, world - 1);
+        auto& tile = tiles[{x / 256, y / 256}];
+        if (tile.isNull())
+            tile = BasemapRenderer::render(data, {zoom, x / 256, y / 256}, look);
+        colours.push_back(tile.pixel(x % 256, y % 256));
+    }
+    return colours;
+}
+
+// Land walks are one colour that is not the sea's, sea walks the sea's alone.
+void expectWhole(const BasemapData* data, MapLook look, const Walk& walk, int zoom, bool landUniform)
+{
+    const QRgb sea = BasemapRenderer::render(nullptr, {0, 0, 0}, look).pixel(0, 0);
+    const auto colours = coloursAlong(data, look, walk, zoom);
+    int wrong = 0;
+    for (const QRgb colour : colours) {
+        if (walk.land)
+            wrong += colour == sea || (landUniform && colour != colours.front());
+        else
+            wrong += colour != sea;
+    }
+    EXPECT_EQ(wrong, 0) << walk.what << " at zoom " << zoom << ", of " << colours.size() << " pixels";
+}
+
+// A map file of land rings given in degrees, the same at both scales, and
+// of names shown at every zoom.
+std::string mapFile(const std::vector<std::vector<QPointF>>& rings,
+                    const std::vector<std::pair<QPointF, std::string>>& names = {})
+{
+    std::string bytes("FCBASE1\0", 8);
+    const auto put = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto putPoint = [&](QPointF lonLat) {
+        put(static_cast<std::int32_t>(std::lround(lonLat.x() * 1e5)));
+        put(static_cast<std::int32_t>(std::lround(lonLat.y() * 1e5)));
+    };
+    put(std::uint32_t{3});
+    for (std::uint8_t detail : {0, 1}) {
+        put(std::uint8_t{1});
+        put(detail);
+        put(static_cast<std::uint32_t>(rings.size()));
+        for (const auto& ring : rings) {
+            put(static_cast<std::uint32_t>(ring.size()));
+            for (const QPointF& lonLat : ring)
+                putPoint(lonLat);
+        }
+    }
+    put(std::uint8_t{3});
+    put(std::uint8_t{0});
+    put(static_cast<std::uint32_t>(names.size()));
+    for (const auto& [lonLat, name] : names) {
+        putPoint(lonLat);
+        put(std::uint16_t{0xfffe});
+        put(std::uint8_t{2});
+        put(static_cast<std::uint8_t>(name.size()));
+        bytes += name;
+    }
+    return bytes;
+}
+
+TEST(Basemap, LandCrossingTheAntimeridianOrRoundThePoleIsFilledWhole)
+{
+    // As the file holds them: longitudes within 180 degrees, a ring across
+    // the antimeridian jumping the world there, and one round the south pole
+    // from 180 west to 180 east.
+    const auto data = BasemapData::fromBytes(
+        mapFile({{{170, 10}, {-170, 10}, {-170, 20}, {170, 20}, {170, 10}},
+                 {{-180, -60}, {-90, -61}, {0, -60}, {90, -61}, {179, -60}, {-180, -60}}}));
+    ASSERT_TRUE(data);
+    const Walk walks[] = {
+        {"the island along 15 N, over the antimeridian", {15, 172}, {15, 188}, true},
+        {"the island along 178 E", {11, 178}, {19, 178}, true},
+        {"the sea beside it along 0 E, over the equator", {30, 0}, {-20, 0}, false},
+        {"the polar land along 30 E, to the world's last row", {-62, 30}, {-85.06, 30}, true},
+        {"the polar land along 70 S, over the antimeridian", {-70, 170}, {-70, 190}, true},
+        {"the sea north of the polar land", {-40, -100}, {-59, -100}, false},
+    };
+    for (int zoom : {1, 2, 4})
+        for (const Walk& walk : walks)
+            expectWhole(data.get(), MapLook::Standard, walk, zoom, true);
+}
+
+TEST(Basemap, NamesRunOnOverTheAntimeridian)
+{
+    const auto data = BasemapData::fromBytes(mapFile({}, {{{179.5, 0.5}, "Longname"}}));
+    ASSERT_TRUE(data);
+    const QRgb sea = BasemapRenderer::render(nullptr, {0, 0, 0}, MapLook::Standard).pixel(0, 0);
+    for (int zoom : {3, 6}) {
+        // The west end of the world, beside the name's row.
+        const QImage west = BasemapRenderer::render(data.get(), {zoom, 0, (1 << zoom) / 2 - 1}, MapLook::Standard);
+        int drawn = 0;
+        for (int y = 240; y < 256; ++y)
+            for (int x = 0; x < 20; ++x)
+                drawn += west.pixel(x, y) != sea;
+        EXPECT_GT(drawn, 10) << zoom;
+    }
+}
+
+TEST(Basemap, ShippedMapHasNoBandsWhereItsShapesCrossTheAntimeridian)
+{
+    const auto data = shipped();
+    ASSERT_TRUE(data);
+    // Chukotka and Wrangel Island cross it between 65 and 72 N, Fiji at 16 S,
+    // Antarctica goes round the pole. Satellite: no names, no borders.
+    const Walk walks[] = {
+        {"Siberia along 100 E", {56, 100}, {70, 100}, true},
+        {"Chukotka along 67 N", {67, 177}, {67, 183}, true},
+        {"the Norwegian Sea along 5 W", {63, -5}, {72, -5}, false},
+        {"the Pacific along 120 W", {-10, -120}, {-25, -120}, false},
+        {"Antarctica along 45 E", {-70, 45}, {-85.06, 45}, true},
+    };
+    for (int zoom : {2, 5})
+        for (const Walk& walk : walks)
+            expectWhole(data.get(), MapLook::Satellite, walk, zoom, false);
 }
 
 TEST(Basemap, DeepZoomsAndTheWholeWorldDraw)

@@ -83,7 +83,14 @@ TEST_F(CameraScreenTest, UnusableFixesAreStoredButChangeNoTextExceptTheAccuracy)
 
     vc.updateAccuracyInfoReceived(2);
     loop.advance(1s);
-    EXPECT_TRUE(vc.views().lblTimeDateInfo->text().endsWith("  Accur +/-6.6 Ft")) << "and no altitude";
+    EXPECT_TRUE(vc.views().lblTimeDateInfo->text().endsWith("  no fix")) << "nothing measured yet";
+
+    fix(47.1, 8.2);
+    fix(-1, 8.2);
+    vc.updateAccuracyInfoReceived(2);
+    loop.advance(1s);
+    EXPECT_TRUE(vc.views().lblTimeDateInfo->text().endsWith("  Accur +/-6.6 Ft  ALT 1378 Ft"))
+        << "the accuracy follows the ignored fix";
 }
 
 TEST_F(CameraScreenTest, TheCoordinateLineChangesOnHeadingEventsOnly)

@@ -4,10 +4,9 @@
 #include "platform/HeadingOrientation.h"
 #include "settings/AppManager.h"
 #include "tests/camera/CameraTestFrames.h"
+#include "tests/media/ExifTags.h"
 #include "ui/camera/CaptureFlow.h"
 #include "ui/camera/StampRenderer.h"
-
-#include <exiv2/exiv2.hpp>
 
 #include <QImage>
 #include <QLineEdit>
@@ -37,16 +36,7 @@ std::vector<fs::path> filesIn(const fs::path& folder)
     return files;
 }
 
-// The EXIF tags of a JPEG as exiv2 reads them back: key to text.
-std::map<std::string, std::string> tagsOf(const std::vector<uint8_t>& jpeg)
-{
-    auto image = Exiv2::ImageFactory::open(jpeg.data(), long(jpeg.size()));
-    image->readMetadata();
-    std::map<std::string, std::string> tags;
-    for (const Exiv2::Exifdatum& entry : image->exifData())
-        tags[entry.key()] = entry.toString();
-    return tags;
-}
+std::map<std::string, std::string> tagsOf(const std::vector<uint8_t>& jpeg) { return mediatest::exifTags(jpeg); }
 
 class CaptureFlowTest : public CameraScreenTest {
 protected:
@@ -108,20 +98,65 @@ TEST_F(CaptureFlowTest, TheOrientationCodeFollowsTheLastRealHold)
     EXPECT_EQ(CaptureFlow::photoOrientation(kOrientationPortraitUpsideDown, 3), 1);
 }
 
-TEST_F(CaptureFlowTest, StampsRenderAtTheirBoundsTimesTheScreenScale)
+// Whether `label` is shown inside `stamp` and something is drawn where it
+// lies in the stamp's rendering.
+testing::AssertionResult drawnIn(const QImage& rendered, const PointView& stamp, const PointLabel& label)
 {
-    services.screen.scale = 2;
-    open();
-    EXPECT_EQ(StampRenderer::imageWithView(*v().photo.viewPhoto).size(), QSize(750, 1334));
-    EXPECT_EQ(StampRenderer::imageWithView(*v().photoLand.viewPhotoLand).size(), QSize(1334, 750))
-        << "the turn is not applied: the landscape stamp stays landscape";
+    if (!label.isVisibleTo(&stamp) || label.text().isEmpty())
+        return testing::AssertionFailure() << "hidden or empty";
+    const QRect area(label.mapTo(&stamp, QPoint()), label.size());
+    if (!rendered.rect().contains(area))
+        return testing::AssertionFailure() << "outside the stamp";
+    const QImage part = rendered.copy(area);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            if (part.pixel(x, y) != part.pixel(0, 0))
+                return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "nothing drawn";
+}
 
-    screen->orientationChanged(platform::kOrientationLandscapeRight);
-    takePhoto(std::nullopt);
-    const auto stored = filesIn(album());
-    ASSERT_EQ(stored.size(), 1u);
-    const QImage photo = QImage::fromData(bytesOf(stored[0]));
-    EXPECT_EQ(photo.size(), QSize(1334, 750));
+TEST_F(CaptureFlowTest, StampsRenderAtTheirBoundsTimesTheScreenScaleWithTheirTexts)
+{
+    struct Case {
+        double height;
+        QSize portrait, landscape;
+    };
+    for (const Case& c : {Case{667, {750, 1334}, {1334, 750}}, Case{812, {750, 1624}, {1494, 750}}}) {
+        SCOPED_TRACE(c.height);
+        services.screen = {375, c.height, 2};
+        shared.emplace(services);
+        open();
+        fix(47.3769, 8.5417);
+        heading(120);
+        geocodes.answer(geocodes.sent.size() - 1, {"Bahnhofstrasse 1", "Zurich"});
+        loop.advance(1s);
+        screen->orientationChanged(platform::kOrientationLandscapeRight);
+        loop.advance(1s);
+
+        const PortraitStamp& p = v().photo;
+        const QImage portrait = StampRenderer::imageWithView(*p.viewPhoto);
+        EXPECT_EQ(portrait.size(), c.portrait);
+        for (const PointLabel* label : {p.lblCordInfoPhoto, p.lblAddressPhoto, p.lblTimeDateInfoPhoto})
+            EXPECT_TRUE(drawnIn(portrait, *p.viewPhoto, *label)) << label->text().toStdString();
+
+        const LandscapeStamp& l = v().photoLand;
+        const QImage landscape = StampRenderer::imageWithView(*l.viewPhotoLand);
+        EXPECT_EQ(landscape.size(), c.landscape) << "the turn is not applied: the landscape stamp stays landscape";
+        for (const PointLabel* label :
+             {l.lblCordInfoPhotoLand, l.lblAddressPhotoLand, l.lblTimeDateInfoPhotoLand, l.lblAltLand})
+            EXPECT_TRUE(drawnIn(landscape, *l.viewPhotoLand, *label)) << label->text().toStdString();
+
+        fs::remove_all(album());
+        takePhoto(std::nullopt);
+        const auto stored = filesIn(album());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(QImage::fromData(bytesOf(stored[0])).size(), c.landscape);
+        EXPECT_EQ(QImage::fromData(bytesOf(*assets->lastAssetPath())).size(), c.landscape);
+
+        cameraScope.reset();
+        screen.reset();
+        cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
+    }
 }
 
 TEST_F(CaptureFlowTest, TheDescriptionLabelShowsOnlyAGivenDescriptionAndTheReadoutsAreInTheStamp)
@@ -154,12 +189,11 @@ TEST_F(CaptureFlowTest, TheDescriptionLabelShowsOnlyAGivenDescriptionAndTheReado
     EXPECT_NE(rendered[0], rendered[1]) << "the shown title is drawn into the photo";
 }
 
-TEST_F(CaptureFlowTest, TheAlbumPhotoCarriesTheFixTheHeadingAsShownAndTheDescription)
+TEST_F(CaptureFlowTest, BothCopiesCarryTheFixTheHeadingAsShownAndTheDescription)
 {
     open();
     fix(47.3769, 8.5417);
     for (const bool trueNorth : {true, false}) {
-        SCOPED_TRACE(trueNorth);
         AppManager::sharedInstance()->setIsTrueNorth(trueNorth);
         auto info = std::make_unique<CompassInfo>();
         info->setMagneticHeading(120);
@@ -169,20 +203,57 @@ TEST_F(CaptureFlowTest, TheAlbumPhotoCarriesTheFixTheHeadingAsShownAndTheDescrip
         fs::remove_all(album());
         takePhoto("Lake view");
 
-        const auto stored = filesIn(album());
-        ASSERT_EQ(stored.size(), 1u);
-        const auto tags = tagsOf(bytesOf(stored[0]));
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLatitudeRef"), "N");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLatitude"), "47/1 22/1 368400/10000");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSAltitude"), "42000/100");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSImgDirectionRef"), trueNorth ? "T" : "M");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSImgDirection"), trueNorth ? "12250/100" : "12000/100");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSDateStamp"), "2025:12:20");
-        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSTimeStamp"), "12/1 0/1 0/1000");
-        EXPECT_TRUE(tags.contains("Exif.GPSInfo.GPSHPositioningError"));
-        EXPECT_EQ(tags.at("Exif.Photo.DateTimeOriginal"), "2025:12:20 13:00:00") << "local time in Zurich";
-        EXPECT_EQ(tags.at("Exif.Image.ImageDescription"), "Lake view");
+        const auto albumCopy = filesIn(album());
+        ASSERT_EQ(albumCopy.size(), 1u);
+        for (const fs::path& copy : {albumCopy[0], fs::path(*assets->lastAssetPath())}) {
+            SCOPED_TRACE(testing::Message() << copy << (trueNorth ? " true north" : " magnetic"));
+            const auto tags = tagsOf(bytesOf(copy));
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLatitudeRef"), "N");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLatitude"), "47/1 22/1 368400/10000");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLongitudeRef"), "E");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSLongitude"), "8/1 32/1 301200/10000");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSAltitude"), "42000/100");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSImgDirectionRef"), trueNorth ? "T" : "M");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSImgDirection"), trueNorth ? "12250/100" : "12000/100");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSDateStamp"), "2025:12:20");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSTimeStamp"), "12/1 0/1 0/1000");
+            EXPECT_EQ(tags.at("Exif.GPSInfo.GPSHPositioningError"), "500/100");
+            EXPECT_EQ(tags.at("Exif.Photo.DateTimeOriginal"), "2025:12:20 13:00:00") << "local time in Zurich";
+            EXPECT_EQ(tags.at("Exif.Image.ImageDescription"), "Lake view");
+        }
     }
+}
+
+TEST_F(CaptureFlowTest, TheStampSaysHowOldItsFixIsOrThatThereIsNone)
+{
+    open();
+    heading(120);
+    loop.advance(1s);
+    const PortraitStamp& p = v().photo;
+    EXPECT_EQ(p.lblTimeDateInfoPhoto->text(), "12.20.2025  13:00:00  no fix") << "no zeros";
+    takePhoto(std::nullopt);
+    auto tags = tagsOf(bytesOf(*assets->lastAssetPath()));
+    EXPECT_TRUE(tags.contains("Exif.GPSInfo.GPSImgDirection")) << "the heading is still known";
+    for (const char* key : {"GPSLatitude", "GPSLongitude", "GPSAltitude", "GPSHPositioningError", "GPSTimeStamp"})
+        EXPECT_FALSE(tags.contains(std::string("Exif.GPSInfo.") + key)) << key;
+
+    fix(47.3769, 8.5417);
+    const std::pair<std::chrono::seconds, QString> ages[] = {
+        {29s, ""}, {31s, "  fix 31 s old"}, {2min, "  fix 2 min old"}, {2h, "  fix 2 h old"}};
+    std::chrono::seconds elapsed{0};
+    for (const auto& [age, status] : ages) {
+        loop.advance(age - elapsed);
+        elapsed = age;
+        EXPECT_EQ(p.lblTimeDateInfoPhoto->text(),
+                  "12.20.2025  13:00:00" + status + "  Accur +/-16.4 Ft  ALT 1378 Ft");
+    }
+    takePhoto(std::nullopt);
+    tags = tagsOf(bytesOf(*assets->lastAssetPath()));
+    EXPECT_EQ(tags.at("Exif.GPSInfo.GPSTimeStamp"), "10/1 0/1 0/1000") << "the fix's time, two hours back";
+
+    screen->orientationChanged(platform::kOrientationLandscapeLeft);
+    loop.advance(1s);
+    EXPECT_EQ(v().photoLand.lblTimeDateInfoPhotoLand->text(), "12.20.2025  13:00:00  fix 2 h old");
 }
 
 // Made-up readings never pass for real in a stamped photo.

@@ -184,3 +184,36 @@ TEST_F(MapViews, UnreadableTilesLeaveTheBackdropAndTilesScrolledAwayAreNotFetche
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the map's upper part (clear of the credit) that are not `colour`.
+int pixelsOtherThan(TileMapView& map, QRgb colour)
+{
+    const QImage picture = map.grab().toImage();
+    int other = 0;
+    for (int y = 0; y < picture.height() * 3 / 4; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            other += picture.pixel(x, y) != colour;
+    return other;
+}
+
+TEST_F(MapViews, TilesMeetWithoutHairlinesAtFractionalZooms)
+{
+    const QRgb red = testsupport::FakeTileSource::colourOf(platform::MapLook::Standard);
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 300, 300});
+    for (float zoom : {4.3f, 2.75f, 6.5f}) {
+        googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(46.123, 7.377, zoom));
+        googleMap.grab();
+        fakes.loop.runPending();
+        EXPECT_EQ(pixelsOtherThan(googleMap, red), 0) << zoom;
+    }
+    // Ancestors scaled up in their place meet as cleanly.
+    fakes.tiles.back()->held = true;
+    googleMap.animateToZoom(8.4f);
+    EXPECT_EQ(pixelsOtherThan(googleMap, red), 0);
+    EXPECT_GT(googleMap.tiles().pendingCount(), 0u);
+}
+
+}  // namespace
