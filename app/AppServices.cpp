@@ -4,16 +4,17 @@
 #include "platform/AppDirectories.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
+#include "platform/AudioBackend.h"
+#include "platform/CameraBackend.h"
+#include "platform/HttpBackend.h"
+#include "platform/Plugins.h"
 #include "platform/album/AlbumFolder.h"
-#include "platform/audio/PulseAudioSource.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
-#include "platform/camera/v4l2/V4l2CameraSource.h"
-#include "platform/camera/videofile/VideoFileCameraSource.h"
+#include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/torch/LedTorch.h"
 #include "platform/torch/V4l2FlashDevice.h"
 #include "platform/torch/V4l2FlashTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
-#include "platform/http/HttpClient.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
@@ -55,7 +56,7 @@ CameraOption chosenCamera(CameraOption option)
 {
     if (option.kind != CameraOption::Kind::Auto)
         return option;
-    const auto devices = platform::V4l2CameraSource::captureDevices();
+    const auto devices = platform::captureDevices();
     if (devices.empty()) {
         option.kind = CameraOption::Kind::Synthetic;
     } else {
@@ -65,19 +66,28 @@ CameraOption chosenCamera(CameraOption option)
     return option;
 }
 
+// A camera that a path names, from its plugin; one that has failed when
+// the plugin is missing.
+platform::CameraSourceFactory pluginCameras(platform::RunLoop& loop, const std::string& plugin,
+                                            const std::string& path)
+{
+    return [&loop, plugin, path](platform::CapturePreset preset, platform::CameraPosition position) {
+        if (const auto* backend = platform::loadPlugin<platform::CameraBackend>(plugin))
+            return backend->open(loop, path, preset, position);
+        return platform::unavailableCamera(loop, preset, position,
+                                           "the camera back-end " + plugin + " is not installed");
+    };
+}
+
 platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const CameraOption& option)
 {
     using platform::CameraPosition;
     using platform::CapturePreset;
     switch (option.kind) {
     case CameraOption::Kind::File:
-        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
-            return std::make_unique<platform::VideoFileCameraSource>(loop, path, preset, position);
-        };
+        return pluginCameras(loop, "camera-videofile", option.path);
     case CameraOption::Kind::Device:
-        return [&loop, path = option.path](CapturePreset preset, CameraPosition position) {
-            return std::make_unique<platform::V4l2CameraSource>(loop, path, preset, position);
-        };
+        return pluginCameras(loop, "camera-v4l2", option.path);
     case CameraOption::Kind::Auto:
     case CameraOption::Kind::Synthetic:
         break;
@@ -104,11 +114,47 @@ platform::TorchFactory torches(const CameraOption& camera)
 // The default microphone; none, and said once per try, without a sound server.
 std::unique_ptr<platform::AudioSource> openMicrophone()
 {
+    const auto* pulse = platform::loadPlugin<platform::AudioBackend>("audio-pulse");
+    if (!pulse)
+        return nullptr;
     std::string error;
-    auto source = platform::PulseAudioSource::open(platform::kApplicationName, error);
+    auto source = pulse->open(platform::kApplicationName, error);
     if (!source)
         platform::log(error);
     return source;
+}
+
+platform::HttpResponse withoutClient(const platform::HttpRequest&)
+{
+    platform::HttpResponse response;
+    response.errorKind = platform::HttpErrorKind::Other;
+    response.error = "the HTTP client is not installed";
+    return response;
+}
+
+platform::HttpResponse fetchLoadingClient(const platform::HttpRequest& request)
+{
+    const auto* curl = platform::loadPlugin<platform::HttpBackend>("http-curl");
+    return curl ? curl->get(request) : withoutClient(request);
+}
+
+bool namesNetworkService(const ServiceSettings& settings)
+{
+    return settings.weatherBackend == WeatherServiceConfig::Backend::OpenMeteo || !settings.weatherEndpoint.empty()
+           || !settings.geocoderUrl.empty()
+           || std::any_of(settings.tiles.begin(), settings.tiles.end(),
+                          [](const auto& named) { return named.second.kind == "xyz"; });
+}
+
+// libcurl only for the network services the settings name, loaded here on
+// the main thread before any worker sends (platform/http/CurlGlobal.h);
+// with none named, on the first request, should one come.
+platform::HttpFetch httpClient(const ServiceSettings& settings)
+{
+    if (!namesNetworkService(settings))
+        return fetchLoadingClient;
+    const auto* curl = platform::loadPlugin<platform::HttpBackend>("http-curl");
+    return curl ? platform::HttpFetch(curl->get) : platform::HttpFetch(withoutClient);
 }
 
 std::filesystem::path homeFolder()
@@ -207,7 +253,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.locationStatus = [this] { return locations_->status(); };
     services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
-    services_.http = platform::HttpClient::get;
+    services_.http = httpClient(settings);
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;

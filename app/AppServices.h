@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
 #include "platform/geodesy/MagneticDeclination.h"
-#include "platform/http/CurlGlobal.h"
 #include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
 #include "platform/Services.h"
@@ -33,8 +32,6 @@ public:
 private:
     std::shared_ptr<platform::TileSource> makeTileSource(platform::MapViewKind view, platform::MapLook look);
 
-    // Before any worker exists, and after the last has ended.
-    platform::CurlGlobal curl_;
     platform::WorkQueue work_{4};
     platform::Services services_;
     WeatherServiceConfig weather_;

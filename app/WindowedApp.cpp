@@ -17,9 +17,12 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <fontconfig/fontconfig.h>
+
 #include <chrono>
 #include <optional>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -78,6 +81,9 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
 {
     if (line.screenshotFile || line.photoFile)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // fontconfig reads its configuration (some 5 ms) at the first text the
+    // window lays out; read here on a thread of its own, it is ready by then.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     // Qt's raster engine splits large fills over its global pool; on a
     // many-core machine the hand-offs cost more CPU than the split saves

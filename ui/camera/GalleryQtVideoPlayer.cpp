@@ -1,51 +1,49 @@
 #include "ui/camera/GalleryQtVideoPlayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QVideoWidget>
+#include "platform/Plugins.h"
 
-GalleryQtVideoPlayer::GalleryQtVideoPlayer(QWidget* parent)
-    : view_(new QVideoWidget(parent)), player_(std::make_unique<QMediaPlayer>())
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// In place of a player whose plugin is missing: an empty view, and every
+// file refused on the main thread after the call, as a real failure comes.
+class UnplayablePlayer final : public GalleryVideoPlayer {
+public:
+    explicit UnplayablePlayer(QWidget* parent) : view_(new QWidget(parent)) {}
+    ~UnplayablePlayer() override { delete view_.data(); }
+
+    QWidget* view() override { return view_.data(); }
+    void play(const std::string& path) override
+    {
+        path_ = path;
+        if (!view_)
+            return;
+        QTimer::singleShot(0, view_.data(), [this] {
+            if (failed_)
+                failed_();
+        });
+    }
+    void stop() override { path_.clear(); }
+    void togglePause() override {}
+    std::string path() const override { return path_; }
+    void setFailureAction(std::function<void()> action) override { failed_ = std::move(action); }
+
+private:
+    QPointer<QWidget> view_;
+    std::string path_;
+    std::function<void()> failed_;
+};
+
+std::unique_ptr<GalleryVideoPlayer> makePlayer(QWidget* parent)
 {
-    player_->setAudioOutput(new QAudioOutput(player_.get()));
-    player_->setVideoOutput(view_.data());
-    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, player_.get(), [this] {
-        if (failed_)
-            failed_();
-    });
+    if (const auto* backend = platform::loadPlugin<GalleryQtVideoPlayer::Backend>("gallery-qtmultimedia"))
+        return backend->make(parent);
+    return std::make_unique<UnplayablePlayer>(parent);
 }
 
-GalleryQtVideoPlayer::~GalleryQtVideoPlayer()
-{
-    player_.reset();
-    delete view_.data();
-}
+}  // namespace
 
-std::unique_ptr<GalleryVideoPlayer> GalleryQtVideoPlayer::make(QWidget* parent)
-{
-    return std::make_unique<GalleryQtVideoPlayer>(parent);
-}
-
-QWidget* GalleryQtVideoPlayer::view() { return view_.data(); }
-
-void GalleryQtVideoPlayer::play(const std::string& path)
-{
-    path_ = path;
-    player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    player_->play();
-}
-
-void GalleryQtVideoPlayer::stop()
-{
-    path_.clear();
-    player_->stop();
-    player_->setSource({});
-}
-
-void GalleryQtVideoPlayer::togglePause()
-{
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else if (!path_.empty())
-        player_->play();
-}
+GalleryQtVideoPlayer::GalleryQtVideoPlayer(QWidget* parent) : player_(makePlayer(parent)) {}

@@ -1,13 +1,13 @@
 #include "platform/camera/v4l2/V4l2CameraSource.h"
 
+#include "platform/camera/v4l2/CaptureDevices.h"
+
 #include <libv4l2.h>
 #include <linux/videodev2.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 
 namespace platform {
@@ -56,40 +56,10 @@ std::pair<uint32_t, uint32_t> presetSize(CapturePreset preset)
 bool isCapture(int descriptor)
 {
     v4l2_capability capability{};
-    if (ioctl(descriptor, VIDIOC_QUERYCAP, &capability) < 0)
-        return false;
-    const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                            : capability.capabilities;
-    return (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & (V4L2_CAP_READWRITE | V4L2_CAP_STREAMING));
-}
-
-CameraPosition facing(int descriptor)
-{
-    v4l2_control control{V4L2_CID_CAMERA_ORIENTATION, 0};
-    return ioctl(descriptor, VIDIOC_G_CTRL, &control) == 0 ? v4l2controls::positionOf(control.value)
-                                                          : CameraPosition::Back;
+    return ioctl(descriptor, VIDIOC_QUERYCAP, &capability) == 0 && capturesVideo(capability);
 }
 
 }  // namespace
-
-std::vector<v4l2controls::Device> V4l2CameraSource::captureDevices()
-{
-    std::vector<v4l2controls::Device> devices;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("video"))
-            continue;
-        const int descriptor = v4l2_open(entry.path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        if (isCapture(descriptor))
-            devices.push_back({entry.path().string(), facing(descriptor)});
-        v4l2_close(descriptor);
-    }
-    std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    return devices;
-}
 
 V4l2CameraSource::V4l2CameraSource(RunLoop& loop, const std::string& path, CapturePreset preset,
                                    CameraPosition position)

@@ -25,9 +25,6 @@ public:
 
     CameraFormat activeFormat() const override;
 
-    // The capture devices in /dev with the way each faces.
-    static std::vector<v4l2controls::Device> captureDevices();
-
 protected:
     bool lockForConfiguration() override { return descriptor_ >= 0; }
     void unlockForConfiguration() override {}

@@ -1,3 +1,4 @@
+#include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/camera/v4l2/V4l2CameraSource.h"
 #include "platform/ManualRunLoop.h"
 #include "tests/platform/camera/FrameCollector.h"
@@ -78,7 +79,7 @@ TEST(V4l2Camera, AMissingDeviceIsAFailureNotACrash)
 
 TEST(V4l2Camera, DeliversFramesFromARealDevice)
 {
-    const auto devices = platform::V4l2CameraSource::captureDevices();
+    const auto devices = platform::captureDevices();
     if (devices.empty())
         GTEST_SKIP() << "no camera on this machine";
     platform::ManualRunLoop loop;

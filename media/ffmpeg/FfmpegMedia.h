@@ -1,0 +1,25 @@
+#pragma once
+
+#include "media/RasterImage.h"
+#include "media/VideoFrameGrab.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The media library's work that FFmpeg does, behind the plugin media-ffmpeg
+// (media/FfmpegBackend.h); PlanarResampler and VideoFrameGrab state the
+// contracts.
+namespace ffmpeg {
+
+bool drawPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
+                AVPixelFormat format, bool sourceFullRange, RasterImage& target);
+
+std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds,
+                                        const VideoFrameGrab::Limits& limits);
+
+}  // namespace ffmpeg

@@ -1,0 +1,10 @@
+#include "media/FfmpegBackend.h"
+#include "media/ffmpeg/FfmpegMedia.h"
+
+namespace {
+
+const FfmpegBackend backend{ffmpeg::drawPlanar, ffmpeg::keyFrameNear};
+
+}  // namespace
+
+extern "C" const void* fieldcompass_media_ffmpeg() { return &backend; }

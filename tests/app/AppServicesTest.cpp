@@ -1,0 +1,78 @@
+#include "app/AppServices.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include "platform/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The app's services on the demo walk, with the user's folders in a
+// temporary home.
+class AppServicesTest : public ::testing::Test {
+protected:
+    AppServicesTest()
+    {
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            ::unsetenv(variable);
+        ::setenv("HOME", home.path().c_str(), 1);
+    }
+
+    void start(const std::vector<std::string>& options, const ServiceSettings& settings = {})
+    {
+        std::vector<std::string> arguments{"--location", "demo"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        line = parseCommandLine(arguments);
+        EXPECT_FALSE(line.error);
+        app = std::make_unique<AppServices>(line, settings, loop);
+    }
+
+    std::unique_ptr<platform::CameraSource> camera(const std::string& option)
+    {
+        start({"--camera", option});
+        return app->services().makeCameraSource(platform::CapturePreset::High, platform::CameraPosition::Back);
+    }
+
+    testsupport::TemporaryDirectory home;
+    platform::ManualRunLoop loop;
+    CommandLine line;
+    std::unique_ptr<AppServices> app;
+};
+
+TEST_F(AppServicesTest, AMovieFileCameraComesFromItsPlugin)
+{
+    const auto source = camera("file:" + testsupport::fixturePath("media", "video-h264-aac-15s-320x240.mp4"));
+    EXPECT_FALSE(source->failure()) << *source->failure();
+    EXPECT_EQ(source->activeFormat().width, 320);
+    EXPECT_TRUE(app->services().cameraStandIn);
+}
+
+TEST_F(AppServicesTest, ADeviceCameraComesFromItsPlugin)
+{
+    const auto source = camera("/dev/video99");
+    ASSERT_TRUE(source->failure());
+    EXPECT_TRUE(source->failure()->starts_with("cannot open the camera /dev/video99")) << *source->failure();
+}
+
+// With a network service named the client is loaded with the services;
+// without, on the first request. Either way it is libcurl that answers.
+TEST_F(AppServicesTest, RequestsGoThroughTheHttpPlugin)
+{
+    ServiceSettings withGeocoder;
+    withGeocoder.geocoderUrl = "http://127.0.0.1:9";
+    for (const ServiceSettings& settings : {ServiceSettings{}, withGeocoder}) {
+        start({}, settings);
+        platform::HttpRequest request;
+        request.url = "http://127.0.0.1:0/";
+        const platform::HttpResponse response = app->services().fetch(request);
+        EXPECT_FALSE(response.completed);
+        EXPECT_NE(response.error, "the HTTP client is not installed");
+        EXPECT_NE(response.error, "");
+        app.reset();
+    }
+}
+
+}  // namespace
