@@ -37,27 +37,30 @@ protected:
 
 TEST_F(SourceStatusTest, LineNamesTheSourceAndItsStateAndOnlyAStandInIsMarked)
 {
+    // The status is spelt out field by field: GCC 12 at -O3 takes a nested
+    // aggregate with a string for uninitialised when the table is destroyed.
     struct Case {
-        platform::LocationStatus status;
+        std::string source;
+        State state;
+        bool standIn;
         QString line;
-        bool demo;
     };
     const Case cases[] = {
-        {{"demo", State::Fix, true}, QString::fromUtf8("DEMO \u00B7 FIX"), true},
-        {{"gpsd localhost:2947", State::Fix, false}, QString::fromUtf8("GPSD LOCALHOST:2947 \u00B7 FIX"), false},
-        {{"gpsd [::1]:2947", State::Searching, false}, QString::fromUtf8("GPSD [::1]:2947 \u00B7 SEARCHING"), false},
-        {{"gpsd gps.local:2947", State::Lost, false}, QString::fromUtf8("GPSD GPS.LOCAL:2947 \u00B7 FIX LOST"), false},
-        {{"none", State::Searching, false}, "NO LOCATION SOURCE", false},
-        {{"gpsd " + std::string(200, 'h') + ":2947", State::Fix, false},
-         "GPSD " + QString(34, 'H') + QString::fromUtf8("\u2026 \u00B7 FIX"), false},
+        {"demo", State::Fix, true, QString::fromUtf8("DEMO \u00B7 FIX")},
+        {"gpsd localhost:2947", State::Fix, false, QString::fromUtf8("GPSD LOCALHOST:2947 \u00B7 FIX")},
+        {"gpsd [::1]:2947", State::Searching, false, QString::fromUtf8("GPSD [::1]:2947 \u00B7 SEARCHING")},
+        {"gpsd gps.local:2947", State::Lost, false, QString::fromUtf8("GPSD GPS.LOCAL:2947 \u00B7 FIX LOST")},
+        {"none", State::Searching, false, "NO LOCATION SOURCE"},
+        {"gpsd " + std::string(200, 'h') + ":2947", State::Fix, false,
+         "GPSD " + QString(34, 'H') + QString::fromUtf8("\u2026 \u00B7 FIX")},
     };
     launch();
     for (const Case& c : cases) {
-        status = c.status;
+        status = platform::LocationStatus{c.source, c.state, c.standIn};
         loop.advance(1s);
         EXPECT_FALSE(views().viewSourceStatus->isHidden());
         EXPECT_EQ(views().lblSourceStatus->text().toStdString(), c.line.toStdString());
-        EXPECT_EQ(!views().lblDemo->isHidden(), c.demo) << c.line.toStdString();
+        EXPECT_EQ(!views().lblDemo->isHidden(), c.standIn) << c.line.toStdString();
     }
 }
 
