@@ -48,15 +48,16 @@ public:
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(weather));
     }
-    // The next call's record; none when it was none or nothing came.
+    // The next call's record, in the order the calls came; none when it was
+    // none or nothing came. A call may come before the test asks for it.
     std::shared_ptr<const HKWeatherObject> next(platform::ManualRunLoop& loop)
     {
-        const std::size_t before = count();
+        const std::size_t wanted = taken_++;
         // The geocoder's answer comes on the main loop, the weather's then on
         // a worker: the loop runs until the call has come.
-        EXPECT_TRUE(loop.runUntil([&] { return count() > before; }, 10s));
+        EXPECT_TRUE(loop.runUntil([&] { return count() > wanted; }, 10s));
         std::lock_guard lock(mutex_);
-        return calls_.size() > before ? calls_[before] : nullptr;
+        return calls_.size() > wanted ? calls_[wanted] : nullptr;
     }
 
 private:
@@ -66,6 +67,7 @@ private:
         return calls_.size();
     }
 
+    std::size_t taken_ = 0;
     std::mutex mutex_;
     std::vector<std::shared_ptr<const HKWeatherObject>> calls_;
 };
