@@ -6,6 +6,7 @@
 #include "ui/camera/GalleryImage.h"
 #include "ui/camera/GalleryItem.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <span>
 #include <system_error>
 
 namespace {
@@ -94,9 +96,21 @@ void ShareDialog::copyPicture() { desktop_.copyImage(picture_); }
 
 bool ShareDialog::savePicture(const std::filesystem::path& file)
 {
-    if (picture_.save(QString::fromStdString(file.string()), "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    if (buffer.open(QIODevice::WriteOnly) && picture_.save(&buffer, "PNG")) {
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(png.constData()),
+                                             static_cast<std::size_t>(png.size()));
+        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        // The save dialog asked before naming a file that is there.
+        std::optional<StagedFile> staged = StagedFile::write(folder.string(), bytes, StagedFile::Flush::ToDisk, error);
+        if (staged)
+            error = staged->publishReplacing(file.string());
+    }
+    if (!error)
         return true;
-    platform::log("sharing: cannot write the picture to " + file.string());
+    platform::log("sharing: cannot write the picture to " + file.string() + ": " + error.message());
     return false;
 }
 

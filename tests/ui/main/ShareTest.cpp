@@ -106,8 +106,11 @@ TEST_F(ShareTest, TheDialogCopiesSavesAndMailsWhatItShares)
     EXPECT_EQ(desktop.mails[0].second, home / "cache" / "fieldcompass" / "share" / "map.png");
     EXPECT_EQ(QImage(QString::fromStdString(desktop.mails[0].second.string())).size(), dialog->picture().size());
 
-    EXPECT_TRUE(dialog->savePicture(home / "saved.png"));
-    EXPECT_TRUE(std::filesystem::exists(home / "saved.png"));
+    std::filesystem::create_directory(home / "pictures");
+    std::ofstream(home / "pictures" / "saved.png") << "older";
+    EXPECT_TRUE(dialog->savePicture(home / "pictures" / "saved.png"));
+    EXPECT_EQ(QImage(QString::fromStdString((home / "pictures" / "saved.png").string())).size(), dialog->picture().size());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "pictures"), {}), 1);
     testsupport::LogCapture log;
     EXPECT_FALSE(dialog->savePicture(home / "no such folder" / "saved.png"));
     EXPECT_EQ(log.lines().size(), 1u);
