@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,8 +112,23 @@ inline uint8_t gained(int32_t weighted, int16_t gain)
     return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-// Whether this machine runs the SSSE3 forms.
+// A colour map in integers, for maps whose factors in each row add up in
+// size to less than 7.8: each channel value c, as c · 128, is weighed by
+// factors f in 1/4096 with rounding, ((c · 128 · f + 2^14) >> 15), the three
+// terms are added and the sum s in 1/16 is rounded to (s · 2048 + 2^14) >> 15,
+// then clamped to 0 … 255 (pmulhrsw throughout, so the vector and scalar
+// forms agree). Per 16-bit lane of two pixels: the factors of each channel
+// itself, of the channel after it (green for red, blue for green, red for
+// blue) and of the one after that; alpha keeps itself.
+struct MixFactors {
+    std::array<int16_t, 8> own{}, next{}, afterNext{};
+};
+std::optional<MixFactors> mixFactorsOf(const ColorMatrix& colour);
+void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors);
+
+// Whether this machine runs the SSSE3 and AVX2 forms.
 bool hasSsse3();
+bool hasAvx2();
 
 }  // namespace pixelshader
 
