@@ -143,7 +143,7 @@ PIXEL_LOOP void colourLoop(const uint8_t* in, uint8_t* out, int32_t width, const
 
 }  // namespace
 
-void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour)
+void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour, Vectors vectors)
 {
     switch (kindOf(colour)) {
     case Colour::Identity:
@@ -153,11 +153,11 @@ void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatr
     case Colour::Diagonal: {
         const Gains gains = gainsOf(colour);
 #if HAVE_X86_PATHS
-        if (hasAvx2()) {
+        if (vectors == Vectors::Avx2) {
             gainAvx2(in, out, width, gains);
             break;
         }
-        if (hasSsse3()) {
+        if (vectors == Vectors::Ssse3) {
             gainSsse3(in, out, width, gains);
             break;
         }
@@ -167,7 +167,7 @@ void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatr
     }
     case Colour::Full:
         if (const auto factors = mixFactorsOf(colour))
-            mixRow(in, out, width, *factors);
+            mixRow(in, out, width, *factors, vectors);
         else
             colourLoop<Colour::Full>(in, out, width, Shader(colour, 1));
         break;
@@ -207,14 +207,14 @@ std::optional<MixFactors> mixFactorsOf(const ColorMatrix& colour)
     return f;
 }
 
-void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors)
+void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors, Vectors vectors)
 {
 #if HAVE_X86_PATHS
-    if (hasAvx2()) {
+    if (vectors == Vectors::Avx2) {
         mixAvx2(in, out, width, factors);
         return;
     }
-    if (hasSsse3()) {
+    if (vectors == Vectors::Ssse3) {
         mixSsse3(in, out, width, factors);
         return;
     }
@@ -222,23 +222,15 @@ void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& fa
     mixLoop(in, out, 0, width, factors);
 }
 
-bool hasSsse3()
+Vectors bestVectors()
 {
 #if HAVE_X86_PATHS
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+    static const Vectors best = __builtin_cpu_supports("avx2")    ? Vectors::Avx2
+                                : __builtin_cpu_supports("ssse3") ? Vectors::Ssse3
+                                                                  : Vectors::None;
+    return best;
 #else
-    return false;
-#endif
-}
-
-bool hasAvx2()
-{
-#if HAVE_X86_PATHS
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
+    return Vectors::None;
 #endif
 }
 

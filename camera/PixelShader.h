@@ -96,8 +96,14 @@ struct Shader {
     }
 };
 
+// The vector forms a row loop may take: the best this machine runs, or
+// fewer, so that each form can be held against the scalar one.
+enum class Vectors { None, Ssse3, Avx2 };
+Vectors bestVectors();
+
 // The colour map on a row of `width` pixels; `in` may be `out`.
-void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour);
+void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour,
+                 Vectors vectors = bestVectors());
 
 // Integer gains in 1/512 for red, green, blue and alpha. A channel value c
 // weighed by w/64 becomes (c · w · g + 2^14) >> 15, clamped to 0 … 255: the
@@ -124,11 +130,9 @@ struct MixFactors {
     std::array<int16_t, 8> own{}, next{}, afterNext{};
 };
 std::optional<MixFactors> mixFactorsOf(const ColorMatrix& colour);
-void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors);
+void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors,
+            Vectors vectors = bestVectors());
 
-// Whether this machine runs the SSSE3 and AVX2 forms.
-bool hasSsse3();
-bool hasAvx2();
 
 }  // namespace pixelshader
 

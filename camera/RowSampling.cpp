@@ -1,5 +1,6 @@
 #include "camera/RowSampling.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -87,7 +88,7 @@ __attribute__((target("ssse3"))) inline __m128i fourColumnsSsse3(const uint8_t* 
     return _mm_packus_epi16(_mm_mulhrs_epi16(low, unit), _mm_mulhrs_epi16(high, unit));
 }
 
-__attribute__((target("ssse3"))) void groupsSsse3(const int32_t* offsets, const uint8_t* shuffles,
+__attribute__((target("ssse3"))) void twoLoadsSsse3(const int32_t* offsets, const uint8_t* shuffles,
                                                   const uint8_t* weights, int32_t blocks, const uint8_t* span,
                                                   uint8_t* out)
 {
@@ -100,7 +101,7 @@ __attribute__((target("ssse3"))) void groupsSsse3(const int32_t* offsets, const 
 }
 
 // The same for two groups at once, one in each half of the vector.
-__attribute__((target("avx2"))) void groupsAvx2(const int32_t* offsets, const uint8_t* shuffles,
+__attribute__((target("avx2"))) void twoLoadsAvx2(const int32_t* offsets, const uint8_t* shuffles,
                                                 const uint8_t* weights, int32_t blocks, const uint8_t* span,
                                                 uint8_t* out)
 {
@@ -116,6 +117,45 @@ __attribute__((target("avx2"))) void groupsAvx2(const int32_t* offsets, const ui
             pick);
         const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), load32(weights));
         const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), load32(weights + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_packus_epi16(_mm256_mulhrs_epi16(low, unit), _mm256_mulhrs_epi16(high, unit)));
+    }
+}
+
+// Where the pixels of four columns lie within four source pixels (a zoom
+// in by 1.5 or more), one load and two shuffles give them as pairs.
+__attribute__((target("ssse3"))) inline __m128i oneLoadFourSsse3(const uint8_t* at, const uint8_t* shuffles,
+                                                                 const uint8_t* weights)
+{
+    const __m128i pixels = load16(at);
+    const __m128i low = _mm_maddubs_epi16(_mm_shuffle_epi8(pixels, load16(shuffles)), load16(weights));
+    const __m128i high = _mm_maddubs_epi16(_mm_shuffle_epi8(pixels, load16(shuffles + 32)), load16(weights + 32));
+    const __m128i unit = _mm_set1_epi16(kUnitGain);
+    return _mm_packus_epi16(_mm_mulhrs_epi16(low, unit), _mm_mulhrs_epi16(high, unit));
+}
+
+__attribute__((target("ssse3"))) void oneLoadSsse3(const int32_t* offsets, const uint8_t* shuffles,
+                                                   const uint8_t* weights, int32_t blocks, const uint8_t* span,
+                                                   uint8_t* out)
+{
+    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 64, weights += 64, out += 32) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), oneLoadFourSsse3(span + offsets[0], shuffles, weights));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                         oneLoadFourSsse3(span + offsets[1], shuffles + 16, weights + 16));
+    }
+}
+
+__attribute__((target("avx2"))) void oneLoadAvx2(const int32_t* offsets, const uint8_t* shuffles,
+                                                 const uint8_t* weights, int32_t blocks, const uint8_t* span,
+                                                 uint8_t* out)
+{
+    const __m256i unit = _mm256_set1_epi16(kUnitGain);
+    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 64, weights += 64, out += 32) {
+        const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(load16(span + offsets[0])),
+                                                       load16(span + offsets[1]), 1);
+        const __m256i low = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles)), load32(weights));
+        const __m256i high =
+            _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles + 32)), load32(weights + 32));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                             _mm256_packus_epi16(_mm256_mulhrs_epi16(low, unit), _mm256_mulhrs_epi16(high, unit)));
     }
@@ -169,65 +209,99 @@ ColumnTaps::ColumnTaps(const std::vector<Tap>& taps) : offsets_(taps.size()), we
         weights_[std::size_t(x)] = pair * 0x0001000100010001ULL;
     }
     const int32_t blocks = width / 8;
+    // Per column: which of the four source pixels from its group's first
+    // holds its left pixel, and its right one.
+    std::vector<std::array<int32_t, 2>> picks(std::size_t(8 * blocks));
     std::vector<int32_t> groupOffsets(std::size_t(2 * blocks));
-    std::vector<uint8_t> shuffles(std::size_t(32 * blocks));
+    GroupLoads loads = blocks > 0 ? GroupLoads::One : GroupLoads::None;
     for (int32_t group = 0; group < 2 * blocks; ++group) {
         int32_t first = INT32_MAX;
         for (int32_t x = 4 * group; x < 4 * group + 4; ++x)
             if (taps[std::size_t(x)].low >= 0)
                 first = std::min(first, taps[std::size_t(x)].low);
         first = first == INT32_MAX ? 0 : first;
-        for (int32_t k = 0; k < 4; ++k) {
-            const Tap& tap = taps[std::size_t(4 * group + k)];
-            const int32_t pick = tap.low < 0 ? 0 : tap.low - first;
-            if (pick > 3)
-                return;  // a zoom out: the columns go in pairs
-            for (int32_t c = 0; c < 4; ++c)
-                shuffles[std::size_t(16 * group + 4 * k + c)] = uint8_t(4 * pick + c);
-        }
         groupOffsets[std::size_t(group)] = 4 * first;
+        for (int32_t x = 4 * group; x < 4 * group + 4; ++x) {
+            const Tap& tap = taps[std::size_t(x)];
+            const int32_t left = tap.low < 0 ? 0 : tap.low - first;
+            const int32_t right = tap.highWeight ? left + 1 : left;
+            if (left > 3)
+                return;  // a zoom out: the columns go in pairs
+            if (right > 3)
+                loads = GroupLoads::Two;
+            picks[std::size_t(x)] = {left, right};
+        }
     }
+    loads_ = loads;
+    groupOffsets_ = std::move(groupOffsets);
     // Each vector lane holds one group; its first two columns are weighed
-    // in the first pass and the other two in the second.
-    std::vector<uint8_t> weights(std::size_t(64 * blocks));
+    // in the first step and the other two in the second.
     constexpr int32_t kLaneOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    groupWeights_.resize(std::size_t(64 * blocks));
     for (int32_t block = 0; block < blocks; ++block)
         for (int32_t slot = 0; slot < 8; ++slot)
-            std::memcpy(&weights[std::size_t(64 * block + 8 * slot)],
+            std::memcpy(&groupWeights_[std::size_t(64 * block + 8 * slot)],
                         &weights_[std::size_t(8 * block + kLaneOrder[slot])], 8);
-    groupOffsets_ = std::move(groupOffsets);
-    groupShuffles_ = std::move(shuffles);
-    groupWeights_ = std::move(weights);
+    if (loads_ == GroupLoads::Two) {
+        // One shuffle per group picks the left pixels from the first load
+        // and, alike, the right ones from the second.
+        groupShuffles_.resize(std::size_t(32 * blocks));
+        for (int32_t x = 0; x < 8 * blocks; ++x)
+            for (int32_t c = 0; c < 4; ++c)
+                groupShuffles_[std::size_t(4 * x + c)] = uint8_t(4 * picks[std::size_t(x)][0] + c);
+        return;
+    }
+    // Two shuffles per group, in the lane order of the weights, pick each
+    // column's pair channel by channel.
+    groupShuffles_.resize(std::size_t(64 * blocks));
+    for (int32_t block = 0; block < blocks; ++block)
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            const auto pick = picks[std::size_t(8 * block + kLaneOrder[slot])];
+            for (int32_t c = 0; c < 4; ++c)
+                for (int side = 0; side < 2; ++side)
+                    groupShuffles_[std::size_t(64 * block + 8 * slot + 2 * c + side)] =
+                        uint8_t(4 * pick[std::size_t(side)] + c);
+        }
 }
 
-void ColumnTaps::across(const uint8_t* span, uint8_t* out) const
+void ColumnTaps::across(const uint8_t* span, uint8_t* out, Vectors vectors) const
 {
     const int32_t width = this->width();
     int32_t x = 0;
 #if HAVE_X86_PATHS
     const auto blocks = int32_t(groupOffsets_.size() / 2);
-    if (blocks > 0 && hasAvx2()) {
-        groupsAvx2(groupOffsets_.data(), groupShuffles_.data(), groupWeights_.data(), blocks, span, out);
-        x = 8 * blocks;
-    } else if (blocks > 0 && hasSsse3()) {
-        groupsSsse3(groupOffsets_.data(), groupShuffles_.data(), groupWeights_.data(), blocks, span, out);
-        x = 8 * blocks;
-    } else if (hasSsse3()) {
-        x = pairsSsse3(offsets_.data(), weights_.data(), width, span, out);
+    const int32_t* offsets = groupOffsets_.data();
+    const uint8_t* shuffles = groupShuffles_.data();
+    const uint8_t* weights = groupWeights_.data();
+    const bool avx2 = vectors == Vectors::Avx2;
+    if (vectors != Vectors::None) {
+        switch (loads_) {
+        case GroupLoads::One:
+            (avx2 ? oneLoadAvx2 : oneLoadSsse3)(offsets, shuffles, weights, blocks, span, out);
+            x = 8 * blocks;
+            break;
+        case GroupLoads::Two:
+            (avx2 ? twoLoadsAvx2 : twoLoadsSsse3)(offsets, shuffles, weights, blocks, span, out);
+            x = 8 * blocks;
+            break;
+        case GroupLoads::None:
+            x = pairsSsse3(offsets_.data(), weights_.data(), width, span, out);
+            break;
+        }
     }
 #endif
     acrossPixels(offsets_.data(), weights_.data(), x, width, span, out);
 }
 
 void down(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight, const Gains& gains,
-          int32_t width, uint8_t* out)
+          int32_t width, uint8_t* out, Vectors vectors)
 {
     int32_t x = 0;
 #if HAVE_X86_PATHS
     const auto weights = int16_t(topWeight | bottomWeight << 8);
-    if (hasAvx2())
+    if (vectors == Vectors::Avx2)
         x = downAvx2(top, bottom, weights, gains, width, out);
-    if (hasSsse3())
+    if (vectors != Vectors::None)
         x += downSsse3(top + 4 * x, bottom + 4 * x, weights, gains, width - x, out + 4 * x);
 #endif
     downPixels(top, bottom, topWeight, bottomWeight, gains, x, width, out);

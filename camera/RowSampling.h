@@ -32,7 +32,8 @@ public:
 
     // Writes `width()` pixels from `span`, which may be read kRowSlack bytes
     // past the last pixel any column takes.
-    void across(const uint8_t* span, uint8_t* out) const;
+    void across(const uint8_t* span, uint8_t* out,
+                pixelshader::Vectors vectors = pixelshader::bestVectors()) const;
 
 private:
     // Per column: the byte offset of its left pixel, and the weights of it
@@ -41,9 +42,11 @@ private:
     std::vector<uint64_t> weights_;
     // When every four neighbouring columns take their left pixels from
     // four neighbouring source pixels (any zoom in), eight columns go at a
-    // time: per four columns the byte offset of the first of those pixels
-    // and a byte shuffle that picks each column's pixel from there; per
-    // eight columns their weights in the order of the vector lanes.
+    // time: per four columns the byte offset of the first of those pixels,
+    // and per eight columns byte shuffles that pick each column's pixels
+    // from there and the columns' weights, in the order of the vector lanes.
+    enum class GroupLoads { None, Two, One };
+    GroupLoads loads_ = GroupLoads::None;
     std::vector<int32_t> groupOffsets_;
     std::vector<uint8_t> groupShuffles_;
     std::vector<uint8_t> groupWeights_;
@@ -52,6 +55,7 @@ private:
 // Blends `top` and `bottom` by their weights and applies the gains, for
 // `width` pixels.
 void down(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
-          const pixelshader::Gains& gains, int32_t width, uint8_t* out);
+          const pixelshader::Gains& gains, int32_t width, uint8_t* out,
+          pixelshader::Vectors vectors = pixelshader::bestVectors());
 
 }  // namespace rowsampling

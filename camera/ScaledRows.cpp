@@ -59,11 +59,11 @@ Split splitOf(const ColorMatrix& colour)
 // resampled across, and room for a source row's span to be mixed or copied.
 class ScaledRows::Band {
 public:
-    Band(const ScaledRows& rows, const platform::VideoFrame& source)
-        : rows_(rows),
+    Band(const ScaledRows& pass, const platform::VideoFrame& source)
+        : pass_(pass),
           source_(source),
-          span_(std::size_t(4 * rows.columnCount_ + kRowSlack)),
-          across_{std::vector<uint8_t>(std::size_t(4 * rows.width_)), std::vector<uint8_t>(std::size_t(4 * rows.width_))}
+          span_(std::size_t(4 * pass.columnCount_ + kRowSlack)),
+          across_{std::vector<uint8_t>(std::size_t(4 * pass.width_)), std::vector<uint8_t>(std::size_t(4 * pass.width_))}
     {
     }
 
@@ -83,7 +83,7 @@ private:
 
     int fill(int slot, int32_t row)
     {
-        rows_.columns_->across(spanOf(row), across_[std::size_t(slot)].data());
+        pass_.columns_->across(spanOf(row), across_[std::size_t(slot)].data());
         held_[std::size_t(slot)] = row;
         return slot;
     }
@@ -92,12 +92,12 @@ private:
     // in place where the frame's memory goes on far enough past them.
     const uint8_t* spanOf(int32_t row)
     {
-        const uint8_t* at = source_.row(row) + 4 * std::size_t(rows_.firstColumn_);
-        const auto count = rows_.columnCount_;
-        if (rows_.mixFactors_)
-            mixRow(at, span_.data(), count, *rows_.mixFactors_);
-        else if (rows_.mix_)
-            applyColour(at, span_.data(), count, *rows_.mix_);
+        const uint8_t* at = source_.row(row) + 4 * std::size_t(pass_.firstColumn_);
+        const auto count = pass_.columnCount_;
+        if (pass_.mixFactors_)
+            mixRow(at, span_.data(), count, *pass_.mixFactors_);
+        else if (pass_.mix_)
+            applyColour(at, span_.data(), count, *pass_.mix_);
         else if (std::size_t(at - source_.pixels.data()) + 4 * std::size_t(count) + kRowSlack <= source_.pixels.size())
             return at;
         else
@@ -105,7 +105,7 @@ private:
         return span_.data();
     }
 
-    const ScaledRows& rows_;
+    const ScaledRows& pass_;
     const platform::VideoFrame& source_;
     std::vector<uint8_t> span_;
     std::array<std::vector<uint8_t>, 2> across_;
@@ -113,7 +113,7 @@ private:
 };
 
 ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour, int32_t width, int32_t height)
-    : width_(width), height_(height), inverse_(inverse)
+    : width_(width), rows_(static_cast<std::size_t>(height))
 {
     const Split split = splitOf(colour);
     if (!split.mix.isIdentity()) {
@@ -142,17 +142,19 @@ ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour
         if (tap.low >= 0)
             tap.low -= first;
     columns_.emplace(taps);
+    const float middle = float(height) / 2;
+    for (int32_t y = 0; y < height; ++y)
+        rows_[std::size_t(y)] = tapAt(inverse.d * (float(y) + 0.5f - middle) + inverse.ty + middle, height);
 }
 
 void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first,
                      int32_t last) const
 {
     Band band(*this, source);
-    const float centre = float(height_) / 2;
     for (int32_t y = first; y < last; ++y) {
         uint8_t* row = out.row(y);
-        const auto down = tapAt(inverse_.d * (float(y) + 0.5f - centre) + inverse_.ty + centre, height_);
-        if (down.low < 0 || !columns_) {
+        const auto& down = rows_[std::size_t(y)];
+        if (!columns_ || down.low < 0) {
             std::memset(row, 0, std::size_t(width_) * 4);
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The fused pass for a transform that only scales and moves, which is the
 // digital zoom. Each source row a band needs is resampled across once (two
@@ -31,8 +32,6 @@ private:
     class Band;
 
     int32_t width_;
-    int32_t height_;
-    AffineTransform inverse_;
     // The mix before resampling, when there is one: in integers where its
     // factors allow.
     std::optional<ColorMatrix> mix_;
@@ -44,4 +43,6 @@ private:
     int32_t firstColumn_ = 0;
     int32_t columnCount_ = 0;
     std::optional<rowsampling::ColumnTaps> columns_;
+    // Per output row: its two source rows and their weights.
+    std::vector<rowsampling::ColumnTaps::Tap> rows_;
 };
