@@ -161,39 +161,64 @@ __attribute__((target("avx2"))) void oneLoadAvx2(const int32_t* offsets, const u
     }
 }
 
-__attribute__((target("ssse3"))) int32_t downSsse3(const uint8_t* top, const uint8_t* bottom, int16_t weights,
-                                                   const Gains& gains, int32_t width, uint8_t* out)
+// One or two output rows from the same two rows, which share the loads.
+template <int kRows>
+__attribute__((target("ssse3"))) int32_t downSsse3(const uint8_t* top, const uint8_t* bottom, const DownRow* rows,
+                                                   const Gains& gains, int32_t from, int32_t width)
 {
-    const __m128i pair = _mm_set1_epi16(weights);
+    __m128i pairs[kRows];
+    for (int r = 0; r < kRows; ++r)
+        pairs[r] = _mm_set1_epi16(int16_t(rows[r].topWeight | rows[r].bottomWeight << 8));
     const __m128i gain = _mm_setr_epi16(gains[0], gains[1], gains[2], gains[3], gains[0], gains[1], gains[2], gains[3]);
-    int32_t x = 0;
+    int32_t x = from;
     for (; x + 4 <= width; x += 4) {
         const __m128i upper = load16(top + 4 * x);
         const __m128i lower = load16(bottom + 4 * x);
-        const __m128i low = _mm_mulhrs_epi16(_mm_maddubs_epi16(_mm_unpacklo_epi8(upper, lower), pair), gain);
-        const __m128i high = _mm_mulhrs_epi16(_mm_maddubs_epi16(_mm_unpackhi_epi8(upper, lower), pair), gain);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(low, high));
+        const __m128i first = _mm_unpacklo_epi8(upper, lower);
+        const __m128i second = _mm_unpackhi_epi8(upper, lower);
+        for (int r = 0; r < kRows; ++r) {
+            const __m128i low = _mm_mulhrs_epi16(_mm_maddubs_epi16(first, pairs[r]), gain);
+            const __m128i high = _mm_mulhrs_epi16(_mm_maddubs_epi16(second, pairs[r]), gain);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r].out + 4 * x), _mm_packus_epi16(low, high));
+        }
     }
     return x;
 }
 
-__attribute__((target("avx2"))) int32_t downAvx2(const uint8_t* top, const uint8_t* bottom, int16_t weights,
-                                                 const Gains& gains, int32_t width, uint8_t* out)
+template <int kRows>
+__attribute__((target("avx2"))) int32_t downAvx2(const uint8_t* top, const uint8_t* bottom, const DownRow* rows,
+                                                 const Gains& gains, int32_t width)
 {
-    const __m256i pair = _mm256_set1_epi16(weights);
-    const __m256i gain = _mm256_setr_epi16(gains[0], gains[1], gains[2], gains[3], gains[0], gains[1], gains[2],
-                                           gains[3], gains[0], gains[1], gains[2], gains[3], gains[0], gains[1],
-                                           gains[2], gains[3]);
+    __m256i pairs[kRows];
+    for (int r = 0; r < kRows; ++r)
+        pairs[r] = _mm256_set1_epi16(int16_t(rows[r].topWeight | rows[r].bottomWeight << 8));
+    const __m256i gain = _mm256_broadcastq_epi64(_mm_setr_epi16(gains[0], gains[1], gains[2], gains[3], 0, 0, 0, 0));
     int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m256i upper = load32(top + 4 * x);
         const __m256i lower = load32(bottom + 4 * x);
-        const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(upper, lower), pair), gain);
-        const __m256i high =
-            _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(upper, lower), pair), gain);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_packus_epi16(low, high));
+        const __m256i first = _mm256_unpacklo_epi8(upper, lower);
+        const __m256i second = _mm256_unpackhi_epi8(upper, lower);
+        for (int r = 0; r < kRows; ++r) {
+            const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(first, pairs[r]), gain);
+            const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(second, pairs[r]), gain);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[r].out + 4 * x), _mm256_packus_epi16(low, high));
+        }
     }
     return x;
+}
+
+template <int kRows>
+void downRows(const uint8_t* top, const uint8_t* bottom, const DownRow* rows, const Gains& gains, int32_t width,
+              Vectors vectors)
+{
+    int32_t x = 0;
+    if (vectors == Vectors::Avx2)
+        x = downAvx2<kRows>(top, bottom, rows, gains, width);
+    if (vectors != Vectors::None)
+        x = downSsse3<kRows>(top, bottom, rows, gains, x, width);
+    for (int r = 0; r < kRows; ++r)
+        downPixels(top, bottom, rows[r].topWeight, rows[r].bottomWeight, gains, x, width, rows[r].out);
 }
 #endif
 
@@ -293,18 +318,19 @@ void ColumnTaps::across(const uint8_t* span, uint8_t* out, Vectors vectors) cons
     acrossPixels(offsets_.data(), weights_.data(), x, width, span, out);
 }
 
-void down(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight, const Gains& gains,
-          int32_t width, uint8_t* out, Vectors vectors)
+void down(const uint8_t* top, const uint8_t* bottom, std::span<const DownRow> rows, const Gains& gains,
+          int32_t width, Vectors vectors)
 {
-    int32_t x = 0;
+    std::size_t r = 0;
 #if HAVE_X86_PATHS
-    const auto weights = int16_t(topWeight | bottomWeight << 8);
-    if (vectors == Vectors::Avx2)
-        x = downAvx2(top, bottom, weights, gains, width, out);
-    if (vectors != Vectors::None)
-        x += downSsse3(top + 4 * x, bottom + 4 * x, weights, gains, width - x, out + 4 * x);
+    for (; r + 2 <= rows.size(); r += 2)
+        downRows<2>(top, bottom, &rows[r], gains, width, vectors);
+    if (r < rows.size())
+        downRows<1>(top, bottom, &rows[r], gains, width, vectors);
+#else
+    for (; r < rows.size(); ++r)
+        downPixels(top, bottom, rows[r].topWeight, rows[r].bottomWeight, gains, 0, width, rows[r].out);
 #endif
-    downPixels(top, bottom, topWeight, bottomWeight, gains, x, width, out);
 }
 
 }  // namespace rowsampling

@@ -3,6 +3,7 @@
 #include "camera/PixelShader.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The two taps of the zoom, in weights of 1/64 that sum to 64: across a
@@ -52,10 +53,17 @@ private:
     std::vector<uint8_t> groupWeights_;
 };
 
-// Blends `top` and `bottom` by their weights and applies the gains, for
-// `width` pixels.
-void down(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
-          const pixelshader::Gains& gains, int32_t width, uint8_t* out,
-          pixelshader::Vectors vectors = pixelshader::bestVectors());
+// An output row of `down`: the weights of its two rows and where it goes.
+struct DownRow {
+    int32_t topWeight;
+    int32_t bottomWeight;
+    uint8_t* out;
+};
+
+// Blends `top` and `bottom` by each output row's weights and applies the
+// gains, for `width` pixels. Output rows blended from the same two rows go
+// in one call, which loads those rows once for each two of them.
+void down(const uint8_t* top, const uint8_t* bottom, std::span<const DownRow> rows, const pixelshader::Gains& gains,
+          int32_t width, pixelshader::Vectors vectors = pixelshader::bestVectors());
 
 }  // namespace rowsampling

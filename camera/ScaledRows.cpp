@@ -31,6 +31,11 @@ ColumnTaps::Tap tapAt(float position, int32_t size)
     return {low, kTapWeights - high, high};
 }
 
+// The second of a tap's two rows, the first again when it weighs nothing.
+int32_t below(const ColumnTaps::Tap& tap) { return tap.highWeight ? tap.low + 1 : tap.low; }
+
+bool sameRows(const ColumnTaps::Tap& a, const ColumnTaps::Tap& b) { return a.low == b.low && below(a) == below(b); }
+
 // A colour map as a mix that keeps white followed by what each channel
 // makes of white. A row that makes nothing of white stays whole in the mix.
 struct Split {
@@ -151,14 +156,19 @@ void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& o
                      int32_t last) const
 {
     Band band(*this, source);
-    for (int32_t y = first; y < last; ++y) {
-        uint8_t* row = out.row(y);
+    // Neighbouring output rows of a zoom in often blend the same two rows.
+    std::array<rowsampling::DownRow, 8> shared{};
+    for (int32_t y = first; y < last;) {
         const auto& down = rows_[std::size_t(y)];
         if (!columns_ || down.low < 0) {
-            std::memset(row, 0, std::size_t(width_) * 4);
+            std::memset(out.row(y), 0, std::size_t(width_) * 4);
+            ++y;
             continue;
         }
-        const auto [top, bottom] = band.acrossRows(down.low, down.highWeight ? down.low + 1 : down.low);
-        rowsampling::down(top, bottom, down.lowWeight, down.highWeight, gains_, width_, row);
+        std::size_t count = 0;
+        for (; y < last && count < shared.size() && sameRows(rows_[std::size_t(y)], down); ++y, ++count)
+            shared[count] = {rows_[std::size_t(y)].lowWeight, rows_[std::size_t(y)].highWeight, out.row(y)};
+        const auto [top, bottom] = band.acrossRows(down.low, below(down));
+        rowsampling::down(top, bottom, {shared.data(), count}, gains_, width_);
     }
 }

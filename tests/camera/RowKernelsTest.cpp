@@ -112,24 +112,28 @@ TEST(RowKernelsTest, BlendingDownAgreesWithTheScalarForm)
 {
     if (vectorForms().empty())
         GTEST_SKIP() << "no vector forms on this machine";
-    const struct {
-        int32_t top, bottom;
-        pixelshader::Gains gains;
-    } cases[] = {{64, 0, {512, 512, 512, 512}}, {40, 24, {1448, 1448, 1448, 512}}, {1, 63, {100, 2000, 32767, 512}}};
-    for (const auto& c : cases)
-        for (int32_t width : kWidths) {
-            SCOPED_TRACE(testing::Message() << c.top << "/" << c.bottom << ", " << width << " wide");
-            const auto top = noise(4 * std::size_t(width), 1);
-            const auto bottom = noise(4 * std::size_t(width), 2);
-            std::vector<uint8_t> scalar(top.size());
-            rowsampling::down(top.data(), bottom.data(), c.top, c.bottom, c.gains, width, scalar.data(),
-                              Vectors::None);
-            for (Vectors form : vectorForms()) {
-                std::vector<uint8_t> vector(top.size());
-                rowsampling::down(top.data(), bottom.data(), c.top, c.bottom, c.gains, width, vector.data(), form);
-                EXPECT_EQ(vector, scalar) << "form " << int(form);
+    // One, two and three output rows from the same two rows: the loads are
+    // shared in pairs, the third row goes alone.
+    const std::array<int32_t, 2> weights[] = {{64, 0}, {40, 24}, {1, 63}};
+    const pixelshader::Gains gains[] = {{512, 512, 512, 512}, {1448, 1448, 1448, 512}, {100, 2000, 32767, 512}};
+    for (std::size_t rows = 1; rows <= 3; ++rows)
+        for (const auto& gain : gains)
+            for (int32_t width : kWidths) {
+                SCOPED_TRACE(testing::Message() << rows << " rows, gain " << gain[0] << ", " << width << " wide");
+                const auto top = noise(4 * std::size_t(width), 1);
+                const auto bottom = noise(4 * std::size_t(width), 2);
+                const auto blended = [&](Vectors form) {
+                    std::vector<std::vector<uint8_t>> out(rows, std::vector<uint8_t>(top.size()));
+                    std::vector<rowsampling::DownRow> down;
+                    for (std::size_t r = 0; r < rows; ++r)
+                        down.push_back({weights[r][0], weights[r][1], out[r].data()});
+                    rowsampling::down(top.data(), bottom.data(), down, gain, width, form);
+                    return out;
+                };
+                const auto scalar = blended(Vectors::None);
+                for (Vectors form : vectorForms())
+                    EXPECT_EQ(blended(form), scalar) << "form " << int(form);
             }
-        }
 }
 
 }  // namespace
