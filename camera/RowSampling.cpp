@@ -3,10 +3,7 @@
 #include <array>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HAVE_X86_PATHS 1
-#endif
+#include "camera/RowSamplingVectors.h"
 
 using namespace pixelshader;
 
@@ -22,202 +19,30 @@ inline void acrossPixel(const uint8_t* pair, uint64_t weights, uint8_t* out)
         out[c] = gained(pair[c] * low + pair[4 + c] * high, kUnitGain);
 }
 
-void acrossPixels(const int32_t* offsets, const uint64_t* weights, int32_t from, int32_t width,
-                  const uint8_t* span, uint8_t* out)
+void acrossPixels(const int32_t* offsets, const uint64_t* weights, int32_t from, int32_t width, const uint8_t* span,
+                  uint8_t* out)
 {
     for (int32_t x = from; x < width; ++x)
         acrossPixel(span + offsets[x], weights[x], out + 4 * x);
 }
 
-void downPixels(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
-                const Gains& gains, int32_t from, int32_t width, uint8_t* out)
+void downPixels(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight, const Gains& gains,
+                int32_t from, int32_t width, uint8_t* out)
 {
     for (int32_t i = 4 * from; i < 4 * width; ++i)
         out[i] = gained(top[i] * topWeight + bottom[i] * bottomWeight, gains[std::size_t(i & 3)]);
 }
 
-#if HAVE_X86_PATHS
-__attribute__((target("sse2"))) inline __m128i load16(const void* at)
-{
-    return _mm_loadu_si128(static_cast<const __m128i*>(at));
-}
-
-__attribute__((target("avx2"))) inline __m256i load32(const void* at)
-{
-    return _mm256_loadu_si256(static_cast<const __m256i*>(at));
-}
-
-// Two columns a step, for any zoom: each column's pair of source pixels
-// interleaved channel by channel, multiplied by its byte weights and summed
-// in one instruction, then rounded to 8 bits.
-__attribute__((target("ssse3"))) inline __m128i twoColumnsSsse3(const int32_t* offsets, const uint64_t* weights,
-                                                                const uint8_t* span)
-{
-    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(span + offsets[0]));
-    const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(span + offsets[1]));
-    const __m128i pairs = _mm_shuffle_epi8(_mm_unpacklo_epi64(left, right), interleave);
-    return _mm_mulhrs_epi16(_mm_maddubs_epi16(pairs, load16(weights)), _mm_set1_epi16(kUnitGain));
-}
-
-__attribute__((target("ssse3"))) int32_t pairsSsse3(const int32_t* offsets, const uint64_t* weights, int32_t width,
-                                                    const uint8_t* span, uint8_t* out)
-{
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i first = twoColumnsSsse3(offsets + x, weights + x, span);
-        const __m128i second = twoColumnsSsse3(offsets + x + 2, weights + x + 2, span);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
-    }
-    return x;
-}
-
-// Four columns from the 16 bytes at their group's offset and the 16 bytes
-// one pixel on: the same shuffle picks the left pixels from the first and
-// the right ones from the second.
-__attribute__((target("ssse3"))) inline __m128i fourColumnsSsse3(const uint8_t* at, const uint8_t* shuffle,
-                                                                 const uint8_t* lowWeights,
-                                                                 const uint8_t* highWeights)
-{
-    const __m128i pick = load16(shuffle);
-    const __m128i left = _mm_shuffle_epi8(load16(at), pick);
-    const __m128i right = _mm_shuffle_epi8(load16(at + 4), pick);
-    const __m128i unit = _mm_set1_epi16(kUnitGain);
-    const __m128i low = _mm_maddubs_epi16(_mm_unpacklo_epi8(left, right), load16(lowWeights));
-    const __m128i high = _mm_maddubs_epi16(_mm_unpackhi_epi8(left, right), load16(highWeights));
-    return _mm_packus_epi16(_mm_mulhrs_epi16(low, unit), _mm_mulhrs_epi16(high, unit));
-}
-
-__attribute__((target("ssse3"))) void twoLoadsSsse3(const int32_t* offsets, const uint8_t* shuffles,
-                                                  const uint8_t* weights, int32_t blocks, const uint8_t* span,
-                                                  uint8_t* out)
-{
-    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 32, weights += 64, out += 32) {
-        const __m128i first = fourColumnsSsse3(span + offsets[0], shuffles, weights, weights + 32);
-        const __m128i second = fourColumnsSsse3(span + offsets[1], shuffles + 16, weights + 16, weights + 48);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), second);
-    }
-}
-
-// The same for two groups at once, one in each half of the vector.
-__attribute__((target("avx2"))) void twoLoadsAvx2(const int32_t* offsets, const uint8_t* shuffles,
-                                                const uint8_t* weights, int32_t blocks, const uint8_t* span,
-                                                uint8_t* out)
-{
-    const __m256i unit = _mm256_set1_epi16(kUnitGain);
-    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 32, weights += 64, out += 32) {
-        const uint8_t* first = span + offsets[0];
-        const uint8_t* second = span + offsets[1];
-        const __m256i pick = load32(shuffles);
-        const __m256i left = _mm256_shuffle_epi8(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(load16(first)), load16(second), 1), pick);
-        const __m256i right = _mm256_shuffle_epi8(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(load16(first + 4)), load16(second + 4), 1),
-            pick);
-        const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), load32(weights));
-        const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), load32(weights + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_packus_epi16(_mm256_mulhrs_epi16(low, unit), _mm256_mulhrs_epi16(high, unit)));
-    }
-}
-
-// Where the pixels of four columns lie within four source pixels (a zoom
-// in by 1.5 or more), one load and two shuffles give them as pairs.
-__attribute__((target("ssse3"))) inline __m128i oneLoadFourSsse3(const uint8_t* at, const uint8_t* shuffles,
-                                                                 const uint8_t* weights)
-{
-    const __m128i pixels = load16(at);
-    const __m128i low = _mm_maddubs_epi16(_mm_shuffle_epi8(pixels, load16(shuffles)), load16(weights));
-    const __m128i high = _mm_maddubs_epi16(_mm_shuffle_epi8(pixels, load16(shuffles + 32)), load16(weights + 32));
-    const __m128i unit = _mm_set1_epi16(kUnitGain);
-    return _mm_packus_epi16(_mm_mulhrs_epi16(low, unit), _mm_mulhrs_epi16(high, unit));
-}
-
-__attribute__((target("ssse3"))) void oneLoadSsse3(const int32_t* offsets, const uint8_t* shuffles,
-                                                   const uint8_t* weights, int32_t blocks, const uint8_t* span,
-                                                   uint8_t* out)
-{
-    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 64, weights += 64, out += 32) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), oneLoadFourSsse3(span + offsets[0], shuffles, weights));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
-                         oneLoadFourSsse3(span + offsets[1], shuffles + 16, weights + 16));
-    }
-}
-
-__attribute__((target("avx2"))) void oneLoadAvx2(const int32_t* offsets, const uint8_t* shuffles,
-                                                 const uint8_t* weights, int32_t blocks, const uint8_t* span,
-                                                 uint8_t* out)
-{
-    const __m256i unit = _mm256_set1_epi16(kUnitGain);
-    for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 64, weights += 64, out += 32) {
-        const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(load16(span + offsets[0])),
-                                                       load16(span + offsets[1]), 1);
-        const __m256i low = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles)), load32(weights));
-        const __m256i high =
-            _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles + 32)), load32(weights + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_packus_epi16(_mm256_mulhrs_epi16(low, unit), _mm256_mulhrs_epi16(high, unit)));
-    }
-}
-
-// One or two output rows from the same two rows, which share the loads.
-template <int kRows>
-__attribute__((target("ssse3"))) int32_t downSsse3(const uint8_t* top, const uint8_t* bottom, const DownRow* rows,
-                                                   const Gains& gains, int32_t from, int32_t width)
-{
-    __m128i pairs[kRows];
-    for (int r = 0; r < kRows; ++r)
-        pairs[r] = _mm_set1_epi16(int16_t(rows[r].topWeight | rows[r].bottomWeight << 8));
-    const __m128i gain = _mm_setr_epi16(gains[0], gains[1], gains[2], gains[3], gains[0], gains[1], gains[2], gains[3]);
-    int32_t x = from;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i upper = load16(top + 4 * x);
-        const __m128i lower = load16(bottom + 4 * x);
-        const __m128i first = _mm_unpacklo_epi8(upper, lower);
-        const __m128i second = _mm_unpackhi_epi8(upper, lower);
-        for (int r = 0; r < kRows; ++r) {
-            const __m128i low = _mm_mulhrs_epi16(_mm_maddubs_epi16(first, pairs[r]), gain);
-            const __m128i high = _mm_mulhrs_epi16(_mm_maddubs_epi16(second, pairs[r]), gain);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r].out + 4 * x), _mm_packus_epi16(low, high));
-        }
-    }
-    return x;
-}
-
-template <int kRows>
-__attribute__((target("avx2"))) int32_t downAvx2(const uint8_t* top, const uint8_t* bottom, const DownRow* rows,
-                                                 const Gains& gains, int32_t width)
-{
-    __m256i pairs[kRows];
-    for (int r = 0; r < kRows; ++r)
-        pairs[r] = _mm256_set1_epi16(int16_t(rows[r].topWeight | rows[r].bottomWeight << 8));
-    const __m256i gain = _mm256_broadcastq_epi64(_mm_setr_epi16(gains[0], gains[1], gains[2], gains[3], 0, 0, 0, 0));
-    int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256i upper = load32(top + 4 * x);
-        const __m256i lower = load32(bottom + 4 * x);
-        const __m256i first = _mm256_unpacklo_epi8(upper, lower);
-        const __m256i second = _mm256_unpackhi_epi8(upper, lower);
-        for (int r = 0; r < kRows; ++r) {
-            const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(first, pairs[r]), gain);
-            const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(second, pairs[r]), gain);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[r].out + 4 * x), _mm256_packus_epi16(low, high));
-        }
-    }
-    return x;
-}
-
-template <int kRows>
-void downRows(const uint8_t* top, const uint8_t* bottom, const DownRow* rows, const Gains& gains, int32_t width,
-              Vectors vectors)
+#if ROW_SAMPLING_VECTORS
+void downRows(const uint8_t* top, const uint8_t* bottom, const DownRow* rows, int32_t count, const Gains& gains,
+              int32_t width, Vectors vectors)
 {
     int32_t x = 0;
     if (vectors == Vectors::Avx2)
-        x = downAvx2<kRows>(top, bottom, rows, gains, width);
+        x = downAvx2(top, bottom, rows, count, gains, width);
     if (vectors != Vectors::None)
-        x = downSsse3<kRows>(top, bottom, rows, gains, x, width);
-    for (int r = 0; r < kRows; ++r)
+        x = downSsse3(top, bottom, rows, count, gains, x, width);
+    for (int32_t r = 0; r < count; ++r)
         downPixels(top, bottom, rows[r].topWeight, rows[r].bottomWeight, gains, x, width, rows[r].out);
 }
 #endif
@@ -284,8 +109,8 @@ ColumnTaps::ColumnTaps(const std::vector<Tap>& taps) : offsets_(taps.size()), we
             const auto pick = picks[std::size_t(8 * block + kLaneOrder[slot])];
             for (int32_t c = 0; c < 4; ++c)
                 for (int side = 0; side < 2; ++side)
-                    groupShuffles_[std::size_t(64 * block + 8 * slot + 2 * c + side)] =
-                        uint8_t(4 * pick[std::size_t(side)] + c);
+                    groupShuffles_[std::size_t(64 * block + 8 * slot + 2 * c + side)]
+                        = uint8_t(4 * pick[std::size_t(side)] + c);
         }
 }
 
@@ -293,7 +118,7 @@ void ColumnTaps::across(const uint8_t* span, uint8_t* out, Vectors vectors) cons
 {
     const int32_t width = this->width();
     int32_t x = 0;
-#if HAVE_X86_PATHS
+#if ROW_SAMPLING_VECTORS
     const auto blocks = int32_t(groupOffsets_.size() / 2);
     const int32_t* offsets = groupOffsets_.data();
     const uint8_t* shuffles = groupShuffles_.data();
@@ -318,15 +143,15 @@ void ColumnTaps::across(const uint8_t* span, uint8_t* out, Vectors vectors) cons
     acrossPixels(offsets_.data(), weights_.data(), x, width, span, out);
 }
 
-void down(const uint8_t* top, const uint8_t* bottom, std::span<const DownRow> rows, const Gains& gains,
-          int32_t width, Vectors vectors)
+void down(const uint8_t* top, const uint8_t* bottom, std::span<const DownRow> rows, const Gains& gains, int32_t width,
+          Vectors vectors)
 {
     std::size_t r = 0;
-#if HAVE_X86_PATHS
+#if ROW_SAMPLING_VECTORS
     for (; r + 2 <= rows.size(); r += 2)
-        downRows<2>(top, bottom, &rows[r], gains, width, vectors);
+        downRows(top, bottom, &rows[r], 2, gains, width, vectors);
     if (r < rows.size())
-        downRows<1>(top, bottom, &rows[r], gains, width, vectors);
+        downRows(top, bottom, &rows[r], 1, gains, width, vectors);
 #else
     for (; r < rows.size(); ++r)
         downPixels(top, bottom, rows[r].topWeight, rows[r].bottomWeight, gains, 0, width, rows[r].out);

@@ -33,8 +33,7 @@ public:
 
     // Writes `width()` pixels from `span`, which may be read kRowSlack bytes
     // past the last pixel any column takes.
-    void across(const uint8_t* span, uint8_t* out,
-                pixelshader::Vectors vectors = pixelshader::bestVectors()) const;
+    void across(const uint8_t* span, uint8_t* out, pixelshader::Vectors vectors = pixelshader::bestVectors()) const;
 
 private:
     // Per column: the byte offset of its left pixel, and the weights of it

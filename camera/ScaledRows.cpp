@@ -68,7 +68,8 @@ public:
         : pass_(pass),
           source_(source),
           span_(std::size_t(4 * pass.columnCount_ + kRowSlack)),
-          across_{std::vector<uint8_t>(std::size_t(4 * pass.width_)), std::vector<uint8_t>(std::size_t(4 * pass.width_))}
+          across_{std::vector<uint8_t>(std::size_t(4 * pass.width_)),
+                  std::vector<uint8_t>(std::size_t(4 * pass.width_))}
     {
     }
 
@@ -152,8 +153,7 @@ ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour
         rows_[std::size_t(y)] = tapAt(inverse.d * (float(y) + 0.5f - middle) + inverse.ty + middle, height);
 }
 
-void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first,
-                     int32_t last) const
+void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first, int32_t last) const
 {
     Band band(*this, source);
     // Neighbouring output rows of a zoom in often blend the same two rows.
