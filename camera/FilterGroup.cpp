@@ -1,7 +1,5 @@
 #include "camera/FilterGroup.h"
 
-#include "camera/FusedPass.h"
-
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -97,12 +95,20 @@ std::optional<FrameStages> FilterGroup::currentStages() const
 
 platform::SharedFrame FilterGroup::process(const platform::VideoFrame& frame, const FrameStages& stages)
 {
-    const FusedPass pass(stages, frame.width, frame.height);
+    const auto pass = passFor(stages, frame.width, frame.height);
     std::shared_ptr<platform::VideoFrame> out = pool_.frameOfSize(frame.width, frame.height);
     out->time = frame.time;
     workers_.forEachBand(frame.height,
-                         [&](int32_t first, int32_t last) { pass.run(frame, *out, first, last); });
+                         [&](int32_t first, int32_t last) { pass->run(frame, *out, first, last); });
     return out;
+}
+
+std::shared_ptr<const FusedPass> FilterGroup::passFor(const FrameStages& stages, int32_t width, int32_t height)
+{
+    std::lock_guard lock(mutex_);
+    if (!kept_.pass || !(kept_.stages == stages) || kept_.width != width || kept_.height != height)
+        kept_ = {stages, width, height, std::make_shared<const FusedPass>(stages, width, height)};
+    return kept_.pass;
 }
 
 platform::SharedFrame FilterGroup::processedFrame(const platform::VideoFrame& frame)

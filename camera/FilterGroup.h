@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/FramePool.h"
+#include "camera/FusedPass.h"
 #include "camera/FrameTarget.h"
 #include "camera/ImageFilter.h"
 #include "camera/RowWorkers.h"
@@ -42,11 +43,21 @@ public:
 private:
     std::optional<FrameStages> currentStages() const;
     platform::SharedFrame process(const platform::VideoFrame& frame, const FrameStages& stages);
+    std::shared_ptr<const FusedPass> passFor(const FrameStages& stages, int32_t width, int32_t height);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<ImageFilter>> initialFilters_;
     std::shared_ptr<ImageFilter> terminalFilter_;
     std::vector<std::shared_ptr<FrameTarget>> targets_;
+    // The pass for the last frame's stages and size, kept while they stay:
+    // working out the zoom's taps costs a tenth of a pass.
+    struct KeptPass {
+        FrameStages stages;
+        int32_t width = 0;
+        int32_t height = 0;
+        std::shared_ptr<const FusedPass> pass;
+    };
+    KeptPass kept_;
     RowWorkers workers_;
     FramePool pool_;
 };

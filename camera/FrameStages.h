@@ -10,4 +10,6 @@
 struct FrameStages {
     AffineTransform transform;
     ColorMatrix colour;
+
+    bool operator==(const FrameStages&) const = default;
 };

@@ -12,9 +12,9 @@
 // and sampled bilinearly (edges clamped); where it falls outside the source
 // the pixel is cleared to transparent black. The colour map then acts on
 // red, green and blue, alpha is kept, and each value is rounded and clamped
-// to 0 … 255. A gain is applied in steps of 1/512; a transform that only
-// scales and moves (the zoom) samples in steps of 1/256 of a pixel down and
-// 1/64 across, as a graphics processor's sampler would (see ScaledRows).
+// to 0 … 255. A gain is applied in steps of 1/512, a mix of channels
+// (saturation) in steps of 1/4096; a transform that only scales and moves
+// (the zoom) samples in steps of 1/64 of a pixel (see ScaledRows).
 class FusedPass {
 public:
     FusedPass(const FrameStages& stages, int32_t width, int32_t height);

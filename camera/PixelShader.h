@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,8 +96,14 @@ struct Shader {
     }
 };
 
+// The vector forms a row loop may take: the best this machine runs, or
+// fewer, so that each form can be held against the scalar one.
+enum class Vectors { None, Ssse3, Avx2 };
+Vectors bestVectors();
+
 // The colour map on a row of `width` pixels; `in` may be `out`.
-void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour);
+void applyColour(const uint8_t* in, uint8_t* out, int32_t width, const ColorMatrix& colour,
+                 Vectors vectors = bestVectors());
 
 // Integer gains in 1/512 for red, green, blue and alpha. A channel value c
 // weighed by w/64 becomes (c · w · g + 2^14) >> 15, clamped to 0 … 255: the
@@ -111,8 +118,21 @@ inline uint8_t gained(int32_t weighted, int16_t gain)
     return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-// Whether this machine runs the SSSE3 forms.
-bool hasSsse3();
+// A colour map in integers, for maps whose factors in each row add up in
+// size to less than 7.8: each channel value c, as c · 128, is weighed by
+// factors f in 1/4096 with rounding, ((c · 128 · f + 2^14) >> 15), the three
+// terms are added and the sum s in 1/16 is rounded to (s · 2048 + 2^14) >> 15,
+// then clamped to 0 … 255 (pmulhrsw throughout, so the vector and scalar
+// forms agree). Per 16-bit lane of two pixels: the factors of each channel
+// itself, of the channel after it (green for red, blue for green, red for
+// blue) and of the one after that; alpha keeps itself.
+struct MixFactors {
+    std::array<int16_t, 8> own{}, next{}, afterNext{};
+};
+std::optional<MixFactors> mixFactorsOf(const ColorMatrix& colour);
+void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors,
+            Vectors vectors = bestVectors());
+
 
 }  // namespace pixelshader
 

@@ -1,131 +1,139 @@
 #include "camera/ScaledRows.h"
 
-#include "camera/PixelShader.h"
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define HAVE_SSSE3_PATH 1
-#endif
+#include <vector>
 
 using namespace pixelshader;
+using rowsampling::ColumnTaps;
+using rowsampling::kRowSlack;
+using rowsampling::kTapWeights;
 
 namespace {
 
-constexpr int32_t kDownWeights = 256;
-constexpr int32_t kAcrossWeights = 64;
-
-// A source column or row and the weights of it and the next one, which sum
-// to `total`; `low` < 0 outside the source.
-struct Tap {
-    int32_t low;
-    int32_t lowWeight;
-    int32_t highWeight;
-};
-
-Tap tapAt(float position, int32_t size, int32_t total)
+// The source column or row at `position` and the one after it, with their
+// weights; `low` < 0 outside the source.
+ColumnTaps::Tap tapAt(float position, int32_t size)
 {
     if (!(position >= 0 && position < float(size)))
         return {-1, 0, 0};
     const float u = position - 0.5f;
     const float below = std::floor(u);
     const auto low = int32_t(below);
-    const auto high = int32_t(std::lround((u - below) * float(total)));
+    const auto high = int32_t(std::lround((u - below) * float(kTapWeights)));
     // Clamped at the edges: all the weight on the edge pixel.
     if (low < 0)
-        return {0, total, 0};
+        return {0, kTapWeights, 0};
     if (low + 1 >= size)
-        return {size - 1, total, 0};
-    return {low, total - high, high};
+        return {size - 1, kTapWeights, 0};
+    return {low, kTapWeights - high, high};
 }
 
-PIXEL_LOOP void blendRows(const uint8_t* top, const uint8_t* bottom, int32_t topWeight, int32_t bottomWeight,
-                          int32_t count, uint8_t* blended)
-{
-    // At most 255 × 256 + 128, so 16-bit lanes hold the sum exactly.
-    const auto upper = uint16_t(topWeight);
-    const auto lower = uint16_t(bottomWeight);
-    for (int32_t i = 0; i < count; ++i)
-        blended[i] = uint8_t(uint16_t(top[i] * upper + bottom[i] * lower + 128) >> 8);
-}
+// The second of a tap's two rows, the first again when it weighs nothing.
+int32_t below(const ColumnTaps::Tap& tap) { return tap.highWeight ? tap.low + 1 : tap.low; }
 
-// The pass across with the gain, one pixel; the vector form below does the
-// same sums (saturating 16-bit products, rounded shifts, packing clamps).
-inline void gainPixel(const uint8_t* pair, uint64_t weights, const int16_t* gains, uint8_t* out)
-{
-    const int32_t low = int32_t(weights & 0xFF);
-    const int32_t high = int32_t((weights >> 8) & 0xFF);
-    for (int c = 0; c < 4; ++c)
-        out[c] = gained(pair[c] * low + pair[4 + c] * high, gains[c]);
-}
+bool sameRows(const ColumnTaps::Tap& a, const ColumnTaps::Tap& b) { return a.low == b.low && below(a) == below(b); }
 
-#if HAVE_SSSE3_PATH
-// Two output pixels: each pair of source pixels interleaved channel by
-// channel, multiplied by its byte weights and summed in one instruction,
-// then scaled by the gain with rounding.
-__attribute__((target("ssse3"))) inline __m128i gainTwoSsse3(const int32_t* offsets, const uint64_t* weights,
-                                                             const uint8_t* blended, __m128i gain)
-{
-    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + offsets[0]));
-    const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + offsets[1]));
-    const __m128i pairs = _mm_shuffle_epi8(_mm_unpacklo_epi64(left, right), interleave);
-    const __m128i weight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
-    return _mm_mulhrs_epi16(_mm_maddubs_epi16(pairs, weight), gain);
-}
+// A colour map as a mix that keeps white followed by what each channel
+// makes of white. A row that makes nothing of white stays whole in the mix.
+struct Split {
+    ColorMatrix mix;
+    std::array<float, 3> gain{1, 1, 1};
+};
 
-// Four output pixels per step, packed with clamping into one store.
-__attribute__((target("ssse3"))) void gainRowSsse3(const int32_t* offsets, const uint64_t* weights, int32_t width,
-                                                   const uint8_t* blended, const int16_t* gains, uint8_t* out)
+Split splitOf(const ColorMatrix& colour)
 {
-    const __m128i gain = _mm_setr_epi16(gains[0], gains[1], gains[2], gains[3], gains[0], gains[1], gains[2], gains[3]);
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i first = gainTwoSsse3(offsets + x, weights + x, blended, gain);
-        const __m128i second = gainTwoSsse3(offsets + x + 2, weights + x + 2, blended, gain);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
+    Split split{colour};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto& row = split.mix.m[i];
+        const float white = row[0] + row[1] + row[2];
+        if (!(white > 0) || !std::isfinite(white))
+            continue;
+        split.gain[i] = white;
+        for (float& factor : row)
+            factor /= white;
     }
-    for (; x < width; ++x)
-        gainPixel(blended + offsets[x], weights[x], gains, out + 4 * x);
-}
-#endif
-
-void gainRow(const int32_t* offsets, const uint64_t* weights, int32_t width, const uint8_t* blended,
-             const int16_t* gains, uint8_t* out)
-{
-#if HAVE_SSSE3_PATH
-    if (hasSsse3()) {
-        gainRowSsse3(offsets, weights, width, blended, gains, out);
-        return;
-    }
-#endif
-    for (int32_t x = 0; x < width; ++x)
-        gainPixel(blended + offsets[x], weights[x], gains, out + 4 * x);
+    return split;
 }
 
 }  // namespace
 
+// What one band of rows keeps while it runs: the last two source rows it
+// resampled across, and room for a source row's span to be mixed or copied.
+class ScaledRows::Band {
+public:
+    Band(const ScaledRows& pass, const platform::VideoFrame& source)
+        : pass_(pass),
+          source_(source),
+          span_(std::size_t(4 * pass.columnCount_ + kRowSlack)),
+          across_{std::vector<uint8_t>(std::size_t(4 * pass.width_)),
+                  std::vector<uint8_t>(std::size_t(4 * pass.width_))}
+    {
+    }
+
+    std::array<const uint8_t*, 2> acrossRows(int32_t top, int32_t bottom)
+    {
+        int topSlot = slotOf(top);
+        if (topSlot < 0)
+            topSlot = fill(slotOf(bottom) == 0 ? 1 : 0, top);
+        int bottomSlot = slotOf(bottom);
+        if (bottomSlot < 0)
+            bottomSlot = fill(1 - topSlot, bottom);
+        return {across_[std::size_t(topSlot)].data(), across_[std::size_t(bottomSlot)].data()};
+    }
+
+private:
+    int slotOf(int32_t row) const { return held_[0] == row ? 0 : held_[1] == row ? 1 : -1; }
+
+    int fill(int slot, int32_t row)
+    {
+        pass_.columns_->across(spanOf(row), across_[std::size_t(slot)].data());
+        held_[std::size_t(slot)] = row;
+        return slot;
+    }
+
+    // The source pixels the columns read, mixed where there is a mix; read
+    // in place where the frame's memory goes on far enough past them.
+    const uint8_t* spanOf(int32_t row)
+    {
+        const uint8_t* at = source_.row(row) + 4 * std::size_t(pass_.firstColumn_);
+        const auto count = pass_.columnCount_;
+        if (pass_.mixFactors_)
+            mixRow(at, span_.data(), count, *pass_.mixFactors_);
+        else if (pass_.mix_)
+            applyColour(at, span_.data(), count, *pass_.mix_);
+        else if (std::size_t(at - source_.pixels.data()) + 4 * std::size_t(count) + kRowSlack <= source_.pixels.size())
+            return at;
+        else
+            std::memcpy(span_.data(), at, 4 * std::size_t(count));
+        return span_.data();
+    }
+
+    const ScaledRows& pass_;
+    const platform::VideoFrame& source_;
+    std::vector<uint8_t> span_;
+    std::array<std::vector<uint8_t>, 2> across_;
+    std::array<int32_t, 2> held_{-1, -1};
+};
+
 ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour, int32_t width, int32_t height)
-    : width_(width),
-      height_(height),
-      inverse_(inverse),
-      colour_(colour),
-      diagonal_(kindOf(colour) != Colour::Full),
-      offsets_(std::size_t(width)),
-      weights_(std::size_t(width))
+    : width_(width), rows_(static_cast<std::size_t>(height))
 {
-    // A full map (saturation) comes after resampling at unit gain, on the 8-bit
-    // row, as a graphics processor's chain of filters would have it.
-    gains_ = diagonal_ ? gainsOf(colour) : Gains{kUnitGain, kUnitGain, kUnitGain, kUnitGain};
+    const Split split = splitOf(colour);
+    if (!split.mix.isIdentity()) {
+        mix_ = split.mix;
+        mixFactors_ = mixFactorsOf(split.mix);
+    }
+    gains_ = {fixedGain(split.gain[0]), fixedGain(split.gain[1]), fixedGain(split.gain[2]), kUnitGain};
+
     const float centre = float(width) / 2;
-    std::vector<Tap> taps(static_cast<std::size_t>(width));
+    std::vector<ColumnTaps::Tap> taps(static_cast<std::size_t>(width));
     int32_t first = width;
     int32_t last = -1;
     for (int32_t x = 0; x < width; ++x) {
-        const Tap tap = tapAt(inverse.a * (float(x) + 0.5f - centre) + inverse.tx + centre, width, kAcrossWeights);
+        const auto tap = tapAt(inverse.a * (float(x) + 0.5f - centre) + inverse.tx + centre, width);
         taps[std::size_t(x)] = tap;
         if (tap.low >= 0) {
             first = std::min(first, tap.low);
@@ -136,34 +144,31 @@ ScaledRows::ScaledRows(const AffineTransform& inverse, const ColorMatrix& colour
         return;
     firstColumn_ = first;
     columnCount_ = last - first + 1;
-    for (int32_t x = 0; x < width; ++x) {
-        const Tap& tap = taps[std::size_t(x)];
-        const uint64_t pair = tap.low < 0 ? 0 : uint64_t(tap.lowWeight) | uint64_t(tap.highWeight) << 8;
-        offsets_[std::size_t(x)] = tap.low < 0 ? 0 : 4 * (tap.low - first);
-        weights_[std::size_t(x)] = pair * 0x0001000100010001ULL;
-    }
+    for (auto& tap : taps)
+        if (tap.low >= 0)
+            tap.low -= first;
+    columns_.emplace(taps);
+    const float middle = float(height) / 2;
+    for (int32_t y = 0; y < height; ++y)
+        rows_[std::size_t(y)] = tapAt(inverse.d * (float(y) + 0.5f - middle) + inverse.ty + middle, height);
 }
 
-void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first,
-                     int32_t last) const
+void ScaledRows::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first, int32_t last) const
 {
-    // One pixel more than the columns: a right neighbour that weighs nothing.
-    std::vector<uint8_t> blended(std::size_t(columnCount_ + 1) * 4);
-    const std::size_t offset = std::size_t(firstColumn_) * 4;
-    const int32_t count = columnCount_ * 4;
-    const float centre = float(height_) / 2;
-    for (int32_t y = first; y < last; ++y) {
-        uint8_t* row = out.row(y);
-        const Tap down = tapAt(inverse_.d * (float(y) + 0.5f - centre) + inverse_.ty + centre, height_, kDownWeights);
-        if (down.low < 0 || columnCount_ == 0) {
-            std::memset(row, 0, std::size_t(width_) * 4);
+    Band band(*this, source);
+    // Neighbouring output rows of a zoom in often blend the same two rows.
+    std::array<rowsampling::DownRow, 8> shared{};
+    for (int32_t y = first; y < last;) {
+        const auto& down = rows_[std::size_t(y)];
+        if (!columns_ || down.low < 0) {
+            std::memset(out.row(y), 0, std::size_t(width_) * 4);
+            ++y;
             continue;
         }
-        const int32_t next = down.highWeight ? down.low + 1 : down.low;
-        blendRows(source.row(down.low) + offset, source.row(next) + offset, down.lowWeight, down.highWeight, count,
-                  blended.data());
-        gainRow(offsets_.data(), weights_.data(), width_, blended.data(), gains_.data(), row);
-        if (!diagonal_)
-            applyColour(row, row, width_, colour_);
+        std::size_t count = 0;
+        for (; y < last && count < shared.size() && sameRows(rows_[std::size_t(y)], down); ++y, ++count)
+            shared[count] = {rows_[std::size_t(y)].lowWeight, rows_[std::size_t(y)].highWeight, out.row(y)};
+        const auto [top, bottom] = band.acrossRows(down.low, below(down));
+        rowsampling::down(top, bottom, {shared.data(), count}, gains_, width_);
     }
 }
