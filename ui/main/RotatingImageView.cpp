@@ -1,5 +1,6 @@
 #include "ui/main/RotatingImageView.h"
 
+#include "ui/kit/Backdrop.h"
 #include "ui/main/RotationPainter.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@ void RotatingImageView::setRotation(double radians)
     rotation_ = radians;
     // The artwork is round: only the circle it turns in changes.
     if (std::fabs(radians - shownRotation_) >= pixelTurn())
-        update(QRegion(rect(), QRegion::Ellipse));
+        update(circle_);
 }
 
 double RotatingImageView::pixelTurn() const
@@ -20,8 +21,38 @@ double RotatingImageView::pixelTurn() const
     return rim > 1 ? 1 / rim : 1;
 }
 
+void RotatingImageView::keepBackdrop()
+{
+    keepsBackdrop_ = true;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    invalidateBackdrop();
+}
+
+void RotatingImageView::invalidateBackdrop()
+{
+    backdrop_ = QPixmap();
+    update();
+}
+
+void RotatingImageView::moveEvent(QMoveEvent* event)
+{
+    PointImageView::moveEvent(event);
+    if (keepsBackdrop_)
+        invalidateBackdrop();
+}
+
+void RotatingImageView::resizeEvent(QResizeEvent* event)
+{
+    PointImageView::resizeEvent(event);
+    circle_ = QRegion(rect(), QRegion::Ellipse);
+    if (keepsBackdrop_)
+        invalidateBackdrop();
+}
+
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
+    if (keepsBackdrop_)
+        paintBackdrop(painter);
     if (image().isNull())
         return;
     shownRotation_ = rotation_;
@@ -30,4 +61,15 @@ void RotatingImageView::paintInPoints(QPainter& painter)
     // a clear and a blend of the whole circle on every turn.
     RotationPainter::turn(painter, bounds().center(), rotation_);
     PointImageView::paintInPoints(painter);
+}
+
+void RotatingImageView::paintBackdrop(QPainter& painter)
+{
+    if (backdrop_.isNull())
+        backdrop_ = Backdrop::under(*this);
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, backdrop_);
+    painter.restore();
 }
