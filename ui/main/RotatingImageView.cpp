@@ -7,11 +7,30 @@
 
 #include <cmath>
 
+namespace {
+
+// Enough for the copies of a card at three pixels a point over a sway of a
+// few degrees; a rose is far smaller.
+constexpr std::size_t kTurnedBytes = 32 << 20;
+
+}  // namespace
+
+RotatingImageView::RotatingImageView(QWidget* parent) : PointImageView(parent), turnedImages_(kTurnedBytes) {}
+
 void RotatingImageView::setRotation(double radians)
 {
     rotation_ = radians;
+    turning_ = false;
     // The artwork is round: only the circle it turns in changes.
     if (std::fabs(radians - shownRotation_) >= pixelTurn())
+        update(circle_);
+}
+
+void RotatingImageView::turnThrough(double radians)
+{
+    rotation_ = radians;
+    turning_ = true;
+    if (step(radians) * stepTurn() != shownRotation_)
         update(circle_);
 }
 
@@ -55,6 +74,10 @@ void RotatingImageView::paintInPoints(QPainter& painter)
         paintBackdrop(painter);
     if (image().isNull())
         return;
+    if (turning_) {
+        paintTurned(painter);
+        return;
+    }
     shownRotation_ = rotation_;
     // Straight onto the window's pixels, where the repaint's clip keeps the
     // work to the part that changed: a turned copy kept in between would cost
@@ -71,5 +94,16 @@ void RotatingImageView::paintBackdrop(QPainter& painter)
     painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawPixmap(0, 0, backdrop_);
+    painter.restore();
+}
+
+void RotatingImageView::paintTurned(QPainter& painter)
+{
+    const long at = step(rotation_);
+    shownRotation_ = at * stepTurn();
+    const TurnedImages::Place place{size(), devicePixelRatioF(), bounds().size(), pixelsPerPoint()};
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, turnedImages_.turned(image(), place, stepTurn(), at));
     painter.restore();
 }
