@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QMouseEvent>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -114,6 +115,38 @@ TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
     // A capital of a 20-point face is about 14 points high: 28 pixels at scale 2.
     EXPECT_NEAR(bottom - top + 1, 28, 3);
     EXPECT_NEAR((top + bottom) / 2.0, 40, 3);  // centred vertically
+}
+
+// A label that keeps its drawn text draws it as a label that does not, and
+// draws it again after each change of what it shows.
+TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
+{
+    const ScreenScope screen({375, 667, 2});
+    PointLabel kept;
+    PointLabel straight;
+    kept.keepDrawnText();
+    const std::function<void(PointLabel&)> changes[] = {
+        [](PointLabel& l) { l.setText("10"); },
+        [](PointLabel& l) { l.setText("275"); },
+        [](PointLabel& l) { l.setTextColor(Qt::yellow); },
+        [](PointLabel& l) { l.setViewFont({"Arial-BoldMT", 9}); },
+        [](PointLabel& l) { l.setTextAlignment(Qt::AlignRight); },
+        [](PointLabel& l) { l.setFrame({0, 0, 50, 24}); },
+    };
+    for (PointLabel* label : {&kept, &straight}) {
+        label->setFrame({0, 0, 44, 20});
+        label->setViewFont({"Arial-BoldMT", 15});
+        label->setTextColor(Qt::white);
+        label->setTextAlignment(Qt::AlignHCenter);
+    }
+    int index = 0;
+    for (const auto& change : changes) {
+        change(kept);
+        change(straight);
+        const QImage shown = kept.grab().toImage();
+        EXPECT_EQ(shown, straight.grab().toImage()) << index;
+        ++index;
+    }
 }
 
 // The border is drawn in pieces round its empty middle: the pieces together
