@@ -70,14 +70,14 @@ void RotatingImageView::resizeEvent(QResizeEvent* event)
 
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
+    if (turning_ && !image().isNull()) {
+        paintTurned(painter);
+        return;
+    }
     if (keepsBackdrop_)
         paintBackdrop(painter);
     if (image().isNull())
         return;
-    if (turning_) {
-        paintTurned(painter);
-        return;
-    }
     shownRotation_ = rotation_;
     // Straight onto the window's pixels, where the repaint's clip keeps the
     // work to the part that changed: a turned copy kept in between would cost
@@ -86,10 +86,16 @@ void RotatingImageView::paintInPoints(QPainter& painter)
     PointImageView::paintInPoints(painter);
 }
 
+const QPixmap& RotatingImageView::backdrop()
+{
+    if (keepsBackdrop_ && backdrop_.isNull())
+        backdrop_ = Backdrop::under(*this);
+    return backdrop_;
+}
+
 void RotatingImageView::paintBackdrop(QPainter& painter)
 {
-    if (backdrop_.isNull())
-        backdrop_ = Backdrop::under(*this);
+    backdrop();
     painter.save();
     painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -104,6 +110,9 @@ void RotatingImageView::paintTurned(QPainter& painter)
     const TurnedImages::Place place{size(), devicePixelRatioF(), bounds().size(), pixelsPerPoint()};
     painter.save();
     painter.resetTransform();
-    painter.drawPixmap(0, 0, turnedImages_.turned(image(), place, stepTurn(), at));
+    // Over the backdrop, the copy is the whole of the view's pixels.
+    if (keepsBackdrop_)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, turnedImages_.turned(image(), backdrop(), place, stepTurn(), at));
     painter.restore();
 }

@@ -17,7 +17,8 @@
 // or invalidateBackdrop(), which whoever changes those views must call.
 //
 // The frames of a turn under way show the image at the nearest step of two
-// pixels at the rim, from copies drawn once at the screen's pixels and kept
+// pixels at the rim, from copies drawn once at the screen's pixels (over the
+// backdrop, where the view keeps one) and kept
 // (a bounded number), so a turn that sways back and forth draws from them;
 // a frame within the step shown asks for no repaint. Where the turn comes
 // to rest, setRotation() draws the exact angle.
@@ -43,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // None unless the view keeps it.
+    const QPixmap& backdrop();
     void paintBackdrop(QPainter& painter);
     void paintTurned(QPainter& painter);
     double stepTurn() const { return 2 * pixelTurn(); }

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-const QPixmap& TurnedImages::turned(const QPixmap& image, const Place& place, double stepRadians, long step)
+const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
+                                    double stepRadians, long step)
 {
-    if (image.cacheKey() != image_ || !(place == place_) || stepRadians != stepRadians_) {
+    if (image.cacheKey() != image_ || backdrop.cacheKey() != backdrop_ || !(place == place_) ||
+        stepRadians != stepRadians_) {
         copies_.clear();
         image_ = image.cacheKey();
+        backdrop_ = backdrop.cacheKey();
         place_ = place;
         stepRadians_ = stepRadians;
     }
@@ -25,17 +28,19 @@ const QPixmap& TurnedImages::turned(const QPixmap& image, const Place& place, do
                               static_cast<std::size_t>(std::ceil(place.pixels.height() * dpr)) * 4;
     while (!copies_.empty() && (copies_.size() + 1) * bytes > budget_)
         copies_.pop_back();
-    copies_.emplace_front(step, draw(image, static_cast<double>(step) * stepRadians));
+    copies_.emplace_front(step, draw(image, backdrop, static_cast<double>(step) * stepRadians));
     return copies_.front().second;
 }
 
 // As the view paints: the screen's scale on top of the device's.
-QPixmap TurnedImages::draw(const QPixmap& image, double radians) const
+QPixmap TurnedImages::draw(const QPixmap& image, const QPixmap& backdrop, double radians) const
 {
     QPixmap copy(place_.pixels * place_.devicePixelRatio);
     copy.setDevicePixelRatio(place_.devicePixelRatio);
     copy.fill(Qt::transparent);
     QPainter painter(&copy);
+    if (!backdrop.isNull())
+        painter.drawPixmap(0, 0, backdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(place_.pixelsPerPoint, place_.pixelsPerPoint);

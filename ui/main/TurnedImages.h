@@ -24,17 +24,20 @@ public:
 
     explicit TurnedImages(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
-    // `image` turned by `step` times `stepRadians`, clockwise. Another image,
+    // `image` turned by `step` times `stepRadians`, clockwise, over
+    // `backdrop` (of the place's size, or none). Another image, backdrop,
     // place or step size drops every copy kept before.
-    const QPixmap& turned(const QPixmap& image, const Place& place, double stepRadians, long step);
+    const QPixmap& turned(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
+                          long step);
 
     std::size_t count() const { return copies_.size(); }
 
 private:
-    QPixmap draw(const QPixmap& image, double radians) const;
+    QPixmap draw(const QPixmap& image, const QPixmap& backdrop, double radians) const;
 
     std::size_t budget_;
     qint64 image_ = 0;
+    qint64 backdrop_ = 0;
     Place place_;
     double stepRadians_ = 0;
     // The most recently drawn first.

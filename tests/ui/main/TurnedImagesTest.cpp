@@ -45,7 +45,7 @@ TEST(TurnedImages, KeepsTheCopiesDrawnLastWithinItsBudget)
     const TurnedImages::Place place{{10, 10}, 1, {5, 5}, 2};
     TurnedImages copies(2 * 10 * 10 * 4);
     const QPixmap image = artwork(10);
-    const auto key = [&](long step) { return copies.turned(image, place, 0.1, step).cacheKey(); };
+    const auto key = [&](long step) { return copies.turned(image, QPixmap(), place, 0.1, step).cacheKey(); };
     const qint64 one = key(1);
     const qint64 two = key(2);
     EXPECT_EQ(key(1), one);  // kept, and now the latest
@@ -53,9 +53,15 @@ TEST(TurnedImages, KeepsTheCopiesDrawnLastWithinItsBudget)
     EXPECT_EQ(copies.count(), 2u);
     EXPECT_EQ(key(1), one);
     EXPECT_NE(key(2), two);
-    // Another image, place or step size draws afresh.
-    EXPECT_NE(copies.turned(artwork(10), place, 0.1, 1).cacheKey(), one);
+    // Another image, backdrop, place or step size draws afresh.
+    EXPECT_NE(copies.turned(artwork(10), QPixmap(), place, 0.1, 1).cacheKey(), one);
     EXPECT_EQ(copies.count(), 1u);
+    QPixmap backdrop(10, 10);
+    backdrop.fill(Qt::green);
+    const QImage over = copies.turned(image, backdrop, place, 0.1, 1).toImage();
+    EXPECT_EQ(copies.count(), 1u);
+    EXPECT_GT(over.pixelColor(0, 0).green(), 240);  // a corner, outside the disc
+    EXPECT_LT(over.pixelColor(0, 0).red(), 10);
 }
 
 // A frame of a turn shows, at the screen's pixels, what the view draws
