@@ -117,6 +117,47 @@ TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
     EXPECT_NEAR((top + bottom) / 2.0, 40, 3);  // centred vertically
 }
 
+// A view under an opaque one stacked over it in another branch of the window
+// (Qt spares only a view's own ancestors) draws nothing there.
+TEST(PointView, DrawsNothingWhereAnOpaqueViewStackedOverItCoversIt)
+{
+    const ScreenScope screen({100, 100, 1});
+    struct Counting : PointView {
+        int painted = 0;
+        void paintInPoints(QPainter&) override { ++painted; }
+    };
+    PointView window;
+    window.setFrame({0, 0, 100, 100});
+    auto* below = new Counting;
+    below->setParent(&window);
+    below->setFrame({0, 0, 100, 100});
+    auto* branch = new PointView(&window);
+    branch->setFrame({0, 0, 100, 100});
+    auto* opaque = new PointView(branch);
+    opaque->setFrame({10, 10, 40, 40});
+    opaque->setBackgroundColor(Qt::blue);
+    opaque->setAttribute(Qt::WA_OpaquePaintEvent);
+    window.show();
+    QApplication::processEvents();
+    const struct {
+        QRect update;
+        bool opaqueShown;
+        int paints;
+    } cases[] = {
+        {{20, 20, 10, 10}, true, 0},
+        {{5, 20, 10, 10}, true, 1},  // partly outside
+        {{20, 20, 10, 10}, false, 1},
+    };
+    for (const auto& c : cases) {
+        opaque->setVisible(c.opaqueShown);
+        QApplication::processEvents();
+        below->painted = 0;
+        below->update(c.update);
+        QApplication::processEvents();
+        EXPECT_EQ(below->painted, c.paints) << c.update.x() << " " << c.opaqueShown;
+    }
+}
+
 // A label that keeps its drawn text draws it as a label that does not, and
 // draws it again after each change of what it shows.
 TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
