@@ -9,8 +9,9 @@
 
 namespace {
 
-// Enough for the copies of a card at three pixels a point over a sway of a
-// few degrees; a rose is far smaller.
+// About thirty copies of the card at two pixels a point: a walker's sway of
+// a dozen degrees. At three a point it holds fewer than such a sway visits,
+// and the copies drawn longest ago give way. A rose is far smaller.
 constexpr std::size_t kTurnedBytes = 32 << 20;
 
 }  // namespace

@@ -18,10 +18,10 @@
 //
 // The frames of a turn under way show the image at the nearest step of two
 // pixels at the rim, from copies drawn once at the screen's pixels (over the
-// backdrop, where the view keeps one) and kept
-// (a bounded number), so a turn that sways back and forth draws from them;
-// a frame within the step shown asks for no repaint. Where the turn comes
-// to rest, setRotation() draws the exact angle.
+// backdrop, where the view keeps one) and kept, a bounded number of them, so
+// a turn that sways back and forth draws from them; a frame within the step
+// shown asks for no repaint. Where the turn comes to rest, setRotation()
+// draws the exact angle.
 class RotatingImageView : public PointImageView {
 public:
     explicit RotatingImageView(QWidget* parent = nullptr);
