@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QThreadPool>
 
+#include <cmath>
 #include <numbers>
 
 #include <sys/resource.h>
@@ -82,8 +83,11 @@ BENCHMARK(BM_CardFrame)->Unit(benchmark::kMicrosecond);
 
 // One frame of the turning card as the window draws it: the card's circle
 // repainted through everything it overlaps, the background and the round
-// border under it, the rose over it and, with argument 1, the marked arc.
-void BM_CompassFrame(benchmark::State& state)
+// border under it (which the card keeps as its backdrop), the rose over it
+// and, with argument 1, the marked arc. The card comes to rest at a new
+// angle on every frame, drawn exactly; BM_CompassTurnFrame draws frames of
+// a turn under way instead, swaying over a few degrees as a walker's hand.
+void compassFrames(benchmark::State& state, bool turning)
 {
     const platform::Services services = screenAt(kScale);
     const platform::SharedServicesScope scope(services);
@@ -98,6 +102,7 @@ void BM_CompassFrame(benchmark::State& state)
     border->setBorderColor(QColor(56, 66, 72));
     auto* card = new RotatingImageView(&area);
     card->setFrame({left, 24, kCard, kCard});
+    card->keepBackdrop();
     card->setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
     const double rose = kCard * 0.36;
     auto* centre = new RotatingImageView(&area);
@@ -118,15 +123,28 @@ void BM_CompassFrame(benchmark::State& state)
     const QRegion circle = QRegion(card->rect(), QRegion::Ellipse).translated(card->pos());
     double rotation = 0;
     const ProcessCpu cpu(state);
+    long frame = 0;
     for (auto _ : state) {
-        rotation += 0.01;
-        card->setRotation(rotation);
-        centre->setRotation(rotation);
+        if (turning) {
+            // Six degrees either way, a frame's turn of a third of a degree.
+            rotation = 6 * std::numbers::pi / 180 * std::sin(++frame / 18.0 * std::numbers::pi);
+            card->turnThrough(rotation);
+            centre->turnThrough(rotation);
+        } else {
+            rotation += 0.01;
+            card->setRotation(rotation);
+            centre->setRotation(rotation);
+        }
         area.render(&image, card->pos(), circle, QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.bits());
     }
 }
+
+void BM_CompassFrame(benchmark::State& state) { compassFrames(state, false); }
 BENCHMARK(BM_CompassFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_CompassTurnFrame(benchmark::State& state) { compassFrames(state, true); }
+BENCHMARK(BM_CompassTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LabelFrame(benchmark::State& state)
 {

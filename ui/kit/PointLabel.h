@@ -29,13 +29,23 @@ public:
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
 
+    // Draws the text once for each of its looks and sizes and keeps the
+    // pixels, for a label that moves or lies over views that repaint often
+    // (an outlined text costs a path for each glyph).
+    void keepDrawnText();
+
 protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
+    void changed();
+    void paintText(QPainter& painter);
+
     AttributedText text_;
     ViewFont font_{"ArialMT", 17};
     QColor textColor_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int numberOfLines_ = 1;
+    bool keepsDrawing_ = false;
+    QPixmap drawn_;
 };

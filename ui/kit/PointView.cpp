@@ -3,6 +3,8 @@
 #include "platform/SharedServices.h"
 #include "ui/kit/ScalableWidget.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,9 +152,54 @@ void PointView::drawAround(QPainter& painter, const QPixmap& pixmap, const QRect
     }
 }
 
-void PointView::paintEvent(QPaintEvent*)
+namespace {
+
+// The area of `view` that opaque views cover where they lie stacked over it
+// outside its own branch: its later siblings, theirs up to the window, and
+// their descendants. The window leaves out what opaque children cover, but
+// paints a view in full under an opaque cousin.
+void addOpaque(const QWidget& view, const QWidget& over, QRegion& covered)
+{
+    if (over.isHidden() || over.isWindow())
+        return;
+    if (over.testAttribute(Qt::WA_OpaquePaintEvent)) {
+        covered += QRect(over.mapTo(view.window(), QPoint()) - view.mapTo(view.window(), QPoint()), over.size());
+        return;
+    }
+    for (const QObject* child : over.children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child))
+            addOpaque(view, *widget, covered);
+}
+
+QRegion coveredAbove(const QWidget& view)
+{
+    QRegion covered;
+    for (const QWidget* level = &view; !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
+        const QObjectList& siblings = level->parentWidget()->children();
+        for (qsizetype index = siblings.indexOf(level) + 1; index < siblings.size(); ++index)
+            if (const auto* widget = qobject_cast<const QWidget*>(siblings[index]))
+                addOpaque(view, *widget, covered);
+    }
+    return covered;
+}
+
+}  // namespace
+
+void PointView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Only the window's own repaint paints the covering views as well; a
+    // grab or a backdrop of this view draws all it is asked for.
+    QBackingStore* store = backingStore();
+    if (store && painter.paintEngine()->paintDevice() == store->paintDevice()) {
+        const QRegion covered = coveredAbove(*this);
+        if (covered.intersects(event->region())) {
+            const QRegion shown = event->region() - covered;
+            if (shown.isEmpty())
+                return;
+            painter.setClipRegion(shown);
+        }
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -168,7 +215,7 @@ void PointView::paintEvent(QPaintEvent*)
         painter.save();
         QPainterPath outline;
         outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
-        painter.setClipPath(outline);
+        painter.setClipPath(outline, Qt::IntersectClip);
         paintInPoints(painter);
         painter.restore();
     } else {

@@ -101,9 +101,13 @@ void CompassPresenter::turnCompassTo(double rotation)
     animator_.animate(
         "compass", kTurn, Animator::Curve::EaseOut,
         [=](double progress) {
-            const double at = progress >= 1 ? rotation : from + turn * progress;
-            card->setRotation(at);
-            rose->setRotation(at);
+            if (progress >= 1) {
+                card->setRotation(rotation);
+                rose->setRotation(rotation);
+                return;
+            }
+            card->turnThrough(from + turn * progress);
+            rose->turnThrough(from + turn * progress);
         },
         framesPerStep(turn, pixel));
 }

@@ -11,7 +11,17 @@
 
 #include <cmath>
 
-HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
+HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this))
+{
+    // It moves on every frame of a turn.
+    number_->keepDrawnText();
+}
+
+void HeadingMarkerView::resizeEvent(QResizeEvent* event)
+{
+    PointView::resizeEvent(event);
+    circle_ = QRegion(rect(), QRegion::Ellipse);
+}
 
 void HeadingMarkerView::setFrame(const PointRect& frame)
 {
@@ -47,7 +57,7 @@ void HeadingMarkerView::setRotation(double radians)
     // The shadow reaches past the number: where the number moved, so must it.
     const double rim = std::max(width(), height()) / 2.0;
     if (std::fabs(radians - shownRotation_) * rim >= 1 || number_->geometry() != numberWas)
-        update(QRegion(rect(), QRegion::Ellipse));
+        update(circle_);
 }
 
 void HeadingMarkerView::placeNumber()

@@ -4,6 +4,7 @@
 #include "ui/kit/PointView.h"
 
 #include <QPixmap>
+#include <QRegion>
 
 #include <optional>
 
@@ -36,6 +37,7 @@ public:
 
 protected:
     void paintInPoints(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Shadow {
@@ -50,6 +52,7 @@ private:
 
     PointLabel* number_;
     PointRect numberFrame_;
+    QRegion circle_;
     QPixmap pointer_;
     QSizeF pointerSize_;
     double rotation_ = 0;

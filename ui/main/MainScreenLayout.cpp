@@ -137,6 +137,8 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     const PointRect cardFrame{cardX, top, card, card};
     v.viewCompassBorder = b.add<PointView>(area, {cardX - 4, top - 4, card + 8, card + 8});
     v.imgBigCompass = b.add<RotatingImageView>(area, cardFrame);
+    // The card turns on every heading, over views that stay as they are.
+    v.imgBigCompass->keepBackdrop();
     const double rose = card * 0.36;
     v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose});
     v.arcView = b.add<ArcView>(area, cardFrame);

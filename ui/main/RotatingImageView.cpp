@@ -1,17 +1,38 @@
 #include "ui/main/RotatingImageView.h"
 
+#include "ui/kit/Backdrop.h"
 #include "ui/main/RotationPainter.h"
 
 #include <QPainter>
 
 #include <cmath>
 
+namespace {
+
+// About thirty copies of the card at two pixels a point: a walker's sway of
+// a dozen degrees. At three a point it holds fewer than such a sway visits,
+// and the copies drawn longest ago give way. A rose is far smaller.
+constexpr std::size_t kTurnedBytes = 32 << 20;
+
+}  // namespace
+
+RotatingImageView::RotatingImageView(QWidget* parent) : PointImageView(parent), turnedImages_(kTurnedBytes) {}
+
 void RotatingImageView::setRotation(double radians)
 {
     rotation_ = radians;
+    turning_ = false;
     // The artwork is round: only the circle it turns in changes.
     if (std::fabs(radians - shownRotation_) >= pixelTurn())
-        update(QRegion(rect(), QRegion::Ellipse));
+        update(circle_);
+}
+
+void RotatingImageView::turnThrough(double radians)
+{
+    rotation_ = radians;
+    turning_ = true;
+    if (step(radians) * stepTurn() != shownRotation_)
+        update(circle_);
 }
 
 double RotatingImageView::pixelTurn() const
@@ -20,8 +41,42 @@ double RotatingImageView::pixelTurn() const
     return rim > 1 ? 1 / rim : 1;
 }
 
+void RotatingImageView::keepBackdrop()
+{
+    keepsBackdrop_ = true;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    invalidateBackdrop();
+}
+
+void RotatingImageView::invalidateBackdrop()
+{
+    backdrop_ = QPixmap();
+    update();
+}
+
+void RotatingImageView::moveEvent(QMoveEvent* event)
+{
+    PointImageView::moveEvent(event);
+    if (keepsBackdrop_)
+        invalidateBackdrop();
+}
+
+void RotatingImageView::resizeEvent(QResizeEvent* event)
+{
+    PointImageView::resizeEvent(event);
+    circle_ = QRegion(rect(), QRegion::Ellipse);
+    if (keepsBackdrop_)
+        invalidateBackdrop();
+}
+
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
+    if (turning_ && !image().isNull()) {
+        paintTurned(painter);
+        return;
+    }
+    if (keepsBackdrop_)
+        paintBackdrop(painter);
     if (image().isNull())
         return;
     shownRotation_ = rotation_;
@@ -30,4 +85,35 @@ void RotatingImageView::paintInPoints(QPainter& painter)
     // a clear and a blend of the whole circle on every turn.
     RotationPainter::turn(painter, bounds().center(), rotation_);
     PointImageView::paintInPoints(painter);
+}
+
+const QPixmap& RotatingImageView::backdrop()
+{
+    if (keepsBackdrop_ && backdrop_.isNull())
+        backdrop_ = Backdrop::under(*this);
+    return backdrop_;
+}
+
+void RotatingImageView::paintBackdrop(QPainter& painter)
+{
+    backdrop();
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, backdrop_);
+    painter.restore();
+}
+
+void RotatingImageView::paintTurned(QPainter& painter)
+{
+    const long at = step(rotation_);
+    shownRotation_ = at * stepTurn();
+    const TurnedImages::Place place{size(), devicePixelRatioF(), bounds().size(), pixelsPerPoint()};
+    painter.save();
+    painter.resetTransform();
+    // Over the backdrop, the copy is the whole of the view's pixels.
+    if (keepsBackdrop_)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, turnedImages_.turned(image(), backdrop(), place, stepTurn(), at));
+    painter.restore();
 }

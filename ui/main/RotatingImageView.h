@@ -1,25 +1,61 @@
 #pragma once
 
 #include "ui/kit/PointImageView.h"
+#include "ui/main/TurnedImages.h"
+
+#include <QRegion>
+
+#include <cmath>
 
 // An image view that can turn about its centre (the compass card and rose),
 // for round artwork: a turn repaints the circle inside its bounds, and a
 // turn too small to move its rim by a pixel asks for no repaint at all.
+//
+// A view that keeps its backdrop is opaque: it draws what the window shows
+// under it from a copy made once, so a turn repaints none of the views
+// beneath. The copy is made afresh on the next paint after a move, a resize
+// or invalidateBackdrop(), which whoever changes those views must call.
+//
+// The frames of a turn under way show the image at the nearest step of two
+// pixels at the rim, from copies drawn once at the screen's pixels (over the
+// backdrop, where the view keeps one) and kept, a bounded number of them, so
+// a turn that sways back and forth draws from them; a frame within the step
+// shown asks for no repaint. Where the turn comes to rest, setRotation()
+// draws the exact angle.
 class RotatingImageView : public PointImageView {
 public:
-    explicit RotatingImageView(QWidget* parent = nullptr) : PointImageView(parent) {}
+    explicit RotatingImageView(QWidget* parent = nullptr);
 
     // Radians, clockwise on the screen.
     double rotation() const { return rotation_; }
     void setRotation(double radians);
+    // A frame of a turn on its way to a setRotation().
+    void turnThrough(double radians);
 
     // The smallest turn that moves the image's rim by a pixel, in radians.
     double pixelTurn() const;
 
+    void keepBackdrop();
+    void invalidateBackdrop();
+
 protected:
     void paintInPoints(QPainter& painter) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // None unless the view keeps it.
+    const QPixmap& backdrop();
+    void paintBackdrop(QPainter& painter);
+    void paintTurned(QPainter& painter);
+    double stepTurn() const { return 2 * pixelTurn(); }
+    long step(double radians) const { return std::lround(radians / stepTurn()); }
+
     double rotation_ = 0;
     double shownRotation_ = 0;
+    bool turning_ = false;
+    TurnedImages turnedImages_;
+    QRegion circle_;
+    bool keepsBackdrop_ = false;
+    QPixmap backdrop_;
 };

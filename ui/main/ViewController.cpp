@@ -298,6 +298,8 @@ void ViewController::changeColor()
     v.bgMain->setImage(imageFor(scheme.background, v.bgMain));
     v.imgBigCompass->setImage(imageFor(scheme.compassCard, v.imgBigCompass));
     v.compass->setImage(imageFor(scheme.compassRose, v.compass));
+    // The background and the border under the card have changed.
+    v.imgBigCompass->invalidateBackdrop();
     v.btnFlash->setImage(imageFor(scheme.flashButton, v.btnFlash), PointButton::State::Normal);
     v.viewBottomBgForX->setBackgroundColor(v.viewTabs->backgroundColor());
 }

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QMouseEvent>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -114,6 +115,79 @@ TEST(PointLabel, DrawsEachRunInItsColourAtTheFontSizeTimesThePixelScale)
     // A capital of a 20-point face is about 14 points high: 28 pixels at scale 2.
     EXPECT_NEAR(bottom - top + 1, 28, 3);
     EXPECT_NEAR((top + bottom) / 2.0, 40, 3);  // centred vertically
+}
+
+// A view under an opaque one stacked over it in another branch of the window
+// (Qt spares only a view's own ancestors) draws nothing there.
+TEST(PointView, DrawsNothingWhereAnOpaqueViewStackedOverItCoversIt)
+{
+    const ScreenScope screen({100, 100, 1});
+    struct Counting : PointView {
+        int painted = 0;
+        void paintInPoints(QPainter&) override { ++painted; }
+    };
+    PointView window;
+    window.setFrame({0, 0, 100, 100});
+    auto* below = new Counting;
+    below->setParent(&window);
+    below->setFrame({0, 0, 100, 100});
+    auto* branch = new PointView(&window);
+    branch->setFrame({0, 0, 100, 100});
+    auto* opaque = new PointView(branch);
+    opaque->setFrame({10, 10, 40, 40});
+    opaque->setBackgroundColor(Qt::blue);
+    opaque->setAttribute(Qt::WA_OpaquePaintEvent);
+    window.show();
+    QApplication::processEvents();
+    const struct {
+        QRect update;
+        bool opaqueShown;
+        int paints;
+    } cases[] = {
+        {{20, 20, 10, 10}, true, 0},
+        {{5, 20, 10, 10}, true, 1},  // partly outside
+        {{20, 20, 10, 10}, false, 1},
+    };
+    for (const auto& c : cases) {
+        opaque->setVisible(c.opaqueShown);
+        QApplication::processEvents();
+        below->painted = 0;
+        below->update(c.update);
+        QApplication::processEvents();
+        EXPECT_EQ(below->painted, c.paints) << c.update.x() << " " << c.opaqueShown;
+    }
+}
+
+// A label that keeps its drawn text draws it as a label that does not, and
+// draws it again after each change of what it shows.
+TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
+{
+    const ScreenScope screen({375, 667, 2});
+    PointLabel kept;
+    PointLabel straight;
+    kept.keepDrawnText();
+    const std::function<void(PointLabel&)> changes[] = {
+        [](PointLabel& l) { l.setText("10"); },
+        [](PointLabel& l) { l.setText("275"); },
+        [](PointLabel& l) { l.setTextColor(Qt::yellow); },
+        [](PointLabel& l) { l.setViewFont({"Arial-BoldMT", 9}); },
+        [](PointLabel& l) { l.setTextAlignment(Qt::AlignRight); },
+        [](PointLabel& l) { l.setFrame({0, 0, 50, 24}); },
+    };
+    for (PointLabel* label : {&kept, &straight}) {
+        label->setFrame({0, 0, 44, 20});
+        label->setViewFont({"Arial-BoldMT", 15});
+        label->setTextColor(Qt::white);
+        label->setTextAlignment(Qt::AlignHCenter);
+    }
+    int index = 0;
+    for (const auto& change : changes) {
+        change(kept);
+        change(straight);
+        const QImage shown = kept.grab().toImage();
+        EXPECT_EQ(shown, straight.grab().toImage()) << index;
+        ++index;
+    }
 }
 
 // The border is drawn in pieces round its empty middle: the pieces together

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 
 #include <numbers>
 
@@ -25,16 +26,20 @@ protected:
     CompassInfo compassInfo;
 };
 
-// Counts the paints that reach one view.
+// Counts the paints that reach one view, and where they painted.
 class PaintCount : public QObject {
 public:
     explicit PaintCount(QWidget* view) { view->installEventFilter(this); }
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
@@ -70,6 +75,53 @@ TEST_F(CompassTabTest, AnUnchangedHeadingRedrawsNothing)
     heading(11);
     QApplication::processEvents();
     EXPECT_GT(card.paints, 0);
+}
+
+// The card's ancestors and the border under it repaint, at most, what the
+// heading texts beside it need.
+TEST_F(CompassTabTest, ATurnRepaintsNoneOfTheCardsAncestorsNorTheBorderUnderIt)
+{
+    launch();
+    views().root->show();
+    heading(10);
+    QApplication::processEvents();
+    RotatingImageView* card = views().imgBigCompass;
+    std::vector<std::pair<QWidget*, std::unique_ptr<PaintCount>>> beneath;
+    for (QWidget* view : {static_cast<QWidget*>(views().root), static_cast<QWidget*>(views().viewMain),
+                          static_cast<QWidget*>(views().compassView), static_cast<QWidget*>(views().viewCompassBorder)})
+        beneath.emplace_back(view, std::make_unique<PaintCount>(view));
+    const PaintCount turned(card);
+    heading(60);
+    QApplication::processEvents();
+    EXPECT_GT(turned.paints, 0);
+    for (const auto& [view, count] : beneath) {
+        const QRect cardArea(view->mapFrom(views().root, card->mapTo(views().root, QPoint())), card->size());
+        EXPECT_FALSE(count->painted.intersects(cardArea)) << view->metaObject()->className();
+    }
+}
+
+// The card's corner, outside its circle and the border's, shows the background.
+TEST_F(CompassTabTest, TheCardShowsTheBackgroundOfTheSchemeInUseAndWhereItNowStands)
+{
+    launch();
+    views().root->show();
+    RotatingImageView* card = views().imgBigCompass;
+    const auto corner = [&] {
+        QApplication::processEvents();
+        const QPoint at = card->mapTo(views().root, QPoint(2, 2));
+        const QColor shown = views().root->grab().toImage().pixelColor(at);
+        const QColor background = views().bgMain->grab().toImage().pixelColor(views().bgMain->mapFrom(views().root, at));
+        EXPECT_EQ(shown, background);
+        return shown;
+    };
+    const QColor blue = corner();
+    vc->btnColorChange(views().btnColorChange);
+    EXPECT_NE(corner(), blue);
+
+    PointRect frame = card->frame();
+    frame.y += 30;
+    card->setFrame(frame);
+    corner();
 }
 
 TEST_F(CompassTabTest, HeadingsWithinAPixelNeitherRestartATurnNorMoveTheCard)

@@ -1,0 +1,51 @@
+#include "ui/main/TurnedImages.h"
+
+#include "ui/main/RotationPainter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
+                                    double stepRadians, long step)
+{
+    if (image.cacheKey() != image_ || backdrop.cacheKey() != backdrop_ || !(place == place_) ||
+        stepRadians != stepRadians_) {
+        copies_.clear();
+        image_ = image.cacheKey();
+        backdrop_ = backdrop.cacheKey();
+        place_ = place;
+        stepRadians_ = stepRadians;
+    }
+    const auto found = std::find_if(copies_.begin(), copies_.end(), [step](const auto& copy) { return copy.first == step; });
+    if (found != copies_.end()) {
+        copies_.splice(copies_.begin(), copies_, found);
+        return copies_.front().second;
+    }
+    const double dpr = place.devicePixelRatio;
+    const std::size_t bytes = static_cast<std::size_t>(std::ceil(place.pixels.width() * dpr)) *
+                              static_cast<std::size_t>(std::ceil(place.pixels.height() * dpr)) * 4;
+    while (!copies_.empty() && (copies_.size() + 1) * bytes > budget_)
+        copies_.pop_back();
+    copies_.emplace_front(step, draw(image, backdrop, static_cast<double>(step) * stepRadians));
+    return copies_.front().second;
+}
+
+// As the view paints: the screen's scale on top of the device's.
+QPixmap TurnedImages::draw(const QPixmap& image, const QPixmap& backdrop, double radians) const
+{
+    QPixmap copy(place_.pixels * place_.devicePixelRatio);
+    copy.setDevicePixelRatio(place_.devicePixelRatio);
+    copy.fill(Qt::transparent);
+    QPainter painter(&copy);
+    if (!backdrop.isNull())
+        painter.drawPixmap(0, 0, backdrop);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(place_.pixelsPerPoint, place_.pixelsPerPoint);
+    const QRectF bounds(QPointF(0, 0), place_.points);
+    RotationPainter::turn(painter, bounds.center(), radians);
+    painter.drawPixmap(bounds, image, QRectF(image.rect()));
+    return copy;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+#include <cstddef>
+#include <list>
+#include <utility>
+
+// Turned copies of one image, drawn once at the screen's pixels and kept,
+// one for each whole number of steps of a turn; beyond a budget of bytes the
+// copy drawn longest ago goes first. A copy holds what a view of `Place`
+// draws when it turns the image, stretched over its bounds, about their
+// centre: drawn unturned over that view, it puts the same pixels there.
+class TurnedImages {
+public:
+    struct Place {
+        QSize pixels;  // the view's size
+        double devicePixelRatio = 1;
+        QSizeF points;  // the view's bounds
+        double pixelsPerPoint = 1;
+        bool operator==(const Place&) const = default;
+    };
+
+    explicit TurnedImages(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+    // `image` turned by `step` times `stepRadians`, clockwise, over
+    // `backdrop` (of the place's size, or none). Another image, backdrop,
+    // place or step size drops every copy kept before.
+    const QPixmap& turned(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
+                          long step);
+
+    std::size_t count() const { return copies_.size(); }
+
+private:
+    QPixmap draw(const QPixmap& image, const QPixmap& backdrop, double radians) const;
+
+    std::size_t budget_;
+    qint64 image_ = 0;
+    qint64 backdrop_ = 0;
+    Place place_;
+    double stepRadians_ = 0;
+    // The most recently drawn first.
+    std::list<std::pair<long, QPixmap>> copies_;
+};
