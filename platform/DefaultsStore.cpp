@@ -129,6 +129,7 @@ void nullOutOfRangeNumbers(std::string& text)
 struct FileValues {
     std::map<std::string, std::variant<bool, int64_t>> values;
     std::error_code denied;
+    std::string text;  // the file as it was read, when it parsed
 };
 
 FileValues readValues(const fs::path& file)
@@ -147,11 +148,14 @@ FileValues readValues(const fs::path& file)
         read.denied = error;
         return read;
     }
-    if (text)
+    if (text) {
+        read.text = *text;
         nullOutOfRangeNumbers(*text);
+    }
     const nlohmann::json document = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!document.is_object()) {
         setAside(file, error);
+        read.text.clear();
         return read;
     }
     std::string dropped;
@@ -328,7 +332,9 @@ std::error_code DefaultsStore::replaceFileLocked()
     const std::string text = serialize(read.values);
     if (text.size() > kMaxFileBytes)
         return std::make_error_code(std::errc::file_too_large);
-    if ((error = writeDurably(file_, text, temporaryPrefix(file_))))
+    // Every launch stores back the values it read: a file that already says
+    // so is not written again, which spares the launch its syncs.
+    if (text != read.text && (error = writeDurably(file_, text, temporaryPrefix(file_))))
         return error;
     values_ = std::move(read.values);
     pending_.clear();
