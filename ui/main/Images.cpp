@@ -12,6 +12,11 @@
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -55,21 +60,45 @@ struct Header {
     qint32 height;
 };
 
+struct Mapping {
+    void* start;
+    std::size_t length;
+};
+
+void unmap(void* mapping)
+{
+    auto* region = static_cast<Mapping*>(mapping);
+    ::munmap(region->start, region->length);
+    delete region;
+}
+
+// Mapped, not read: the pixels come straight from the page cache, with no
+// copy and no buffer of the image's size to clear first, and pages of a
+// picture nobody draws are never touched. The files are replaced by rename,
+// never rewritten in place, so a mapping holds the drawing it opened.
 // A file of another size or kind (truncated, written by hand) counts as missing.
 QImage readCached(const QString& file, QSize pixels)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return {};
-    QImage image(pixels, kFormat);
+    const qint64 body = qint64(pixels.width()) * 4 * pixels.height();
+    const std::size_t length = sizeof(Header) + std::size_t(body);
+    struct stat status {};
+    void* start = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) == length
+                      ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0)
+                      : MAP_FAILED;
+    ::close(descriptor);
+    if (start == MAP_FAILED)
+        return {};
     Header header{};
-    const qint64 body = image.sizeInBytes();
-    if (in.size() != qint64(sizeof header) + body ||
-        in.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
-        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels ||
-        in.read(reinterpret_cast<char*>(image.bits()), body) != body)
+    std::memcpy(&header, start, sizeof header);
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels) {
+        ::munmap(start, length);
         return {};
-    return image;
+    }
+    return QImage(static_cast<const uchar*>(start) + sizeof header, pixels.width(), pixels.height(),
+                  pixels.width() * 4, kFormat, unmap, new Mapping{start, length});
 }
 
 // Best effort: a cache that cannot be written only costs the next launch a
@@ -144,7 +173,8 @@ QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
         if (!cached.isEmpty())
             keep(cached, image);
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    pixmap.setDevicePixelRatio(pixelScale);
-    return pixmap;
+    // On the image, before it becomes the pixmap: the pixmap's own setter
+    // would copy the mapped pixels.
+    image.setDevicePixelRatio(pixelScale);
+    return QPixmap::fromImage(std::move(image));
 }
