@@ -75,24 +75,25 @@ std::optional<std::string> readBounded(const fs::path& file, std::error_code& er
         error = lastError();
         return std::nullopt;
     }
-    std::string text(DefaultsStore::kMaxFileBytes + 1, '\0');
-    std::size_t size = 0;
-    while (size < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    // In pieces: a buffer of the bound's size, cleared for each of the
+    // launch's reads of a file of a few hundred bytes, was most of their cost.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= DefaultsStore::kMaxFileBytes) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             error = lastError();
         if (n <= 0)
             break;
-        size += static_cast<std::size_t>(n);
+        text.append(piece, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!error && size > DefaultsStore::kMaxFileBytes)
+    if (!error && text.size() > DefaultsStore::kMaxFileBytes)
         error = std::make_error_code(std::errc::file_too_large);
     if (error)
         return std::nullopt;
-    text.resize(size);
     return text;
 }
 
