@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -51,8 +52,12 @@ QString cachedFile(const QByteArray& svg, QSize pixels, double pixelScale)
 
 // The pixels as they lie in memory, after a small header: reading them back
 // is one read, with no decoding. The cache is this machine's own.
+// A drawing with no transparent pixel (a background) is kept as opaque:
+// Qt would otherwise look through every pixel for one at each launch.
 constexpr char kMagic[4] = {'F', 'C', 'P', 'X'};
+constexpr char kOpaqueMagic[4] = {'F', 'C', 'P', 'O'};
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format kOpaqueFormat = QImage::Format_RGB32;
 
 struct Header {
     char magic[4];
@@ -93,12 +98,13 @@ QImage readCached(const QString& file, QSize pixels)
         return {};
     Header header{};
     std::memcpy(&header, start, sizeof header);
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels) {
+    const bool opaque = std::memcmp(header.magic, kOpaqueMagic, sizeof kOpaqueMagic) == 0;
+    if ((!opaque && std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) || QSize(header.width, header.height) != pixels) {
         ::munmap(start, length);
         return {};
     }
     return QImage(static_cast<const uchar*>(start) + sizeof header, pixels.width(), pixels.height(),
-                  pixels.width() * 4, kFormat, unmap, new Mapping{start, length});
+                  pixels.width() * 4, opaque ? kOpaqueFormat : kFormat, unmap, new Mapping{start, length});
 }
 
 // Best effort: a cache that cannot be written only costs the next launch a
@@ -108,7 +114,7 @@ void writeCached(const QString& file, const QImage& image)
 {
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
     Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    std::memcpy(header.magic, image.format() == kOpaqueFormat ? kOpaqueMagic : kMagic, sizeof kMagic);
     header.width = image.width();
     header.height = image.height();
     if (!out.open() || out.write(reinterpret_cast<const char*>(&header), sizeof header) != sizeof header ||
@@ -133,6 +139,16 @@ void keep(const QString& file, const QImage& image)
         writeCached(file, image);
 }
 
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
 QImage draw(const QByteArray& svg, QSize pixels)
 {
     QSvgRenderer renderer(svg);
@@ -140,9 +156,13 @@ QImage draw(const QByteArray& svg, QSize pixels)
         return {};
     QImage image(pixels, kFormat);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    if (isOpaque(image))
+        image.reinterpretAsFormat(kOpaqueFormat);
     return image;
 }
 
