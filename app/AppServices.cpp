@@ -240,7 +240,9 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
-    services_.folders.album = platform::AlbumFolder::find(platform::kApplicationName, homeFolder());
+    // Found by asking a program: at the first capture, not while the window waits.
+    services_.folders.album =
+        platform::LazyPath([home = homeFolder()] { return platform::AlbumFolder::find(platform::kApplicationName, home); });
     const auto modelFile = services_.folders.appData / "magnetic" / "WMM2025.COF";
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())

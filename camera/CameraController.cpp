@@ -338,7 +338,7 @@ void CameraController::saveMovie(const std::string& path)
         services_.work().post([post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(),
                                this] {
             std::string why;
-            const std::optional<fs::path> copy = AlbumMovie::copyIn(path, album, now, why);
+            const std::optional<fs::path> copy = AlbumMovie::copyIn(path, album.get(), now, why);
             std::optional<std::string> albumPath;
             std::optional<std::string> error;
             if (copy)

@@ -75,24 +75,25 @@ std::optional<std::string> readBounded(const fs::path& file, std::error_code& er
         error = lastError();
         return std::nullopt;
     }
-    std::string text(DefaultsStore::kMaxFileBytes + 1, '\0');
-    std::size_t size = 0;
-    while (size < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    // In pieces: a buffer of the bound's size, cleared for each of the
+    // launch's reads of a file of a few hundred bytes, was most of their cost.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= DefaultsStore::kMaxFileBytes) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             error = lastError();
         if (n <= 0)
             break;
-        size += static_cast<std::size_t>(n);
+        text.append(piece, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!error && size > DefaultsStore::kMaxFileBytes)
+    if (!error && text.size() > DefaultsStore::kMaxFileBytes)
         error = std::make_error_code(std::errc::file_too_large);
     if (error)
         return std::nullopt;
-    text.resize(size);
     return text;
 }
 
@@ -129,6 +130,7 @@ void nullOutOfRangeNumbers(std::string& text)
 struct FileValues {
     std::map<std::string, std::variant<bool, int64_t>> values;
     std::error_code denied;
+    std::string text;  // the file as it was read, when it parsed
 };
 
 FileValues readValues(const fs::path& file)
@@ -147,11 +149,14 @@ FileValues readValues(const fs::path& file)
         read.denied = error;
         return read;
     }
-    if (text)
+    if (text) {
+        read.text = *text;
         nullOutOfRangeNumbers(*text);
+    }
     const nlohmann::json document = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!document.is_object()) {
         setAside(file, error);
+        read.text.clear();
         return read;
     }
     std::string dropped;
@@ -328,7 +333,9 @@ std::error_code DefaultsStore::replaceFileLocked()
     const std::string text = serialize(read.values);
     if (text.size() > kMaxFileBytes)
         return std::make_error_code(std::errc::file_too_large);
-    if ((error = writeDurably(file_, text, temporaryPrefix(file_))))
+    // Every launch stores back the values it read: a file that already says
+    // so is not written again, which spares the launch its syncs.
+    if (text != read.text && (error = writeDurably(file_, text, temporaryPrefix(file_))))
         return error;
     values_ = std::move(read.values);
     pending_.clear();

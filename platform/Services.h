@@ -5,6 +5,7 @@
 #include "platform/CameraSource.h"
 #include "platform/CompassStatus.h"
 #include "platform/Http.h"
+#include "platform/LazyPath.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
 #include "platform/LocationStatus.h"
@@ -31,7 +32,7 @@ struct AppFolders {
     std::filesystem::path documents;  // the application's own folder under data
     std::filesystem::path cache;      // the user's cache root ($XDG_CACHE_HOME)
     std::filesystem::path appData;    // the shipped data files (magnetic model, places)
-    std::filesystem::path album;      // the system's photo album (in the user's Pictures)
+    LazyPath album;                   // the system's photo album (in the user's Pictures)
 };
 
 // A collaborator that nobody set up: a fault of the program's assembly, not

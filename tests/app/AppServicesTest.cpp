@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -76,3 +77,22 @@ TEST_F(AppServicesTest, RequestsGoThroughTheHttpPlugin)
 }
 
 }  // namespace
+
+// Finding the album asks a program: not while the window waits, and once.
+TEST_F(AppServicesTest, TheAlbumIsLookedUpAtItsFirstUse)
+{
+    const std::filesystem::path bin = home.path() / "bin";
+    const std::filesystem::path asked = home.path() / "asked";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-user-dir") << "#!/bin/sh\necho \"$1\" >> '" << asked.string() << "'\necho /srv/pictures\n";
+    std::filesystem::permissions(bin / "xdg-user-dir", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    start({});
+    EXPECT_FALSE(std::filesystem::exists(asked));
+    EXPECT_EQ(app->services().folders.album.get(), "/srv/pictures/fieldcompass");
+    EXPECT_EQ(app->services().folders.album.get(), "/srv/pictures/fieldcompass");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(testsupport::readText(asked), "PICTURES\n");
+}

@@ -192,7 +192,7 @@ void CaptureFlow::stored(const std::vector<uint8_t>& jpeg)
 {
     screen_.views().previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
     std::string why;
-    if (!AlbumPhoto::writeIn(jpeg, services_.folders.album, services_.now(), why))
+    if (!AlbumPhoto::writeIn(jpeg, services_.folders.album.get(), services_.now(), why))
         platform::log(why);
 }
 

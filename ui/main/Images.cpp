@@ -12,6 +12,12 @@
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -46,8 +52,12 @@ QString cachedFile(const QByteArray& svg, QSize pixels, double pixelScale)
 
 // The pixels as they lie in memory, after a small header: reading them back
 // is one read, with no decoding. The cache is this machine's own.
+// A drawing with no transparent pixel (a background) is kept as opaque:
+// Qt would otherwise look through every pixel for one at each launch.
 constexpr char kMagic[4] = {'F', 'C', 'P', 'X'};
+constexpr char kOpaqueMagic[4] = {'F', 'C', 'P', 'O'};
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format kOpaqueFormat = QImage::Format_RGB32;
 
 struct Header {
     char magic[4];
@@ -55,21 +65,46 @@ struct Header {
     qint32 height;
 };
 
+struct Mapping {
+    void* start;
+    std::size_t length;
+};
+
+void unmap(void* mapping)
+{
+    auto* region = static_cast<Mapping*>(mapping);
+    ::munmap(region->start, region->length);
+    delete region;
+}
+
+// Mapped, not read: the pixels come straight from the page cache, with no
+// copy and no buffer of the image's size to clear first, and pages of a
+// picture nobody draws are never touched. The files are replaced by rename,
+// never rewritten in place, so a mapping holds the drawing it opened.
 // A file of another size or kind (truncated, written by hand) counts as missing.
 QImage readCached(const QString& file, QSize pixels)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return {};
-    QImage image(pixels, kFormat);
+    const qint64 body = qint64(pixels.width()) * 4 * pixels.height();
+    const std::size_t length = sizeof(Header) + std::size_t(body);
+    struct stat status {};
+    void* start = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) == length
+                      ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0)
+                      : MAP_FAILED;
+    ::close(descriptor);
+    if (start == MAP_FAILED)
+        return {};
     Header header{};
-    const qint64 body = image.sizeInBytes();
-    if (in.size() != qint64(sizeof header) + body ||
-        in.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header ||
-        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || QSize(header.width, header.height) != pixels ||
-        in.read(reinterpret_cast<char*>(image.bits()), body) != body)
+    std::memcpy(&header, start, sizeof header);
+    const bool opaque = std::memcmp(header.magic, kOpaqueMagic, sizeof kOpaqueMagic) == 0;
+    if ((!opaque && std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) || QSize(header.width, header.height) != pixels) {
+        ::munmap(start, length);
         return {};
-    return image;
+    }
+    return QImage(static_cast<const uchar*>(start) + sizeof header, pixels.width(), pixels.height(),
+                  pixels.width() * 4, opaque ? kOpaqueFormat : kFormat, unmap, new Mapping{start, length});
 }
 
 // Best effort: a cache that cannot be written only costs the next launch a
@@ -79,7 +114,7 @@ void writeCached(const QString& file, const QImage& image)
 {
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
     Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    std::memcpy(header.magic, image.format() == kOpaqueFormat ? kOpaqueMagic : kMagic, sizeof kMagic);
     header.width = image.width();
     header.height = image.height();
     if (!out.open() || out.write(reinterpret_cast<const char*>(&header), sizeof header) != sizeof header ||
@@ -104,6 +139,16 @@ void keep(const QString& file, const QImage& image)
         writeCached(file, image);
 }
 
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
 QImage draw(const QByteArray& svg, QSize pixels)
 {
     QSvgRenderer renderer(svg);
@@ -111,9 +156,13 @@ QImage draw(const QByteArray& svg, QSize pixels)
         return {};
     QImage image(pixels, kFormat);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    if (isOpaque(image))
+        image.reinterpretAsFormat(kOpaqueFormat);
     return image;
 }
 
@@ -144,7 +193,8 @@ QPixmap Images::named(const QString& name, QSizeF points, double pixelScale)
         if (!cached.isEmpty())
             keep(cached, image);
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    pixmap.setDevicePixelRatio(pixelScale);
-    return pixmap;
+    // On the image, before it becomes the pixmap: the pixmap's own setter
+    // would copy the mapped pixels.
+    image.setDevicePixelRatio(pixelScale);
+    return QPixmap::fromImage(std::move(image));
 }

@@ -8,8 +8,9 @@
 // The main screen's artwork by name ("blueCompass", "btnFlashOFF"), drawn
 // from the bundled SVGs at the size it is shown and the screen's pixel scale.
 // Each drawing is kept in the shared services' cache folder, named by a hash
-// of the SVG's bytes, the pixel size and the scale, so a later launch reads
-// it back instead of drawing and a changed artwork is drawn afresh. The file
+// of the SVG's bytes, the pixel size and the scale, so a later launch maps
+// it (the pixmap shares the file's pages) instead of drawing, and a changed
+// artwork is drawn afresh. The file
 // is written on the shared services' work queue when they have one. With no
 // cache folder, or one that cannot be written, every call draws.
 class Images {

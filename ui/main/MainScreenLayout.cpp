@@ -242,7 +242,6 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.map = b.add<PlatformMapView>(v.viewMap, whole, b.services());
     v.googleMap = b.add<GoogleMapView>(v.viewMap, whole, b.services());
     v.imgGrid = b.add<PointImageView>(v.viewMap, whole);
-    v.imgGrid->setImage(Builder::picture("imgGrid", {320 * b.s(), mapHeight * b.s()}));
     v.imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
     v.imgGrid->hide();
 

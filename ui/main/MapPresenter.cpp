@@ -2,6 +2,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "settings/AppManager.h"
+#include "ui/main/Images.h"
 
 #include <algorithm>
 
@@ -147,7 +148,14 @@ void MapPresenter::mapType()
     }
 }
 
-void MapPresenter::btnGridTap() { views_.imgGrid->setVisible(views_.imgGrid->isHidden()); }
+void MapPresenter::btnGridTap()
+{
+    PointImageView& grid = *views_.imgGrid;
+    // Drawn when first shown: it covers the whole map, and most launches never show it.
+    if (grid.isHidden() && grid.image().isNull())
+        grid.setImage(Images::named("imgGrid", {grid.frame().width, grid.frame().height}, PointView::pixelsPerPoint()));
+    grid.setVisible(grid.isHidden());
+}
 
 void MapPresenter::btnZoomInTap()
 {

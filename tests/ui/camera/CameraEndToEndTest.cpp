@@ -161,7 +161,7 @@ TEST_F(CameraEndToEndTest, APhotoAndATwoSecondVideoEndUpInTheLibraryWithThumbnai
     }
     EXPECT_EQ(QImage(QString::fromStdString(library[0])).size(), QSize(375, 667)) << "the stamp at its size";
 
-    std::vector<fs::path> album = filesIn(services.folders.album);
+    std::vector<fs::path> album = filesIn(services.folders.album.get());
     ASSERT_EQ(album.size(), 2u);
     std::partition(album.begin(), album.end(), [](const fs::path& file) { return file.extension() != ".m4v"; });
     EXPECT_EQ(album[1].extension(), ".m4v");

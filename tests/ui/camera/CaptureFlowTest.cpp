@@ -66,7 +66,7 @@ protected:
         loop.runPending();
     }
 
-    fs::path album() const { return services.folders.album; }
+    fs::path album() const { return services.folders.album.get(); }
     fs::path library() const { return HKFileUtility::getLocalLibraryPath(); }
 };
 

@@ -68,6 +68,18 @@ TEST_F(ImagesTest, ADrawingIsKeptPerArtworkSizeAndScale)
     EXPECT_EQ(Images::named("blueCompass", {80, 80}, 1).devicePixelRatio(), 1);
 }
 
+// A background covers every pixel: kept and read back as opaque, the same pixels.
+TEST_F(ImagesTest, AnOpaqueDrawingIsReadBackOpaque)
+{
+    const QPixmap drawn = Images::named("bgBlue", {30, 50}, 2);
+    ASSERT_EQ(cachedFiles().size(), 1u);
+    const QPixmap again = Images::named("bgBlue", {30, 50}, 2);
+    EXPECT_FALSE(drawn.hasAlpha());
+    EXPECT_FALSE(again.hasAlpha());
+    EXPECT_EQ(pixels(again), pixels(drawn));
+    EXPECT_EQ(again.devicePixelRatio(), 2);
+}
+
 TEST_F(ImagesTest, ALaterCallReadsTheKeptDrawingAndTurnsDownABadOne)
 {
     const QImage drawn = pixels(Images::named("btnFlashOFF", {20, 20}, 1));

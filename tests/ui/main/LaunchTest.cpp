@@ -140,6 +140,14 @@ TEST_F(LaunchTest, TheLoadSavesEachStoreOnceAndATapAtOnce)
     views().btnImperial->tap();
     EXPECT_EQ(savesOf(suiteFile), 2);
     EXPECT_EQ(savesOf(standardFile), 1);
+
+    // A later launch stores back what it read: the files already say so.
+    relaunch();
+    EXPECT_EQ(savesOf(suiteFile), 2);
+    EXPECT_EQ(savesOf(standardFile), 1);
+    EXPECT_NE(fileText(suiteFile).find("\"isKmhUnit\": true"), std::string::npos) << fileText(suiteFile);
+    views().btnImperial->tap();
+    EXPECT_EQ(savesOf(suiteFile), 3);
 }
 
 }  // namespace

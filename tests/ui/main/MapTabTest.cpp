@@ -1,6 +1,30 @@
 #include "MainScreenFixture.h"
 
+#include "ui/main/Images.h"
+
+#include <cmath>
+
 namespace {
+
+TEST_F(MainScreenTest, TheGridIsDrawnAtItsFirstShowingAndKept)
+{
+    launch();
+    PointImageView& grid = *views().imgGrid;
+    EXPECT_TRUE(grid.image().isNull());
+    vc->btnTabTap(views().btnMap);
+    views().btnGrid->tap();
+    ASSERT_FALSE(grid.isHidden());
+    const QPixmap shown = grid.image();
+    const double ppp = PointView::pixelsPerPoint();
+    EXPECT_EQ(shown.size(), QSize(static_cast<int>(std::ceil(grid.frame().width * ppp)),
+                                  static_cast<int>(std::ceil(grid.frame().height * ppp))));
+    EXPECT_EQ(shown.toImage(), Images::named("imgGrid", {grid.frame().width, grid.frame().height}, ppp).toImage());
+
+    views().btnGrid->tap();
+    EXPECT_TRUE(grid.isHidden());
+    views().btnGrid->tap();
+    EXPECT_EQ(grid.image().cacheKey(), shown.cacheKey());
+}
 
 TEST_F(MainScreenTest, TypeButtonCyclesTheMapInFront)
 {
