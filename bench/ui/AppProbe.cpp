@@ -7,6 +7,7 @@
 // then quits. At the end it prints the process's own CPU time in seconds
 // ("cpu-seconds S"), all its threads together.
 #include "app/CommandLine.h"
+#include "bench/ui/ProcessCpu.h"
 #include "app/WindowedApp.h"
 #include "ui/main/AppDelegate.h"
 #include "ui/main/MainWindow.h"
@@ -16,8 +17,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -31,14 +30,6 @@ long long monotonicNanoseconds()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Reports the first paint once the sweep it belongs to has finished.

@@ -1,6 +1,7 @@
 // The camera screen's capture on the manual loop, offscreen: from the tap of
 // the capture button to the stamped photo stored in the library and the
 // album, on a 375x667-point screen at 2 pixels per point (a 750x1334 stamp).
+#include "bench/ui/ProcessCpu.h"
 #include "camera/CameraController.h"
 #include "core/HKCoreBase.h"
 #include "media/AssetCache.h"
@@ -13,10 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QThreadPool>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -70,14 +67,6 @@ platform::VideoFrame cameraFrame()
             p[3] = 255;
         }
     return frame;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The screen loaded and shown, with a fix and a heading in its read-outs.
@@ -164,15 +153,3 @@ void BM_TapToStoredPhoto(benchmark::State& state)
 BENCHMARK(BM_TapToStoredPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

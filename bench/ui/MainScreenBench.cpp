@@ -1,3 +1,4 @@
+#include "bench/ui/ProcessCpu.h"
 #include "platform/SharedServices.h"
 #include "ui/kit/PointLabel.h"
 #include "ui/main/ArcView.h"
@@ -6,14 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
-#include <QThreadPool>
 
 #include <cmath>
 #include <numbers>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -28,17 +25,6 @@ platform::Services screenAt(double scale)
     platform::Services services;
     services.screen = {375, 812, scale};
     return services;
-}
-
-// Qt's raster engine hands large fills to its thread pool, which the
-// benchmark's own CPU time (the calling thread's) does not see: the whole
-// process's, per iteration, is the figure that counts.
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 class ProcessCpu {
@@ -165,16 +151,3 @@ void BM_LabelFrame(benchmark::State& state)
 BENCHMARK(BM_LabelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // As the windowed app runs its fills.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
