@@ -19,7 +19,13 @@ std::map<std::pair<std::string, std::string>, const void*> opened;
 
 const void* load(const std::string& name, const char* entryPoint, std::string& reason)
 {
-    const std::filesystem::path file = pluginFolder() / (name + ".so");
+    const std::filesystem::path folder = pluginFolder();
+    // Never a folder relative to wherever the program was started from.
+    if (!folder.is_absolute()) {
+        reason = "the program's own folder is unknown";
+        return nullptr;
+    }
+    const std::filesystem::path file = folder / (name + ".so");
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         reason = dlerror();
