@@ -88,6 +88,7 @@ void ArcView::setCircle(const ArcShape& shape)
         return;
     const std::optional<ArcShape> was = circle_;
     circle_ = shape;
+    drawn_ = QPixmap();
     // A fill or a new circle changes everything; an arc that only grows or
     // shrinks at one end, or at both, changes only around those ends.
     if (!was || !sameCircle(*was, shape) || shape.fillColor.alpha() != 0) {
@@ -107,8 +108,24 @@ void ArcView::paintInPoints(QPainter& painter)
 {
     if (!circle_)
         return;
+    if (drawn_.isNull() || drawn_.size() != size() * devicePixelRatioF())
+        drawn_ = drawnArc();
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, drawn_);
+}
+
+QPixmap ArcView::drawnArc() const
+{
+    const double dpr = devicePixelRatioF();
+    QPixmap pixmap(size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixelsPerPoint(), pixelsPerPoint());
     const ArcShape& arc = *circle_;
     painter.setBrush(arc.fillColor);
     painter.setPen(QPen(arc.strokeColor, arc.lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawPath(arcPath(arc, sweepOf(arc)));
+    return pixmap;
 }
