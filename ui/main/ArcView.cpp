@@ -2,24 +2,23 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
-void ArcView::setCircle(const ArcShape& shape)
-{
-    if (circle_ == shape)
-        return;
-    circle_ = shape;
-    update();
-}
+namespace {
 
-void ArcView::paintInPoints(QPainter& painter)
+// Where the arc starts and how far it sweeps, in Qt's degrees, which grow
+// counter-clockwise where screen angles grow clockwise.
+struct Sweep {
+    double start;
+    double length;
+};
+
+Sweep sweepOf(const ArcShape& arc)
 {
-    if (!circle_)
-        return;
-    const ArcShape& arc = *circle_;
-    // Screen angles grow clockwise; Qt's grow counter-clockwise.
     const double start = arc.startRadians * 180 / std::numbers::pi;
     const double end = arc.endRadians * 180 / std::numbers::pi;
     double sweep = std::fmod(end - start, 360.0);
@@ -27,11 +26,106 @@ void ArcView::paintInPoints(QPainter& painter)
         sweep += 360;
     if (!arc.clockwise && sweep > 0)
         sweep -= 360;
+    return {-start, -sweep};
+}
+
+// In pieces that end on whole multiples of a piece's angle: every piece away
+// from the ends is the same curve whatever the sweep, so an arc that changes
+// at one end draws the same pixels everywhere else.
+constexpr double kPiece = 10;
+
+QPainterPath arcPath(const ArcShape& arc, Sweep sweep)
+{
     const QRectF circle(arc.position, QSizeF(2 * arc.radius, 2 * arc.radius));
     QPainterPath path;
-    path.arcMoveTo(circle, -start);
-    path.arcTo(circle, -start, -sweep);
+    path.arcMoveTo(circle, sweep.start);
+    const double end = sweep.start + sweep.length;
+    for (double at = sweep.start; at != end;) {
+        const double next = sweep.length > 0 ? std::min(end, (std::floor(at / kPiece) + 1) * kPiece)
+                                             : std::max(end, (std::ceil(at / kPiece) - 1) * kPiece);
+        path.arcTo(circle, at, next - at);
+        at = next;
+    }
+    return path;
+}
+
+QRectF strokedBounds(const ArcShape& arc, Sweep sweep)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(arc.lineWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    return stroker.createStroke(arcPath(arc, sweep)).boundingRect();
+}
+
+bool sameCircle(const ArcShape& a, const ArcShape& b)
+{
+    return a.radius == b.radius && a.position == b.position && a.fillColor == b.fillColor &&
+           a.strokeColor == b.strokeColor && a.lineWidth == b.lineWidth && a.clockwise == b.clockwise;
+}
+
+// The arcs share one end and their direction: they differ only by the stretch
+// of the circle between their other ends, widened to the pieces it touches,
+// whose curves that end's move redrew.
+QRectF changedBetween(const ArcShape& was, const ArcShape& now)
+{
+    const Sweep before = sweepOf(was);
+    const Sweep after = sweepOf(now);
+    const bool sameStart = before.start == after.start;
+    const double from = sameStart ? before.start + before.length : before.start;
+    const double length = sameStart ? after.length - before.length : before.length - after.length;
+    if (length == 0)
+        return {};
+    const double low = std::floor(std::min(from, from + length) / kPiece) * kPiece;
+    const double high = std::ceil(std::max(from, from + length) / kPiece) * kPiece;
+    return strokedBounds(now, {low, high - low});
+}
+
+}  // namespace
+
+void ArcView::setCircle(const ArcShape& shape)
+{
+    if (circle_ == shape)
+        return;
+    const std::optional<ArcShape> was = circle_;
+    circle_ = shape;
+    drawn_ = QPixmap();
+    // A fill or a new circle changes everything; an arc that only grows or
+    // shrinks at one end, or at both, changes only around those ends.
+    if (!was || !sameCircle(*was, shape) || shape.fillColor.alpha() != 0) {
+        update();
+        return;
+    }
+    ArcShape endMoved = *was;
+    endMoved.endRadians = shape.endRadians;
+    const QRectF points = changedBetween(*was, endMoved) | changedBetween(endMoved, shape);
+    const double ppp = pixelsPerPoint();
+    const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
+    // A pixel more on each side for the smoothing of the edges.
+    update(pixels.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void ArcView::paintInPoints(QPainter& painter)
+{
+    if (!circle_)
+        return;
+    if (drawn_.isNull() || drawn_.size() != size() * devicePixelRatioF())
+        drawn_ = drawnArc();
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, drawn_);
+}
+
+QPixmap ArcView::drawnArc() const
+{
+    const double dpr = devicePixelRatioF();
+    QPixmap pixmap(size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixelsPerPoint(), pixelsPerPoint());
+    const ArcShape& arc = *circle_;
     painter.setBrush(arc.fillColor);
     painter.setPen(QPen(arc.strokeColor, arc.lineWidth, Qt::SolidLine, Qt::FlatCap));
-    painter.drawPath(path);
+    painter.drawPath(arcPath(arc, sweepOf(arc)));
+    return pixmap;
 }

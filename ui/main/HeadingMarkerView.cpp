@@ -20,7 +20,7 @@ HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), numbe
 void HeadingMarkerView::resizeEvent(QResizeEvent* event)
 {
     PointView::resizeEvent(event);
-    circle_ = QRegion(rect(), QRegion::Ellipse);
+    shownArea_ = rect();
 }
 
 void HeadingMarkerView::setFrame(const PointRect& frame)
@@ -57,7 +57,28 @@ void HeadingMarkerView::setRotation(double radians)
     // The shadow reaches past the number: where the number moved, so must it.
     const double rim = std::max(width(), height()) / 2.0;
     if (std::fabs(radians - shownRotation_) * rim >= 1 || number_->geometry() != numberWas)
-        update(circle_);
+        update(QRegion(shownArea_) + markArea());
+}
+
+QRect HeadingMarkerView::markArea() const
+{
+    const double ppp = pixelsPerPoint();
+    QRectF area;
+    if (!pointer_.isNull()) {
+        QTransform turn;
+        RotationPainter::turn(turn, bounds().center(), rotation_);
+        const QRectF pointer(bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(),
+                             pointerSize_.height());
+        area = turn.mapRect(pointer);
+    }
+    if (shadow_) {
+        const double margin = 2 * shadow_->radius;
+        const PointRect at = number_->frame();
+        area |= QRectF(at.x - margin, at.y - margin, at.width + 2 * margin, at.height + 2 * margin);
+    }
+    // A pixel more on each side for the smoothing of the edges.
+    const QRectF pixels(area.x() * ppp, area.y() * ppp, area.width() * ppp, area.height() * ppp);
+    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void HeadingMarkerView::placeNumber()
@@ -74,6 +95,7 @@ void HeadingMarkerView::placeNumber()
 void HeadingMarkerView::paintInPoints(QPainter& painter)
 {
     shownRotation_ = rotation_;
+    shownArea_ = markArea();
     if (!pointer_.isNull()) {
         painter.save();
         RotationPainter::turn(painter, bounds().center(), rotation_);

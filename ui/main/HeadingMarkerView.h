@@ -4,7 +4,7 @@
 #include "ui/kit/PointView.h"
 
 #include <QPixmap>
-#include <QRegion>
+#include <QRect>
 
 #include <optional>
 
@@ -30,7 +30,8 @@ public:
 
     double rotation() const { return rotation_; }
     // A turn too small to move the pointer by a pixel asks for no repaint;
-    // another repaints the circle inside the bounds, where the mark turns.
+    // another repaints where the pointer and the number's shadow were shown
+    // and where they now go, not the whole circle they turn in.
     void setRotation(double radians);
     double numberRotation() const { return numberRotation_; }
     void setNumberRotation(double radians) { numberRotation_ = radians; }
@@ -47,12 +48,14 @@ private:
     };
 
     void placeNumber();
+    // Where the pointer and the shadow at the present rotation reach, in pixels.
+    QRect markArea() const;
     void paintShadow(QPainter& painter);
     QPixmap blurredNumber() const;
 
     PointLabel* number_;
     PointRect numberFrame_;
-    QRegion circle_;
+    QRect shownArea_;
     QPixmap pointer_;
     QSizeF pointerSize_;
     double rotation_ = 0;

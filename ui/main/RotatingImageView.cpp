@@ -31,7 +31,7 @@ void RotatingImageView::turnThrough(double radians)
 {
     rotation_ = radians;
     turning_ = true;
-    if (step(radians) * stepTurn() != shownRotation_)
+    if (static_cast<double>(turnStep(radians)) * pixelTurn() != shownRotation_)
         update(circle_);
 }
 
@@ -71,20 +71,41 @@ void RotatingImageView::resizeEvent(QResizeEvent* event)
 
 void RotatingImageView::paintInPoints(QPainter& painter)
 {
-    if (turning_ && !image().isNull()) {
-        paintTurned(painter);
+    if (image().isNull()) {
+        if (keepsBackdrop_)
+            paintBackdrop(painter);
         return;
     }
+    const TurnedImages::Place place{size(), devicePixelRatioF(), bounds().size(), pixelsPerPoint()};
+    if (turning_) {
+        const long at = turnStep(rotation_);
+        paintCopy(painter, turnedImages_.turned(image(), backdrop(), place, pixelTurn(), at), at);
+        return;
+    }
+    const long at = restStep(rotation_);
+    if (const QPixmap* copy = turnedImages_.kept(image(), backdrop(), place, pixelTurn(), at)) {
+        paintCopy(painter, *copy, at);
+        return;
+    }
+    // A new copy costs more than one straight drawing, clipped to the repaint.
     if (keepsBackdrop_)
         paintBackdrop(painter);
-    if (image().isNull())
-        return;
     shownRotation_ = rotation_;
-    // Straight onto the window's pixels, where the repaint's clip keeps the
-    // work to the part that changed: a turned copy kept in between would cost
-    // a clear and a blend of the whole circle on every turn.
     RotationPainter::turn(painter, bounds().center(), rotation_);
     PointImageView::paintInPoints(painter);
+}
+
+void RotatingImageView::paintCopy(QPainter& painter, const QPixmap& copy, long step)
+{
+    shownRotation_ = static_cast<double>(step) * pixelTurn();
+    painter.save();
+    painter.resetTransform();
+    // Over the backdrop, the copy is the whole of the view's pixels: an
+    // untransformed blit, with no blending.
+    if (keepsBackdrop_)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, copy);
+    painter.restore();
 }
 
 const QPixmap& RotatingImageView::backdrop()
@@ -101,19 +122,5 @@ void RotatingImageView::paintBackdrop(QPainter& painter)
     painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawPixmap(0, 0, backdrop_);
-    painter.restore();
-}
-
-void RotatingImageView::paintTurned(QPainter& painter)
-{
-    const long at = step(rotation_);
-    shownRotation_ = at * stepTurn();
-    const TurnedImages::Place place{size(), devicePixelRatioF(), bounds().size(), pixelsPerPoint()};
-    painter.save();
-    painter.resetTransform();
-    // Over the backdrop, the copy is the whole of the view's pixels.
-    if (keepsBackdrop_)
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(0, 0, turnedImages_.turned(image(), backdrop(), place, stepTurn(), at));
     painter.restore();
 }

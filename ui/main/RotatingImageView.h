@@ -16,12 +16,13 @@
 // beneath. The copy is made afresh on the next paint after a move, a resize
 // or invalidateBackdrop(), which whoever changes those views must call.
 //
-// The frames of a turn under way show the image at the nearest step of two
-// pixels at the rim, from copies drawn once at the screen's pixels (over the
+// The image is shown from copies turned at the screen's pixels (over the
 // backdrop, where the view keeps one) and kept, a bounded number of them, so
-// a turn that sways back and forth draws from them; a frame within the step
-// shown asks for no repaint. Where the turn comes to rest, setRotation()
-// draws the exact angle.
+// a turn that sways back and forth draws from them: the frames of a turn
+// under way at the nearest step of two pixels at the rim, and a frame within
+// the step shown asks for no repaint. Where a copy of the pixel's turn
+// nearest the angle setRotation() rests at is kept, it shows that one, at
+// most half a pixel off; otherwise it draws the exact angle.
 class RotatingImageView : public PointImageView {
 public:
     explicit RotatingImageView(QWidget* parent = nullptr);
@@ -47,9 +48,11 @@ private:
     // None unless the view keeps it.
     const QPixmap& backdrop();
     void paintBackdrop(QPainter& painter);
-    void paintTurned(QPainter& painter);
-    double stepTurn() const { return 2 * pixelTurn(); }
-    long step(double radians) const { return std::lround(radians / stepTurn()); }
+    void paintCopy(QPainter& painter, const QPixmap& copy, long step);
+    // The copy of a frame: in pixel turns, on the two-pixel grid of a turn
+    // under way, or on the pixel grid at rest.
+    long turnStep(double radians) const { return 2 * std::lround(radians / (2 * pixelTurn())); }
+    long restStep(double radians) const { return std::lround(radians / pixelTurn()); }
 
     double rotation_ = 0;
     double shownRotation_ = 0;

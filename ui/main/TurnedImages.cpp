@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
-                                    double stepRadians, long step)
+void TurnedImages::use(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians)
 {
     if (image.cacheKey() != image_ || backdrop.cacheKey() != backdrop_ || !(place == place_) ||
         stepRadians != stepRadians_) {
@@ -18,11 +17,24 @@ const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdro
         place_ = place;
         stepRadians_ = stepRadians;
     }
+}
+
+const QPixmap* TurnedImages::kept(const QPixmap& image, const QPixmap& backdrop, const Place& place,
+                                  double stepRadians, long step)
+{
+    use(image, backdrop, place, stepRadians);
     const auto found = std::find_if(copies_.begin(), copies_.end(), [step](const auto& copy) { return copy.first == step; });
-    if (found != copies_.end()) {
-        copies_.splice(copies_.begin(), copies_, found);
-        return copies_.front().second;
-    }
+    if (found == copies_.end())
+        return nullptr;
+    copies_.splice(copies_.begin(), copies_, found);
+    return &copies_.front().second;
+}
+
+const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
+                                    double stepRadians, long step)
+{
+    if (const QPixmap* copy = kept(image, backdrop, place, stepRadians, step))
+        return *copy;
     const double dpr = place.devicePixelRatio;
     const std::size_t bytes = static_cast<std::size_t>(std::ceil(place.pixels.width() * dpr)) *
                               static_cast<std::size_t>(std::ceil(place.pixels.height() * dpr)) * 4;

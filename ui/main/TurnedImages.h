@@ -30,9 +30,15 @@ public:
     const QPixmap& turned(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
                           long step);
 
+    // The copy of `step` if one is kept, drawing none; null otherwise.
+    const QPixmap* kept(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
+                        long step);
+
     std::size_t count() const { return copies_.size(); }
 
 private:
+    // Drops the copies kept for another image, backdrop, place or step size.
+    void use(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians);
     QPixmap draw(const QPixmap& image, const QPixmap& backdrop, double radians) const;
 
     std::size_t budget_;

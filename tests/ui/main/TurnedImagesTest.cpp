@@ -1,4 +1,5 @@
 #include "ui/main/RotatingImageView.h"
+#include "ui/main/RotationPainter.h"
 #include "ui/main/TurnedImages.h"
 
 #include "tests/ui/ScreenScope.h"
@@ -64,28 +65,50 @@ TEST(TurnedImages, KeepsTheCopiesDrawnLastWithinItsBudget)
     EXPECT_LT(over.pixelColor(0, 0).red(), 10);
 }
 
-// A frame of a turn shows, at the screen's pixels, what the view draws
-// straight at the angle of its step.
-TEST(RotatingImageView, AFrameOfATurnLooksAsTheStraightDrawingOfItsStep)
+// What a view of the artwork shows turned straight by `radians`, at the
+// screen's pixels.
+QImage straight(const QPixmap& image, QSize pixels, double scale, double radians)
+{
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    const QRectF bounds(QPointF(0, 0), QSizeF(pixels) / scale);
+    RotationPainter::turn(painter, bounds.center(), radians);
+    painter.drawPixmap(bounds, image, QRectF(image.rect()));
+    return drawn;
+}
+
+// A frame of a turn shows, at the screen's pixels, what a straight drawing
+// of its step shows; at rest, of the nearest pixel's turn where a copy of it
+// is kept, and of the exact angle where none is.
+TEST(RotatingImageView, ItsFramesLookAsTheStraightDrawingOfTheirStep)
 {
     for (double scale : {1.0, 3.0}) {
         const ScreenScope screen({375, 667, scale});
         RotatingImageView view;
         view.setFrame({0, 0, 60, 60});
-        view.setImage(artwork(static_cast<int>(60 * scale)));
-        const double step = 2 * view.pixelTurn();
+        const QPixmap image = artwork(static_cast<int>(60 * scale));
+        view.setImage(image);
+        const double pixel = view.pixelTurn();
         const auto drawn = [&] {
             QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
-            view.render(&image);
+            view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             return image;
         };
-        view.turnThrough(7.3 * step);
-        const QImage turning = drawn();
-        view.setRotation(7 * step);
-        EXPECT_LE(largestDifference(turning, drawn()), 2) << scale;
+        const auto looksAs = [&](double radians) { return largestDifference(drawn(), straight(image, view.size(), scale, radians)); };
+        view.turnThrough(14.6 * pixel);
+        EXPECT_LE(looksAs(14 * pixel), 2) << scale;
+        // The copy of that frame is kept: a rest within half a pixel shows it.
+        view.setRotation(14.3 * pixel);
+        EXPECT_LE(looksAs(14 * pixel), 2) << scale;
+        view.setRotation(15.4 * pixel);
+        EXPECT_LE(looksAs(15.4 * pixel), 2) << scale;
         view.setRotation(0);
-        EXPECT_GT(largestDifference(turning, drawn()), 100) << scale;
+        EXPECT_GT(looksAs(15 * pixel), 100) << scale;
     }
 }
 
