@@ -1,6 +1,6 @@
 #include "camera/AlbumMovie.h"
 
-#include "platform/DurableFile.h"
+#include "camera/AlbumName.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,17 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Names tried before the album counts as full.
-constexpr int kNameAttempts = 100;
-
-std::string nameFor(int64_t seconds, int attempt)
-{
-    std::string name = "Movie-" + std::to_string(seconds);
-    if (attempt > 1)
-        name += "-" + std::to_string(attempt);
-    return name + ".m4v";
-}
 
 struct Descriptor {
     int fd;
@@ -54,14 +43,7 @@ std::optional<fs::path> AlbumMovie::copyIn(const fs::path& movie, const fs::path
         return failed("no file in the album", reason);
     if ((reason = copy->copyFrom(source.fd)))
         return failed("the copy failed", reason);
-    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-        const fs::path path = album / nameFor(seconds, attempt);
-        reason = copy->publish(path, platform::DurableFile::Publish::OnlyIfFree);
-        if (!reason)
-            return path;
-        if (reason != std::errc::file_exists)
-            return failed("the copy could not be published", reason);
-    }
-    return failed("every name is taken", reason);
+    if (std::optional<fs::path> path = publishInAlbum(*copy, album, "Movie", ".m4v", now, reason))
+        return path;
+    return failed(reason == std::errc::file_exists ? "every name is taken" : "the copy could not be published", reason);
 }

@@ -1,25 +1,10 @@
 #include "ui/camera/AlbumPhoto.h"
 
-#include "platform/DurableFile.h"
+#include "camera/AlbumName.h"
 
 #include <system_error>
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Names tried before the album counts as full.
-constexpr int kNameAttempts = 100;
-
-std::string nameFor(int64_t seconds, int attempt)
-{
-    std::string name = "Photo-" + std::to_string(seconds);
-    if (attempt > 1)
-        name += "-" + std::to_string(attempt);
-    return name + ".jpeg";
-}
-
-}  // namespace
 
 std::optional<fs::path> AlbumPhoto::writeIn(std::span<const uint8_t> jpeg, const fs::path& album,
                                             std::chrono::system_clock::time_point now, std::string& error)
@@ -38,13 +23,7 @@ std::optional<fs::path> AlbumPhoto::writeIn(std::span<const uint8_t> jpeg, const
         return failed("no file in the album", reason);
     if ((reason = file->write(jpeg)))
         return failed("the write failed", reason);
-    const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-        reason = file->publish(album / nameFor(seconds, attempt), platform::DurableFile::Publish::OnlyIfFree);
-        if (!reason)
-            return album / nameFor(seconds, attempt);
-        if (reason != std::errc::file_exists)
-            return failed("the photo could not be published", reason);
-    }
-    return failed("every name is taken", reason);
+    if (std::optional<fs::path> path = publishInAlbum(*file, album, "Photo", ".jpeg", now, reason))
+        return path;
+    return failed(reason == std::errc::file_exists ? "every name is taken" : "the photo could not be published", reason);
 }
