@@ -1,6 +1,7 @@
 #include "ui/main/XdgShareDesktop.h"
 
 #include "platform/Log.h"
+#include "platform/ProgramOutput.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,9 +10,8 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -19,7 +19,7 @@ extern char** environ;
 
 namespace {
 
-constexpr std::size_t kMaxHandlerNameBytes = 4096;
+constexpr std::chrono::milliseconds kHandlerQueryTimeout{1000};
 
 std::vector<char*> argvOf(const std::vector<std::string>& arguments)
 {
@@ -64,36 +64,10 @@ std::vector<std::string> XdgShareDesktop::mailCommand(const QString& body, const
 
 bool XdgShareDesktop::canSendText()
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::vector<std::string> arguments = {"xdg-mime", "query", "default", "x-scheme-handler/sms"};
-    std::vector<char*> argv = argvOf(arguments);
-    pid_t child = 0;
-    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string handler;
-    char buffer[512];
-    ssize_t got = 0;
-    while (!failed && (got = ::read(out[0], buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        if (handler.size() < kMaxHandlerNameBytes)
-            handler.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(out[0]);
-    if (failed)
-        return false;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && handler.find_first_not_of(" \t\r\n") != std::string::npos;
+    // Asked on the main thread, so the answer has a short deadline.
+    const std::optional<std::string> handler =
+        platform::programOutput({"xdg-mime", "query", "default", "x-scheme-handler/sms"}, kHandlerQueryTimeout);
+    return handler && handler->find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 void XdgShareDesktop::sendText(const QString& body) { start({"xdg-open", smsLink(body)}); }

@@ -3,6 +3,7 @@
 
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "ui/main/XdgShareDesktop.h"
 
 #include <QClipboard>
@@ -230,6 +231,31 @@ TEST(XdgShareDesktopTest, TheMessageGoesEscapedIntoAnSmsLink)
 {
     EXPECT_EQ(XdgShareDesktop::smsLink("http://maps.test/maps?q=47.370000,-8.540000"),
               "sms:?body=http%3A%2F%2Fmaps.test%2Fmaps%3Fq%3D47.370000%2C-8.540000");
+}
+
+// A text can be sent when the desktop names an sms: handler; xdg-mime is a
+// script on PATH here, answering as the case says.
+TEST(XdgShareDesktopTest, ATextCanBeSentOnlyWhenAHandlerIsNamed)
+{
+    struct Case {
+        std::string script;
+        bool canSend;
+    };
+    const Case cases[] = {
+        {"echo org.example.Sms.desktop", true},
+        {"echo", false},
+        {"echo org.example.Sms.desktop; exit 1", false},
+    };
+    testsupport::TemporaryDirectory bin;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    XdgShareDesktop desktop;
+    for (const Case& c : cases) {
+        std::ofstream(bin.path() / "xdg-mime") << "#!/bin/sh\n" << c.script << "\n";
+        std::filesystem::permissions(bin.path() / "xdg-mime", std::filesystem::perms::owner_all);
+        EXPECT_EQ(desktop.canSendText(), c.canSend) << c.script;
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
