@@ -41,38 +41,40 @@ void PointLabel::setNumberOfLines(int lines)
     changed();
 }
 
-void PointLabel::keepDrawnText()
-{
-    keepsDrawing_ = true;
-    changed();
-}
-
 void PointLabel::changed()
 {
     drawn_ = QPixmap();
+    paintedUnchanged_ = false;
     update();
 }
 
 void PointLabel::paintInPoints(QPainter& painter)
 {
-    if (!keepsDrawing_) {
+    const bool kept = !drawn_.isNull() && drawn_.size() == size() * devicePixelRatioF();
+    if (!kept && !paintedUnchanged_) {
+        paintedUnchanged_ = true;
         paintText(painter);
         return;
     }
-    const double dpr = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.size() != size() * dpr) {
-        drawn_ = QPixmap(size() * dpr);
-        drawn_.setDevicePixelRatio(dpr);
-        drawn_.fill(Qt::transparent);
-        QPainter text(&drawn_);
-        text.setRenderHints(painter.renderHints());
-        text.scale(pixelsPerPoint(), pixelsPerPoint());
-        paintText(text);
-    }
+    if (!kept)
+        drawn_ = drawnText(painter.renderHints());
     painter.save();
     painter.resetTransform();
     painter.drawPixmap(0, 0, drawn_);
     painter.restore();
+}
+
+QPixmap PointLabel::drawnText(QPainter::RenderHints hints)
+{
+    const double dpr = devicePixelRatioF();
+    QPixmap pixmap(size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(hints);
+    painter.scale(pixelsPerPoint(), pixelsPerPoint());
+    paintText(painter);
+    return pixmap;
 }
 
 void PointLabel::paintText(QPainter& painter)

@@ -3,10 +3,19 @@
 #include "ui/kit/AttributedText.h"
 #include "ui/kit/PointView.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 // A label: plain or attributed text in a named font of a fractional size,
 // centred vertically in its bounds. The label's font and colour serve
 // wherever the attributed text's runs set none; changing them leaves the
 // runs as they are.
+//
+// A label painted again with nothing changed draws from the pixels it kept
+// the second time: labels lie over views that repaint often, or move with
+// them, and laying out a text (an outlined one costs a path for each glyph)
+// costs far more than copying it. A text that changes at every paint is
+// drawn straight.
 class PointLabel : public PointView {
 public:
     explicit PointLabel(QWidget* parent = nullptr);
@@ -29,23 +38,19 @@ public:
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
 
-    // Draws the text once for each of its looks and sizes and keeps the
-    // pixels, for a label that moves or lies over views that repaint often
-    // (an outlined text costs a path for each glyph).
-    void keepDrawnText();
-
 protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
     void changed();
     void paintText(QPainter& painter);
+    QPixmap drawnText(QPainter::RenderHints hints);
 
     AttributedText text_;
     ViewFont font_{"ArialMT", 17};
     QColor textColor_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int numberOfLines_ = 1;
-    bool keepsDrawing_ = false;
+    bool paintedUnchanged_ = false;
     QPixmap drawn_;
 };

@@ -88,10 +88,10 @@ void ArcView::setCircle(const ArcShape& shape)
         return;
     const std::optional<ArcShape> was = circle_;
     circle_ = shape;
-    drawn_ = QPixmap();
     // A fill or a new circle changes everything; an arc that only grows or
     // shrinks at one end, or at both, changes only around those ends.
     if (!was || !sameCircle(*was, shape) || shape.fillColor.alpha() != 0) {
+        drawn_ = QPixmap();
         update();
         return;
     }
@@ -101,31 +101,53 @@ void ArcView::setCircle(const ArcShape& shape)
     const double ppp = pixelsPerPoint();
     const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
     // A pixel more on each side for the smoothing of the edges.
-    update(pixels.toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRect changed = pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+    stale_ |= changed;
+    update(changed);
 }
 
 void ArcView::paintInPoints(QPainter& painter)
 {
     if (!circle_)
         return;
-    if (drawn_.isNull() || drawn_.size() != size() * devicePixelRatioF())
-        drawn_ = drawnArc();
+    if (drawn_.isNull() || drawn_.size() != size() * devicePixelRatioF()) {
+        drawn_ = QPixmap(size() * devicePixelRatioF());
+        drawn_.setDevicePixelRatio(devicePixelRatioF());
+        drawn_.fill(Qt::transparent);
+        stale_ = rect();
+    }
+    if (!stale_.isEmpty())
+        redrawStale();
     painter.resetTransform();
-    painter.drawPixmap(0, 0, drawn_);
+    const QRect shown = arcBounds();
+    painter.drawPixmap(shown.topLeft(), drawn_, QRectF(shown.topLeft() * devicePixelRatioF(), shown.size() * devicePixelRatioF()));
 }
 
-QPixmap ArcView::drawnArc() const
+// Only the stretch that changed: elsewhere the pieces are the same curves.
+void ArcView::redrawStale()
 {
-    const double dpr = devicePixelRatioF();
-    QPixmap pixmap(size() * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QPainter painter(&drawn_);
+    painter.setClipRect(stale_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(stale_, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(pixelsPerPoint(), pixelsPerPoint());
     const ArcShape& arc = *circle_;
     painter.setBrush(arc.fillColor);
     painter.setPen(QPen(arc.strokeColor, arc.lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawPath(arcPath(arc, sweepOf(arc)));
-    return pixmap;
+    stale_ = QRect();
+}
+
+// Where the arc's stroke can reach, in pixels: the rest of the kept drawing
+// is clear.
+QRect ArcView::arcBounds() const
+{
+    const ArcShape& arc = *circle_;
+    const double ppp = pixelsPerPoint();
+    const double half = arc.lineWidth / 2;
+    const QRectF points = arcPath(arc, sweepOf(arc)).boundingRect().adjusted(-half, -half, half, half);
+    const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
+    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
 }

@@ -4,12 +4,14 @@
 #include "ui/main/ArcShape.h"
 
 #include <QPixmap>
+#include <QRect>
 
 #include <optional>
 
 // The view that holds the heading mark's arc (its shape layer `circle`).
-// The arc is drawn once for each shape and kept: the card turning under it
-// repaints it on every frame.
+// The arc's drawing is kept, and a new shape redraws only the stretch that
+// changed: the card turning under it repaints it on every frame, and the
+// heading moves one of its ends on every frame of a turn.
 class ArcView : public PointView {
 public:
     explicit ArcView(QWidget* parent = nullptr) : PointView(parent) {}
@@ -22,8 +24,11 @@ protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
-    QPixmap drawnArc() const;
+    void redrawStale();
+    QRect arcBounds() const;
 
     std::optional<ArcShape> circle_;
     QPixmap drawn_;
+    // What the kept drawing does not yet show of the arc, in pixels.
+    QRect stale_;
 };

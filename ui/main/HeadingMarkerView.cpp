@@ -11,11 +11,7 @@
 
 #include <cmath>
 
-HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this))
-{
-    // It moves on every frame of a turn.
-    number_->keepDrawnText();
-}
+HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
 
 void HeadingMarkerView::resizeEvent(QResizeEvent* event)
 {
@@ -88,8 +84,12 @@ void HeadingMarkerView::placeNumber()
     const QPointF offset(numberFrame_.x + numberFrame_.width / 2 - centre.x(),
                          numberFrame_.y + numberFrame_.height / 2 - centre.y());
     const QPointF turned = centre + QTransform().rotateRadians(rotation_).map(offset);
-    number_->setFrame({turned.x() - numberFrame_.width / 2, turned.y() - numberFrame_.height / 2, numberFrame_.width,
-                       numberFrame_.height});
+    // On whole pixels, so that the number keeps its size in pixels, and with
+    // it the drawing its label keeps, wherever it rides.
+    const double ppp = pixelsPerPoint();
+    const auto onPixels = [ppp](double points) { return std::round(points * ppp) / ppp; };
+    number_->setFrame({onPixels(turned.x() - numberFrame_.width / 2), onPixels(turned.y() - numberFrame_.height / 2),
+                       numberFrame_.width, numberFrame_.height});
 }
 
 void HeadingMarkerView::paintInPoints(QPainter& painter)

@@ -158,14 +158,13 @@ TEST(PointView, DrawsNothingWhereAnOpaqueViewStackedOverItCoversIt)
     }
 }
 
-// A label that keeps its drawn text draws it as a label that does not, and
-// draws it again after each change of what it shows.
+// A label painted again draws what it drew the first time, and draws afresh
+// after each change of what it shows.
 TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
 {
     const ScreenScope screen({375, 667, 2});
     PointLabel kept;
     PointLabel straight;
-    kept.keepDrawnText();
     const std::function<void(PointLabel&)> changes[] = {
         [](PointLabel& l) { l.setText("10"); },
         [](PointLabel& l) { l.setText("275"); },
@@ -184,6 +183,7 @@ TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
     for (const auto& change : changes) {
         change(kept);
         change(straight);
+        kept.grab();
         const QImage shown = kept.grab().toImage();
         EXPECT_EQ(shown, straight.grab().toImage()) << index;
         ++index;

@@ -125,6 +125,22 @@ TEST(ArcView, ANewHeadingRepaintsOnlyAroundTheArcsMovedEnd)
     }
 }
 
+TEST(ArcView, AKeptDrawingRedrawnByStretchesLooksLikeAFreshOne)
+{
+    const ScreenScope screen({375, 667, 3});
+    ArcView kept;
+    kept.setFrame({0, 0, 100, 100});
+    kept.show();
+    for (double end : {270.0, 250.0, 200.0, 230.0, 100.0, 140.0}) {
+        kept.setCircle(arc(300, end, false));
+        QApplication::processEvents();
+    }
+    ArcView fresh;
+    fresh.setFrame({0, 0, 100, 100});
+    fresh.setCircle(arc(300, 140, false));
+    EXPECT_EQ(missedPixels(drawn(kept), drawn(fresh), QRegion()), 0);
+}
+
 QPixmap pointerImage()
 {
     QPixmap pixmap(30, 60);
