@@ -22,9 +22,8 @@ void RotatingImageView::setRotation(double radians)
 {
     rotation_ = radians;
     turning_ = false;
-    // The artwork is round: only the circle it turns in changes.
     if (std::fabs(radians - shownRotation_) >= pixelTurn())
-        update(circle_);
+        repaintTurn();
 }
 
 void RotatingImageView::turnThrough(double radians)
@@ -32,6 +31,17 @@ void RotatingImageView::turnThrough(double radians)
     rotation_ = radians;
     turning_ = true;
     if (static_cast<double>(turnStep(radians)) * pixelTurn() != shownRotation_)
+        repaintTurn();
+}
+
+// The artwork is round: only the circle it turns in changes. Over a kept
+// backdrop the whole square draws no dearer, and Qt clips to one rectangle
+// far more cheaply than to a circle's hundreds of rows.
+void RotatingImageView::repaintTurn()
+{
+    if (keepsBackdrop_)
+        update();
+    else
         update(circle_);
 }
 

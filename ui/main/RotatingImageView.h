@@ -8,8 +8,9 @@
 #include <cmath>
 
 // An image view that can turn about its centre (the compass card and rose),
-// for round artwork: a turn repaints the circle inside its bounds, and a
-// turn too small to move its rim by a pixel asks for no repaint at all.
+// for round artwork: a turn repaints the circle inside its bounds (all of
+// them over a kept backdrop), and a turn too small to move its rim by a
+// pixel asks for no repaint at all.
 //
 // A view that keeps its backdrop is opaque: it draws what the window shows
 // under it from a copy made once, so a turn repaints none of the views
@@ -45,6 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void repaintTurn();
     // None unless the view keeps it.
     const QPixmap& backdrop();
     void paintBackdrop(QPainter& painter);
