@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 PointLabel::PointLabel(QWidget* parent) : PointView(parent) {}
 
 void PointLabel::setText(const QString& text) { setAttributedText(AttributedText(text)); }
@@ -14,7 +16,7 @@ void PointLabel::setAttributedText(const AttributedText& text)
     if (text == text_)
         return;
     text_ = text;
-    changed();
+    update();
 }
 
 void PointLabel::setViewFont(const ViewFont& font)
@@ -43,25 +45,36 @@ void PointLabel::setNumberOfLines(int lines)
 
 void PointLabel::changed()
 {
-    drawn_ = QPixmap();
-    paintedUnchanged_ = false;
+    drawings_.clear();
     update();
 }
 
 void PointLabel::paintInPoints(QPainter& painter)
 {
-    const bool kept = !drawn_.isNull() && drawn_.size() == size() * devicePixelRatioF();
-    if (!kept && !paintedUnchanged_) {
-        paintedUnchanged_ = true;
+    if (!paintedOnce_) {
+        paintedOnce_ = true;
         paintText(painter);
         return;
     }
-    if (!kept)
-        drawn_ = drawnText(painter.renderHints());
     painter.save();
     painter.resetTransform();
-    painter.drawPixmap(0, 0, drawn_);
+    painter.drawPixmap(0, 0, drawingOf(painter.renderHints()));
     painter.restore();
+}
+
+const QPixmap& PointLabel::drawingOf(QPainter::RenderHints hints)
+{
+    if (!drawings_.empty() && drawings_.front().pixels.size() != size() * devicePixelRatioF())
+        drawings_.clear();
+    const auto kept = std::find_if(drawings_.begin(), drawings_.end(), [this](const Drawing& d) { return d.text == text_; });
+    if (kept != drawings_.end()) {
+        drawings_.splice(drawings_.begin(), drawings_, kept);
+        return drawings_.front().pixels;
+    }
+    if (drawings_.size() == kKeptTexts)
+        drawings_.pop_back();
+    drawings_.push_front({text_, drawnText(hints)});
+    return drawings_.front().pixels;
 }
 
 QPixmap PointLabel::drawnText(QPainter::RenderHints hints)

@@ -6,16 +6,20 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cstddef>
+#include <list>
+
 // A label: plain or attributed text in a named font of a fractional size,
 // centred vertically in its bounds. The label's font and colour serve
 // wherever the attributed text's runs set none; changing them leaves the
 // runs as they are.
 //
-// A label painted again with nothing changed draws from the pixels it kept
-// the second time: labels lie over views that repaint often, or move with
-// them, and laying out a text (an outlined one costs a path for each glyph)
-// costs far more than copying it. A text that changes at every paint is
-// drawn straight.
+// After its first paint a label draws from pixels it keeps, one drawing for
+// each of its last few texts: labels lie over views that repaint often, or
+// move with them, read-outs swing among a few values, and laying out a text
+// costs far more than copying it (Qt draws a glyph over 64 pixels from its
+// outline each time). A change of font, colour, alignment, lines or size
+// drops every drawing.
 class PointLabel : public PointView {
 public:
     explicit PointLabel(QWidget* parent = nullptr);
@@ -42,8 +46,16 @@ protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
+    struct Drawing {
+        AttributedText text;
+        QPixmap pixels;
+    };
+    // A sway of the heading's read-out, at a degree a step.
+    static constexpr std::size_t kKeptTexts = 16;
+
     void changed();
     void paintText(QPainter& painter);
+    const QPixmap& drawingOf(QPainter::RenderHints hints);
     QPixmap drawnText(QPainter::RenderHints hints);
 
     AttributedText text_;
@@ -51,6 +63,7 @@ private:
     QColor textColor_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int numberOfLines_ = 1;
-    bool paintedUnchanged_ = false;
-    QPixmap drawn_;
+    bool paintedOnce_ = false;
+    // The most recently shown first.
+    std::list<Drawing> drawings_;
 };

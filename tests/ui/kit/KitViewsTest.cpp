@@ -159,7 +159,7 @@ TEST(PointView, DrawsNothingWhereAnOpaqueViewStackedOverItCoversIt)
 }
 
 // A label painted again draws what it drew the first time, and draws afresh
-// after each change of what it shows.
+// after each change of what it shows, also when it shows a text again.
 TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
 {
     const ScreenScope screen({375, 667, 2});
@@ -168,7 +168,9 @@ TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
     const std::function<void(PointLabel&)> changes[] = {
         [](PointLabel& l) { l.setText("10"); },
         [](PointLabel& l) { l.setText("275"); },
+        [](PointLabel& l) { l.setText("10"); },
         [](PointLabel& l) { l.setTextColor(Qt::yellow); },
+        [](PointLabel& l) { l.setText("275"); },
         [](PointLabel& l) { l.setViewFont({"Arial-BoldMT", 9}); },
         [](PointLabel& l) { l.setTextAlignment(Qt::AlignRight); },
         [](PointLabel& l) { l.setFrame({0, 0, 50, 24}); },
