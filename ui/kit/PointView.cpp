@@ -4,13 +4,13 @@
 #include "ui/kit/ScalableWidget.h"
 
 #include <QBackingStore>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <numbers>
 #include <typeinfo>
 
@@ -187,19 +187,22 @@ QRegion coveredAbove(const QWidget& view)
 
 void PointView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    // Only the window's own repaint paints the covering views as well; a
-    // grab or a backdrop of this view draws all it is asked for.
+    // Only the window's own repaint, which Qt sends to its backing store,
+    // paints the covering views as well; a grab or a backdrop of this view
+    // draws all it is asked for. A view covered in full opens no painter.
     QBackingStore* store = backingStore();
-    if (store && painter.paintEngine()->paintDevice() == store->paintDevice()) {
+    std::optional<QRegion> shown;
+    if (store && redirected(nullptr) == store->paintDevice()) {
         const QRegion covered = coveredAbove(*this);
         if (covered.intersects(event->region())) {
-            const QRegion shown = event->region() - covered;
-            if (shown.isEmpty())
+            shown = event->region() - covered;
+            if (shown->isEmpty())
                 return;
-            painter.setClipRegion(shown);
         }
     }
+    QPainter painter(this);
+    if (shown)
+        painter.setClipRegion(*shown);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -49,10 +49,16 @@ QPixmap TurnedImages::draw(const QPixmap& image, const QPixmap& backdrop, double
 {
     QPixmap copy(place_.pixels * place_.devicePixelRatio);
     copy.setDevicePixelRatio(place_.devicePixelRatio);
-    copy.fill(Qt::transparent);
+    // Over a backdrop the copy stays in the screen's opaque format, which Qt
+    // blits as whole rows; a copy with an alpha channel it blends span by span.
+    if (backdrop.isNull())
+        copy.fill(Qt::transparent);
     QPainter painter(&copy);
-    if (!backdrop.isNull())
+    if (!backdrop.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(0, 0, backdrop);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(place_.pixelsPerPoint, place_.pixelsPerPoint);
