@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
@@ -35,6 +36,7 @@ void HeadingMarkerView::setPointerImage(const QPixmap& image, QSizeF size)
 {
     pointer_ = image;
     pointerSize_ = size;
+    pointers_.clear();
     update();
 }
 
@@ -51,9 +53,15 @@ void HeadingMarkerView::setRotation(double radians)
     const QRect numberWas = number_->geometry();
     placeNumber();
     // The shadow reaches past the number: where the number moved, so must it.
-    const double rim = std::max(width(), height()) / 2.0;
-    if (std::fabs(radians - shownRotation_) * rim >= 1 || number_->geometry() != numberWas)
-        update(QRegion(shownArea_) + markArea());
+    if (std::fabs(radians - shownRotation_) * rim() < 1 && number_->geometry() == numberWas)
+        return;
+    // A step of a turn moves the mark by a few pixels: one rectangle round
+    // both places clips the views under it far more cheaply than two.
+    const QRect goes = markArea();
+    if (goes.intersects(shownArea_))
+        update(goes | shownArea_);
+    else
+        update(QRegion(shownArea_) + goes);
 }
 
 QRect HeadingMarkerView::markArea() const
@@ -63,9 +71,7 @@ QRect HeadingMarkerView::markArea() const
     if (!pointer_.isNull()) {
         QTransform turn;
         RotationPainter::turn(turn, bounds().center(), rotation_);
-        const QRectF pointer(bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(),
-                             pointerSize_.height());
-        area = turn.mapRect(pointer);
+        area = turn.mapRect(pointerTarget());
     }
     if (shadow_) {
         const double margin = 2 * shadow_->radius;
@@ -96,17 +102,51 @@ void HeadingMarkerView::paintInPoints(QPainter& painter)
 {
     shownRotation_ = rotation_;
     shownArea_ = markArea();
+    painter.save();
+    painter.resetTransform();
     if (!pointer_.isNull()) {
-        painter.save();
-        RotationPainter::turn(painter, bounds().center(), rotation_);
-        const QRectF target(bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(),
-                            pointerSize_.height());
-        painter.drawPixmap(target, pointer_, QRectF(pointer_.rect()));
-        painter.restore();
+        const TurnedPointer& pointer = turnedPointer(std::lround(rotation_ * rim()));
+        painter.drawPixmap(pointer.at, pointer.pixels);
     }
     paintShadow(painter);
+    painter.restore();
 }
 
+double HeadingMarkerView::rim() const { return std::max(width(), height()) / 2.0; }
+
+QRectF HeadingMarkerView::pointerTarget() const
+{
+    return {bounds().center().x() - pointerSize_.width() / 2, 0, pointerSize_.width(), pointerSize_.height()};
+}
+
+// Turned once for each pixel step at the rim and kept: Qt draws a turned
+// image span by span, and hands tall ones to its pool thread.
+const HeadingMarkerView::TurnedPointer& HeadingMarkerView::turnedPointer(long step)
+{
+    const auto kept = std::find_if(pointers_.begin(), pointers_.end(), [step](const TurnedPointer& p) { return p.step == step; });
+    if (kept != pointers_.end()) {
+        pointers_.splice(pointers_.begin(), pointers_, kept);
+        return pointers_.front();
+    }
+    const double ppp = pixelsPerPoint();
+    QTransform turn;
+    turn.scale(ppp, ppp);
+    RotationPainter::turn(turn, bounds().center(), static_cast<double>(step) / rim());
+    const QRect area = turn.mapRect(pointerTarget()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    QPixmap pixels(area.size());
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(turn * QTransform::fromTranslate(-area.x(), -area.y()));
+    painter.drawPixmap(pointerTarget(), pointer_, QRectF(pointer_.rect()));
+    if (pointers_.size() == kKeptPointers)
+        pointers_.pop_back();
+    pointers_.push_front({step, std::move(pixels), area.topLeft()});
+    return pointers_.front();
+}
+
+// In the view's pixels, on whole ones: an untransformed copy is a blit.
 void HeadingMarkerView::paintShadow(QPainter& painter)
 {
     if (!shadow_ || number_->isHidden() || number_->text().isEmpty())
@@ -117,8 +157,11 @@ void HeadingMarkerView::paintShadow(QPainter& painter)
         shadowSize_ = QSizeF(at.width, at.height);
         shadowPixmap_ = blurredNumber();
     }
+    const double ppp = pixelsPerPoint();
     const double margin = 2 * shadow_->radius;
-    painter.drawPixmap(QPointF(at.x - margin, at.y - margin), shadowPixmap_);
+    painter.drawPixmap(QPoint(static_cast<int>(std::lround((at.x - margin) * ppp)),
+                              static_cast<int>(std::lround((at.y - margin) * ppp))),
+                       shadowPixmap_);
 }
 
 // The number's glyphs, drawn in the shadow's colour with the blur and offset
@@ -156,6 +199,5 @@ QPixmap HeadingMarkerView::blurredNumber() const
         const QRectF area(QPointF(0, 0), QSizeF(pixels));
         scene.render(&painter, area, area);
     }
-    blurred.setDevicePixelRatio(ppp);
     return blurred;
 }

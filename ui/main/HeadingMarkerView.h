@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <cstddef>
+#include <list>
 #include <optional>
 
 // The heading mark over the compass card: a pointer at the rim that turns
@@ -13,7 +15,8 @@
 // pointer but turns back by its own rotation so it stays upright.
 //
 // The number's drop shadow is drawn here, under the number: blurred once
-// for each text and kept, so turning the mark only moves it.
+// for each text and kept, so turning the mark only moves it. The pointer is
+// shown at the nearest pixel's turn at the rim, from copies turned once.
 class HeadingMarkerView : public PointView {
 public:
     explicit HeadingMarkerView(QWidget* parent = nullptr);
@@ -47,6 +50,17 @@ private:
         QPointF offset;
     };
 
+    struct TurnedPointer {
+        long step;
+        QPixmap pixels;
+        QPoint at;  // in the view's pixels
+    };
+    // A walker's sway, a pixel at the rim a step.
+    static constexpr std::size_t kKeptPointers = 64;
+
+    double rim() const;
+    QRectF pointerTarget() const;
+    const TurnedPointer& turnedPointer(long step);
     void placeNumber();
     // Where the pointer and the shadow at the present rotation reach, in pixels.
     QRect markArea() const;
@@ -58,6 +72,8 @@ private:
     QRect shownArea_;
     QPixmap pointer_;
     QSizeF pointerSize_;
+    // The most recently shown first.
+    std::list<TurnedPointer> pointers_;
     double rotation_ = 0;
     double shownRotation_ = 0;
     double numberRotation_ = 0;

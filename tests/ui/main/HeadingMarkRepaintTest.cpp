@@ -148,6 +148,32 @@ QPixmap pointerImage()
     return pixmap;
 }
 
+void showMark(HeadingMarkerView& marker)
+{
+    marker.setFrame({0, 0, 100, 100});
+    marker.setPointerImage(pointerImage(), {10, 20});
+    marker.setNumberFrame({40, 22, 20, 10});
+    marker.numberLabel()->setText("123");
+    marker.setNumberShadow(Qt::black, 2, {1, 1});
+    marker.show();
+}
+
+TEST(HeadingMarkerView, AMarkTurnedBackDrawsAsOneTurnedThereAtOnce)
+{
+    const ScreenScope screen({375, 667, 3});
+    HeadingMarkerView swayed;
+    showMark(swayed);
+    for (double degrees : {10.0, 14.0, 12.0, 40.0, 12.0}) {
+        swayed.setRotation(degrees * kDegree);
+        QApplication::processEvents();
+    }
+    HeadingMarkerView direct;
+    showMark(direct);
+    direct.setRotation(12 * kDegree);
+    QApplication::processEvents();
+    EXPECT_EQ(drawn(swayed), drawn(direct));
+}
+
 TEST(HeadingMarkerView, ATurnRepaintsWhereThePointerAndTheShadowWereAndGo)
 {
     const ScreenScope screen({375, 667, 3});
