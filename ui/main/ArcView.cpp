@@ -34,18 +34,27 @@ Sweep sweepOf(const ArcShape& arc)
 // at one end draws the same pixels everywhere else.
 constexpr double kPiece = 10;
 
-QPainterPath arcPath(const ArcShape& arc, Sweep sweep)
+// Calls `piece` with the start and sweep of each piece, in Qt's degrees.
+template <typename Piece>
+void forEachPiece(Sweep sweep, Piece piece)
 {
-    const QRectF circle(arc.position, QSizeF(2 * arc.radius, 2 * arc.radius));
-    QPainterPath path;
-    path.arcMoveTo(circle, sweep.start);
     const double end = sweep.start + sweep.length;
     for (double at = sweep.start; at != end;) {
         const double next = sweep.length > 0 ? std::min(end, (std::floor(at / kPiece) + 1) * kPiece)
                                              : std::max(end, (std::ceil(at / kPiece) - 1) * kPiece);
-        path.arcTo(circle, at, next - at);
+        piece(at, next - at);
         at = next;
     }
+}
+
+QRectF circleOf(const ArcShape& arc) { return {arc.position, QSizeF(2 * arc.radius, 2 * arc.radius)}; }
+
+QPainterPath arcPath(const ArcShape& arc, Sweep sweep)
+{
+    const QRectF circle = circleOf(arc);
+    QPainterPath path;
+    path.arcMoveTo(circle, sweep.start);
+    forEachPiece(sweep, [&](double start, double length) { path.arcTo(circle, start, length); });
     return path;
 }
 
@@ -88,6 +97,7 @@ void ArcView::setCircle(const ArcShape& shape)
         return;
     const std::optional<ArcShape> was = circle_;
     circle_ = shape;
+    area_.reset();
     // A fill or a new circle changes everything; an arc that only grows or
     // shrinks at one end, or at both, changes only around those ends.
     if (!was || !sameCircle(*was, shape) || shape.fillColor.alpha() != 0) {
@@ -115,12 +125,16 @@ void ArcView::paintInPoints(QPainter& painter)
         drawn_.setDevicePixelRatio(devicePixelRatioF());
         drawn_.fill(Qt::transparent);
         stale_ = rect();
+        area_.reset();
     }
     if (!stale_.isEmpty())
         redrawStale();
+    if (!area_)
+        area_ = arcArea();
     painter.resetTransform();
-    const QRect shown = arcBounds();
-    painter.drawPixmap(shown.topLeft(), drawn_, QRectF(shown.topLeft() * devicePixelRatioF(), shown.size() * devicePixelRatioF()));
+    const double dpr = devicePixelRatioF();
+    for (const QRect& part : *area_)
+        painter.drawPixmap(part.topLeft(), drawn_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
 }
 
 // Only the stretch that changed: elsewhere the pieces are the same curves.
@@ -140,14 +154,23 @@ void ArcView::redrawStale()
     stale_ = QRect();
 }
 
-// Where the arc's stroke can reach, in pixels: the rest of the kept drawing
-// is clear.
-QRect ArcView::arcBounds() const
+// Where the arc's stroke can reach, in pixels, piece by piece: the rest of
+// the kept drawing is clear, and the pieces' boxes hug the thin stroke far
+// more closely than the whole arc's.
+QRegion ArcView::arcArea() const
 {
     const ArcShape& arc = *circle_;
     const double ppp = pixelsPerPoint();
     const double half = arc.lineWidth / 2;
-    const QRectF points = arcPath(arc, sweepOf(arc)).boundingRect().adjusted(-half, -half, half, half);
-    const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
-    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    const QRectF circle = circleOf(arc);
+    QRegion area;
+    forEachPiece(sweepOf(arc), [&](double start, double length) {
+        QPainterPath piece;
+        piece.arcMoveTo(circle, start);
+        piece.arcTo(circle, start, length);
+        const QRectF points = piece.boundingRect().adjusted(-half, -half, half, half);
+        const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
+        area += pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+    });
+    return area & rect();
 }

@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 
 #include <optional>
 
@@ -25,10 +26,11 @@ protected:
 
 private:
     void redrawStale();
-    QRect arcBounds() const;
+    QRegion arcArea() const;
 
     std::optional<ArcShape> circle_;
     QPixmap drawn_;
     // What the kept drawing does not yet show of the arc, in pixels.
     QRect stale_;
+    std::optional<QRegion> area_;
 };
