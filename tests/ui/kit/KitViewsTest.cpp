@@ -1,5 +1,6 @@
 #include "ui/kit/FontResolver.h"
 #include "ui/kit/PointButton.h"
+#include "ui/kit/PointImageView.h"
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/PointView.h"
 
@@ -189,6 +190,23 @@ TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
         const QImage shown = kept.grab().toImage();
         EXPECT_EQ(shown, straight.grab().toImage()) << index;
         ++index;
+    }
+}
+
+// Artwork made at the view's pixels shows pixel for pixel, also where the
+// view lies at a fraction of a point.
+TEST(PointImageView, AnImageAtTheViewsPixelsShowsPixelForPixel)
+{
+    const ScreenScope screen({375, 667, 2});
+    QImage art(50, 30, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            art.setPixel(x, y, qRgba(x * 5, y * 8, (x * y) % 256, 255));
+    for (const PointRect frame : {PointRect{0, 0, 25, 15}, PointRect{3.5, 1.5, 25, 15}}) {
+        PointImageView view;
+        view.setFrame(frame);
+        view.setImage(QPixmap::fromImage(art));
+        EXPECT_EQ(view.grab().toImage().convertToFormat(art.format()), art) << frame.x;
     }
 }
 
