@@ -18,6 +18,7 @@ void HeadingMarkerView::resizeEvent(QResizeEvent* event)
 {
     PointView::resizeEvent(event);
     shownArea_ = rect();
+    pointers_.clear();
 }
 
 void HeadingMarkerView::setFrame(const PointRect& frame)
