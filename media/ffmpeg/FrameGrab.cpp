@@ -1,6 +1,7 @@
 #include "media/ffmpeg/FfmpegMedia.h"
 
 #include "media/ffmpeg/FfmpegPointers.h"
+#include "platform/RetryOnInterrupt.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -86,10 +87,7 @@ private:
         if (file->expired() || file->bytesLeft_ <= 0)
             return AVERROR_EXIT;
         const int wanted = int(std::min<int64_t>(size, file->bytesLeft_));
-        ssize_t got;
-        do
-            got = ::read(file->descriptor_, buffer, size_t(wanted));
-        while (got < 0 && errno == EINTR);
+        const ssize_t got = platform::retryOnInterrupt([&] { return ::read(file->descriptor_, buffer, size_t(wanted)); });
         if (got < 0)
             return AVERROR(errno);
         if (got == 0)

@@ -1,8 +1,9 @@
 #include "platform/torch/V4l2FlashDevice.h"
 
+#include "platform/RetryOnInterrupt.h"
+
 #include <linux/videodev2.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,11 +14,7 @@ namespace {
 
 int control(int descriptor, unsigned long request, void* argument)
 {
-    int result;
-    do
-        result = ::ioctl(descriptor, request, argument);
-    while (result < 0 && errno == EINTR);
-    return result;
+    return retryOnInterrupt([&] { return ::ioctl(descriptor, request, argument); });
 }
 
 }  // namespace

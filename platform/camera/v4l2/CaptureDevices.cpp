@@ -1,7 +1,8 @@
 #include "platform/camera/v4l2/CaptureDevices.h"
 
+#include "platform/RetryOnInterrupt.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/ioctl.h>
@@ -13,11 +14,7 @@ namespace {
 
 bool query(int descriptor, unsigned long request, void* argument)
 {
-    int result;
-    do
-        result = ::ioctl(descriptor, request, argument);
-    while (result < 0 && errno == EINTR);
-    return result == 0;
+    return retryOnInterrupt([&] { return ::ioctl(descriptor, request, argument); }) == 0;
 }
 
 bool isCapture(int descriptor)

@@ -1,5 +1,6 @@
 #include "platform/camera/v4l2/V4l2CameraSource.h"
 
+#include "platform/RetryOnInterrupt.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
 
 #include <libv4l2.h>
@@ -19,11 +20,7 @@ constexpr uint32_t kLargestImage = 64u << 20;
 
 int ioctl(int descriptor, unsigned long request, void* argument)
 {
-    int result;
-    do
-        result = v4l2_ioctl(descriptor, request, argument);
-    while (result < 0 && errno == EINTR);
-    return result;
+    return retryOnInterrupt([&] { return v4l2_ioctl(descriptor, request, argument); });
 }
 
 std::optional<ControlRange> queryControl(int descriptor, uint32_t id)

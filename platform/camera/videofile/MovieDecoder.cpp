@@ -1,5 +1,7 @@
 #include "platform/camera/videofile/MovieDecoder.h"
 
+#include "platform/RetryOnInterrupt.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -97,10 +99,8 @@ struct MovieDecoder::State {
         const int64_t left = state->size - state->position;
         if (left <= 0)
             return AVERROR_EOF;
-        ssize_t got;
-        do
-            got = ::read(state->descriptor, buffer, size_t(std::min<int64_t>(size, left)));
-        while (got < 0 && errno == EINTR);
+        const ssize_t got = retryOnInterrupt(
+            [&] { return ::read(state->descriptor, buffer, size_t(std::min<int64_t>(size, left))); });
         if (got < 0)
             return AVERROR(errno);
         if (got == 0)
