@@ -73,9 +73,10 @@ TEST(HttpClient, FailuresHaveTheirKindAndNameNeitherHostNorPort)
          HttpErrorKind::Timeout},
         {"connection closed before the announced length",
          [&](HttpRequest&) {
-             server.setHandler([&](const httplib::Request&, httplib::Response& response) {
+             // The server's thread may still be sending when the next case starts: it owns its copy.
+             server.setHandler([body](const httplib::Request&, httplib::Response& response) {
                  response.set_content_provider(body.size(), "text/plain",
-                                               [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                               [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                                    if (offset > 0)
                                                        return false;
                                                    sink.write(body.data(), body.size() / 2);
