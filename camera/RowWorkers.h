@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-// Splits the rows of one frame into bands, one per thread: the calling
-// thread works one band and threads of this pool's own the others.
+// Splits the rows of one frame into bands, a few per thread, worked by the
+// calling thread and threads of this pool's own, each taking the next band
+// left: the caller never waits for a helper that has not started.
 class RowWorkers {
 public:
     using Band = std::function<void(int32_t first, int32_t last)>;
