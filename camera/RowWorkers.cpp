@@ -6,21 +6,21 @@
 
 namespace {
 
-// A few pieces per thread, so that whoever is running takes the rest when
+// A few bands per thread, so that whoever is running takes the rest when
 // a helper wakes late.
-constexpr int32_t kPiecesPerThread = 4;
+constexpr int32_t kBandsPerThread = 4;
 
-// One frame's rows in pieces, taken in turn by whichever thread comes.
-// Helpers hold it, not the caller's stack, so one that comes after the last
-// piece finds nothing to do and nobody waits for it.
-class Pieces {
+// One frame's bands, taken in turn by whichever thread comes. Helpers hold
+// it, not the caller's stack, so one that comes after the last band finds
+// nothing to do and nobody waits for it.
+class FrameBands {
 public:
-    Pieces(int32_t rows, int32_t count, const RowWorkers::Band& work) : rows_(rows), count_(count), work_(work) {}
+    FrameBands(int32_t rows, int32_t count, const RowWorkers::Band& work) : rows_(rows), count_(count), work_(work) {}
 
     void runWhatIsLeft()
     {
-        for (int32_t piece; (piece = next_.fetch_add(1)) < count_;) {
-            work_(edge(piece), edge(piece + 1));
+        for (int32_t band; (band = next_.fetch_add(1)) < count_;) {
+            work_(edge(band), edge(band + 1));
             if (finished_.fetch_add(1) + 1 == count_)
                 finished_.notify_all();
         }
@@ -33,11 +33,11 @@ public:
     }
 
 private:
-    int32_t edge(int32_t piece) const { return int32_t(int64_t(rows_) * piece / count_); }
+    int32_t edge(int32_t band) const { return int32_t(int64_t(rows_) * band / count_); }
 
     const int32_t rows_;
     const int32_t count_;
-    // Only touched for a piece taken, and the caller waits for every piece.
+    // Only touched for a band taken, and the caller waits for every band.
     const RowWorkers::Band& work_;
     std::atomic<int32_t> next_{0};
     std::atomic<int32_t> finished_{0};
@@ -49,14 +49,14 @@ RowWorkers::RowWorkers(unsigned threads) : threads_(std::max(threads, 1u)), help
 
 void RowWorkers::forEachBand(int32_t rows, const Band& work)
 {
-    const int32_t count = std::min<int32_t>(int32_t(threads_) * kPiecesPerThread, rows);
+    const int32_t count = std::min<int32_t>(int32_t(threads_) * kBandsPerThread, rows);
     if (threads_ == 1 || count <= 1) {
         work(0, rows);
         return;
     }
-    const auto pieces = std::make_shared<Pieces>(rows, count, work);
+    const auto bands = std::make_shared<FrameBands>(rows, count, work);
     for (unsigned helper = 1; helper < threads_; ++helper)
-        helpers_.post([pieces] { pieces->runWhatIsLeft(); });
-    pieces->runWhatIsLeft();
-    pieces->waitForAll();
+        helpers_.post([bands] { bands->runWhatIsLeft(); });
+    bands->runWhatIsLeft();
+    bands->waitForAll();
 }
