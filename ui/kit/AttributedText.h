@@ -3,6 +3,7 @@
 #include "settings/ViewFont.h"
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -53,3 +54,6 @@ private:
     QString text_;
     std::vector<Run> runs_;
 };
+
+// Texts that differ only in their runs share a hash; equality tells them apart.
+inline size_t qHash(const AttributedText& text, size_t seed = 0) { return qHash(text.text(), seed); }

@@ -4,8 +4,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 PointLabel::PointLabel(QWidget* parent) : PointView(parent) {}
 
 void PointLabel::setText(const QString& text) { setAttributedText(AttributedText(text)); }
@@ -64,17 +62,13 @@ void PointLabel::paintInPoints(QPainter& painter)
 
 const QPixmap& PointLabel::drawingOf(QPainter::RenderHints hints)
 {
-    if (!drawings_.empty() && drawings_.front().pixels.size() != size() * devicePixelRatioF())
+    if (const QPixmap* kept = drawings_.object(text_)) {
+        if (kept->size() == size() * devicePixelRatioF())
+            return *kept;
         drawings_.clear();
-    const auto kept = std::find_if(drawings_.begin(), drawings_.end(), [this](const Drawing& d) { return d.text == text_; });
-    if (kept != drawings_.end()) {
-        drawings_.splice(drawings_.begin(), drawings_, kept);
-        return drawings_.front().pixels;
     }
-    if (drawings_.size() == kKeptTexts)
-        drawings_.pop_back();
-    drawings_.push_front({text_, drawnText(hints)});
-    return drawings_.front().pixels;
+    drawings_.insert(text_, new QPixmap(drawnText(hints)));
+    return *drawings_.object(text_);
 }
 
 QPixmap PointLabel::drawnText(QPainter::RenderHints hints)

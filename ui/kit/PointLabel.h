@@ -3,11 +3,9 @@
 #include "ui/kit/AttributedText.h"
 #include "ui/kit/PointView.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPixmap>
-
-#include <cstddef>
-#include <list>
 
 // A label: plain or attributed text in a named font of a fractional size,
 // centred vertically in its bounds. The label's font and colour serve
@@ -46,12 +44,8 @@ protected:
     void paintInPoints(QPainter& painter) override;
 
 private:
-    struct Drawing {
-        AttributedText text;
-        QPixmap pixels;
-    };
     // A sway of the heading's read-out, at a degree a step.
-    static constexpr std::size_t kKeptTexts = 16;
+    static constexpr qsizetype kKeptTexts = 16;
 
     void changed();
     void paintText(QPainter& painter);
@@ -64,6 +58,5 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int numberOfLines_ = 1;
     bool paintedOnce_ = false;
-    // The most recently shown first.
-    std::list<Drawing> drawings_;
+    QCache<AttributedText, QPixmap> drawings_{kKeptTexts};
 };

@@ -32,6 +32,13 @@ QRect PointView::pixelRect(const PointRect& frame)
     return QRect(left, top, pixel(frame.x + frame.width) - left, pixel(frame.y + frame.height) - top);
 }
 
+QRect PointView::pixelsReached(const QRectF& points)
+{
+    const double ppp = pixelsPerPoint();
+    const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
+    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 void PointView::setFrame(const PointRect& frame)
 {
     frame_ = frame;

@@ -29,6 +29,9 @@ public:
     // which a view needs open (1 for a scale that is not positive).
     static double pixelsPerPoint();
     static QRect pixelRect(const PointRect& frame);
+    // The pixels a drawing within `points` can reach: a pixel more on each
+    // side for the smoothing of its edges.
+    static QRect pixelsReached(const QRectF& points);
 
     PointRect frame() const override { return frame_; }
     void setFrame(const PointRect& frame) override;

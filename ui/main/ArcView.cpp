@@ -107,11 +107,7 @@ void ArcView::setCircle(const ArcShape& shape)
     }
     ArcShape endMoved = *was;
     endMoved.endRadians = shape.endRadians;
-    const QRectF points = changedBetween(*was, endMoved) | changedBetween(endMoved, shape);
-    const double ppp = pixelsPerPoint();
-    const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
-    // A pixel more on each side for the smoothing of the edges.
-    const QRect changed = pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect changed = pixelsReached(changedBetween(*was, endMoved) | changedBetween(endMoved, shape));
     stale_ |= changed;
     update(changed);
 }
@@ -160,7 +156,6 @@ void ArcView::redrawStale()
 QRegion ArcView::arcArea() const
 {
     const ArcShape& arc = *circle_;
-    const double ppp = pixelsPerPoint();
     const double half = arc.lineWidth / 2;
     const QRectF circle = circleOf(arc);
     QRegion area;
@@ -168,9 +163,7 @@ QRegion ArcView::arcArea() const
         QPainterPath piece;
         piece.arcMoveTo(circle, start);
         piece.arcTo(circle, start, length);
-        const QRectF points = piece.boundingRect().adjusted(-half, -half, half, half);
-        const QRectF pixels(points.x() * ppp, points.y() * ppp, points.width() * ppp, points.height() * ppp);
-        area += pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+        area += pixelsReached(piece.boundingRect().adjusted(-half, -half, half, half));
     });
     return area & rect();
 }

@@ -67,7 +67,6 @@ void HeadingMarkerView::setRotation(double radians)
 
 QRect HeadingMarkerView::markArea() const
 {
-    const double ppp = pixelsPerPoint();
     QRectF area;
     if (!pointer_.isNull()) {
         QTransform turn;
@@ -79,9 +78,7 @@ QRect HeadingMarkerView::markArea() const
         const PointRect at = number_->frame();
         area |= QRectF(at.x - margin, at.y - margin, at.width + 2 * margin, at.height + 2 * margin);
     }
-    // A pixel more on each side for the smoothing of the edges.
-    const QRectF pixels(area.x() * ppp, area.y() * ppp, area.width() * ppp, area.height() * ppp);
-    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return pixelsReached(area);
 }
 
 void HeadingMarkerView::placeNumber()
@@ -124,11 +121,8 @@ QRectF HeadingMarkerView::pointerTarget() const
 // image span by span, and hands tall ones to its pool thread.
 const HeadingMarkerView::TurnedPointer& HeadingMarkerView::turnedPointer(long step)
 {
-    const auto kept = std::find_if(pointers_.begin(), pointers_.end(), [step](const TurnedPointer& p) { return p.step == step; });
-    if (kept != pointers_.end()) {
-        pointers_.splice(pointers_.begin(), pointers_, kept);
-        return pointers_.front();
-    }
+    if (const TurnedPointer* kept = pointers_.object(step))
+        return *kept;
     const double ppp = pixelsPerPoint();
     QTransform turn;
     turn.scale(ppp, ppp);
@@ -141,10 +135,9 @@ const HeadingMarkerView::TurnedPointer& HeadingMarkerView::turnedPointer(long st
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(turn * QTransform::fromTranslate(-area.x(), -area.y()));
     painter.drawPixmap(pointerTarget(), pointer_, QRectF(pointer_.rect()));
-    if (pointers_.size() == kKeptPointers)
-        pointers_.pop_back();
-    pointers_.push_front({step, std::move(pixels), area.topLeft()});
-    return pointers_.front();
+    painter.end();
+    pointers_.insert(step, new TurnedPointer{std::move(pixels), area.topLeft()});
+    return *pointers_.object(step);
 }
 
 // In the view's pixels, on whole ones: an untransformed copy is a blit.

@@ -3,11 +3,10 @@
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/PointView.h"
 
+#include <QCache>
 #include <QPixmap>
 #include <QRect>
 
-#include <cstddef>
-#include <list>
 #include <optional>
 
 // The heading mark over the compass card: a pointer at the rim that turns
@@ -51,12 +50,11 @@ private:
     };
 
     struct TurnedPointer {
-        long step;
         QPixmap pixels;
         QPoint at;  // in the view's pixels
     };
     // A walker's sway, a pixel at the rim a step.
-    static constexpr std::size_t kKeptPointers = 64;
+    static constexpr qsizetype kKeptPointers = 64;
 
     double rim() const;
     QRectF pointerTarget() const;
@@ -72,8 +70,8 @@ private:
     QRect shownArea_;
     QPixmap pointer_;
     QSizeF pointerSize_;
-    // The most recently shown first.
-    std::list<TurnedPointer> pointers_;
+    // By step.
+    QCache<long, TurnedPointer> pointers_{kKeptPointers};
     double rotation_ = 0;
     double shownRotation_ = 0;
     double numberRotation_ = 0;

@@ -23,11 +23,7 @@ const QPixmap* TurnedImages::kept(const QPixmap& image, const QPixmap& backdrop,
                                   double stepRadians, long step)
 {
     use(image, backdrop, place, stepRadians);
-    const auto found = std::find_if(copies_.begin(), copies_.end(), [step](const auto& copy) { return copy.first == step; });
-    if (found == copies_.end())
-        return nullptr;
-    copies_.splice(copies_.begin(), copies_, found);
-    return &copies_.front().second;
+    return copies_.object(step);
 }
 
 const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
@@ -36,12 +32,12 @@ const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdro
     if (const QPixmap* copy = kept(image, backdrop, place, stepRadians, step))
         return *copy;
     const double dpr = place.devicePixelRatio;
-    const std::size_t bytes = static_cast<std::size_t>(std::ceil(place.pixels.width() * dpr)) *
-                              static_cast<std::size_t>(std::ceil(place.pixels.height() * dpr)) * 4;
-    while (!copies_.empty() && (copies_.size() + 1) * bytes > budget_)
-        copies_.pop_back();
-    copies_.emplace_front(step, draw(image, backdrop, static_cast<double>(step) * stepRadians));
-    return copies_.front().second;
+    const qsizetype bytes =
+        qsizetype(std::ceil(place.pixels.width() * dpr)) * qsizetype(std::ceil(place.pixels.height() * dpr)) * 4;
+    // A copy over the budget is kept alone.
+    copies_.insert(step, new QPixmap(draw(image, backdrop, static_cast<double>(step) * stepRadians)),
+                   std::min(bytes, copies_.maxCost()));
+    return *copies_.object(step);
 }
 
 // As the view paints: the screen's scale on top of the device's.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QCache>
 #include <QPixmap>
 #include <QSize>
 
 #include <cstddef>
-#include <list>
-#include <utility>
 
 // Turned copies of one image, drawn once at the screen's pixels and kept,
 // one for each whole number of steps of a turn; beyond a budget of bytes the
@@ -22,7 +21,7 @@ public:
         bool operator==(const Place&) const = default;
     };
 
-    explicit TurnedImages(std::size_t budgetBytes) : budget_(budgetBytes) {}
+    explicit TurnedImages(std::size_t budgetBytes) : copies_(qsizetype(budgetBytes)) {}
 
     // `image` turned by `step` times `stepRadians`, clockwise, over
     // `backdrop` (of the place's size, or none). Another image, backdrop,
@@ -34,18 +33,17 @@ public:
     const QPixmap* kept(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
                         long step);
 
-    std::size_t count() const { return copies_.size(); }
+    std::size_t count() const { return std::size_t(copies_.size()); }
 
 private:
     // Drops the copies kept for another image, backdrop, place or step size.
     void use(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians);
     QPixmap draw(const QPixmap& image, const QPixmap& backdrop, double radians) const;
 
-    std::size_t budget_;
     qint64 image_ = 0;
     qint64 backdrop_ = 0;
     Place place_;
     double stepRadians_ = 0;
-    // The most recently drawn first.
-    std::list<std::pair<long, QPixmap>> copies_;
+    // By step, each costing its bytes.
+    QCache<long, QPixmap> copies_;
 };
