@@ -28,6 +28,7 @@ enum class HttpErrorKind {
     Cancelled,  // the request's `cancelled` answered true
     Malformed,  // the URL or the answer breaks the protocol, or the answer is cut short
     Tls,        // the secure channel could not be set up or verified
+    Offline,    // the network is switched off: nothing was sent
     Other,
 };
 

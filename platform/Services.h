@@ -9,6 +9,7 @@
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationSource.h"
 #include "platform/LocationStatus.h"
+#include "platform/NetworkSwitch.h"
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
@@ -75,6 +76,9 @@ struct Services {
     AudioSourceFactory audioSources;
 
     HttpFetch http;
+    // Whether requests may leave the machine; none: they always may (tests
+    // that serve on loopback). `http` itself refuses while it is off.
+    NetworkSwitch* network = nullptr;
 
     // The map tiles of each map view and look.
     TileSourceFactory tileSources;
@@ -121,6 +125,7 @@ struct Services {
     }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }
+    bool networkEnabled() const { return network == nullptr || network->isEnabled(); }
 
 private:
     template <class T>
