@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ struct Tile {
     std::vector<std::uint32_t> pixels;   // premultiplied ARGB, rows from the north
     std::string encoded;
     std::string error;
+    // The tile is the offline map's, standing in for a source that could
+    // not give it (offline, failing, not covering the place).
+    bool standIn = false;
+    // A failure that may pass (a timeout, a server error): worth asking
+    // again after this long. Zero: the answer stands.
+    std::chrono::milliseconds retryAfter{0};
 };
 
 // The look a map type asks for; each source draws or picks its tiles for it.
