@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/DataDirectory.h"
+#include "app/SwitchedReverseGeocoder.h"
 #include "platform/AppDirectories.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
@@ -30,14 +31,22 @@
 
 namespace {
 
-platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& services, const std::string& url)
+std::unique_ptr<platform::ReverseGeocoder> offlineGeocoder(const platform::Services& services)
+{
+    return std::make_unique<platform::OfflineReverseGeocoder>(services, services.folders.appData / "places.bin");
+}
+
+// The service the settings name while the network is on, else the place list.
+platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& services,
+                                                  const platform::NetworkSwitch& network, const std::string& url)
 {
     if (url.empty())
-        return [&services] {
-            return std::make_unique<platform::OfflineReverseGeocoder>(services, services.folders.appData / "places.bin");
-        };
+        return [&services] { return offlineGeocoder(services); };
     auto service = std::make_shared<platform::NominatimService>(url);
-    return [&services, service] { return std::make_unique<platform::NominatimReverseGeocoder>(services, service); };
+    return [&services, &network, service] {
+        return std::make_unique<SwitchedReverseGeocoder>(
+            network, std::make_unique<platform::NominatimReverseGeocoder>(services, service), offlineGeocoder(services));
+    };
 }
 
 // The device's own accelerometer when the system has one, else the demo.
@@ -148,13 +157,26 @@ bool namesNetworkService(const ServiceSettings& settings)
 
 // libcurl only for the network services the settings name, loaded here on
 // the main thread before any worker sends (platform/http/CurlGlobal.h);
-// with none named, on the first request, should one come.
-platform::HttpFetch httpClient(const ServiceSettings& settings)
+// with none named or the network off, on the first request, should one come.
+platform::HttpFetch httpClient(const ServiceSettings& settings, bool online)
 {
-    if (!namesNetworkService(settings))
+    if (!online || !namesNetworkService(settings))
         return fetchLoadingClient;
     const auto* curl = platform::loadPlugin<platform::HttpBackend>("http-curl");
     return curl ? platform::HttpFetch(curl->get) : platform::HttpFetch(withoutClient);
+}
+
+// Nothing leaves the machine while the switch is off.
+platform::HttpFetch switchedBy(const platform::NetworkSwitch& network, platform::HttpFetch fetch)
+{
+    return [&network, fetch = std::move(fetch)](const platform::HttpRequest& request) {
+        if (network.isEnabled())
+            return fetch(request);
+        platform::HttpResponse response;
+        response.errorKind = platform::HttpErrorKind::Offline;
+        response.error = "the network is switched off";
+        return response;
+    };
 }
 
 std::filesystem::path homeFolder()
@@ -253,9 +275,11 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.compass = &headings_->status();
     services_.locationSources = [this] { return headings_->withHeadings(locations_->makeSource()); };
     services_.locationStatus = [this] { return locations_->status(); };
-    services_.reverseGeocoders = reverseGeocoders(services_, settings.geocoderUrl);
+    services_.reverseGeocoders = reverseGeocoders(services_, network_, settings.geocoderUrl);
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
-    services_.http = httpClient(settings);
+    network_.setEnabled(settings.networkEnabled && !line.offline);
+    services_.network = &network_;
+    services_.http = switchedBy(network_, httpClient(settings, network_.isEnabled()));
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;

@@ -28,11 +28,13 @@ public:
     platform::Services& services() { return services_; }
     const WeatherServiceConfig& weather() const { return weather_; }
     LocationChooser& locations() { return *locations_; }
+    platform::NetworkSwitch& network() { return network_; }
 
 private:
     std::shared_ptr<platform::TileSource> makeTileSource(platform::MapViewKind view, platform::MapLook look);
 
     platform::WorkQueue work_{4};
+    platform::NetworkSwitch network_;
     platform::Services services_;
     WeatherServiceConfig weather_;
     std::unique_ptr<platform::MagneticDeclination> magneticModel_;

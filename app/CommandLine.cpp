@@ -4,7 +4,7 @@
 #include <cmath>
 
 const char* const kUsage =
-    "usage: fieldcompass [--readout] [--location auto|demo|gpsd://HOST:PORT|auto://HOST:PORT]\n"
+    "usage: fieldcompass [--readout] [--offline] [--location auto|demo|gpsd://HOST:PORT|auto://HOST:PORT]\n"
     "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
     "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
     "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
@@ -30,6 +30,8 @@ const char* const kUsage =
     "  --weather    the weather service, http://HOST or https://HOST\n"
     "  --weather-env the host of the weather service's table environment\n"
     "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
+    "  --offline    send nothing over the network: offline map, places and no weather (the main\n"
+    "               screen's NET switch turns the network on again)\n"
     "  --tab        the tab shown after the launch (default compass)\n"
     "  --screen-name the screen shown after the launch: main (default), or camera as its button opens it\n"
     "  --nv-mode    the camera screen's night-vision mode, its panel open: 0 Norm, 1 High, 2 Max\n"
@@ -259,6 +261,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         const std::string& argument = arguments[i];
         if (argument == "--readout")
             line.mode = CommandLine::Mode::Readout;
+        else if (argument == "--offline")
+            line.offline = true;
         else if (argument == "--help" || argument == "-h")
             line.mode = CommandLine::Mode::Help;
         else if (!takesValue(argument))

@@ -66,6 +66,8 @@ struct CommandLine {
     std::optional<std::string> weatherEndpoint;
     std::optional<std::string> weatherEnvironmentHost;
     std::optional<std::string> geocoderUrl;
+    // Nothing goes over the network until the user switches it on.
+    bool offline = false;
     // The shipped data files' folder, over the usual places.
     std::optional<std::string> dataDirectory;
     // Set when the arguments cannot be used; says why.

@@ -77,6 +77,15 @@ void readTiles(const nlohmann::json& document, ServiceSettings& settings)
     }
 }
 
+bool networkEnabled(const nlohmann::json& document)
+{
+    const auto network = document.find("network");
+    if (network == document.end() || !network->is_object())
+        return true;
+    const auto enabled = network->find("enabled");
+    return enabled == network->end() || !enabled->is_boolean() || enabled->get<bool>();
+}
+
 bool readableByOthers(const std::filesystem::path& file)
 {
     struct stat status {};
@@ -124,6 +133,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
     settings.weatherEnvironmentHost = text(document, "weather", "environmentHost");
     settings.geocoderUrl = text(document, "geocoder", "url");
     readTiles(document, settings);
+    settings.networkEnabled = networkEnabled(document);
     std::string key = text(document, "weather", "consumerKey");
     if (!key.empty() && readableByOthers(file)) {
         platform::log("ServiceSettings: " + file.string()

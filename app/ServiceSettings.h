@@ -42,6 +42,8 @@ struct ServiceSettings {
     std::map<std::string, TileSourceSettings> tiles;
     std::uint64_t tileCacheBytes = 200ull * 1024 * 1024;
     std::chrono::seconds tileExpiry = std::chrono::hours(24 * 30);
+    // {"network": {"enabled": false}}: nothing goes over the network.
+    bool networkEnabled = true;
 };
 
 // The settings file under the user's settings root `config`:

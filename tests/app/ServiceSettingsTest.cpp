@@ -141,3 +141,21 @@ TEST_F(ServiceSettingsTest, TileSourcesByViewAndTypeWithTheCacheBounded)
     EXPECT_TRUE(none.tiles.empty());
     EXPECT_EQ(none.tileCacheBytes, 200u * 1024 * 1024);
 }
+
+TEST_F(ServiceSettingsTest, TheNetworkIsOffOnlyWhenTheFileSaysSo)
+{
+    const struct {
+        const char* file;
+        bool enabled;
+    } cases[] = {
+        {R"({"network": {"enabled": false}})", false},
+        {R"({"network": {"enabled": true}})", true},
+        {R"({"network": {"enabled": "no"}})", true},
+        {R"({"network": false})", true},
+        {R"({})", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loadServiceSettings(write(c.file)).networkEnabled, c.enabled) << c.file;
+    EXPECT_TRUE(parseCommandLine({"--offline"}).offline);
+    EXPECT_FALSE(parseCommandLine({}).offline);
+}

@@ -274,7 +274,10 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
 void buildStatusViews(const Builder& b, MainScreenViews& v, double cardAreaY)
 {
     v.viewSourceStatus = b.add<PointView>(v.root, {0, 0, 320, MainScreenLayout::kStatusBar});
-    v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 3, 250, 14}, kBold, 9);
+    v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 3, 192, 14}, kBold, 9);
+    v.lblNetwork = b.label(v.viewSourceStatus, {202, 3, 30, 14}, kBold, 9, "NET", Qt::AlignRight);
+    v.btnNetwork = b.button(v.viewSourceStatus, {236, 2, 27, 16}, "switchOff");
+    v.btnNetwork->setImage(Builder::picture("switchOn", {27 * b.s(), 16 * b.s()}), PointButton::State::Selected);
     v.lblDemo = b.label(v.viewSourceStatus, {270, 3, 42, 14}, kBold, 9, "DEMO", Qt::AlignHCenter);
     v.lblDemo->setTextColor(Qt::black);
     v.lblDemo->setBackgroundColor(QColor(255, 196, 0));

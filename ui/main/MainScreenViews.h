@@ -27,6 +27,8 @@ struct MainScreenViews {
     PointView* viewSourceStatus = nullptr;
     PointLabel* lblSourceStatus = nullptr;
     PointLabel* lblDemo = nullptr;
+    PointLabel* lblNetwork = nullptr;
+    PointButton* btnNetwork = nullptr;  // selected: the network is on
     // The calibration prompt over the compass card, on every tab; hidden.
     CalibrationOverlay* viewCalibration = nullptr;
 

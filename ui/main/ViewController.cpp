@@ -40,6 +40,7 @@ ViewController::ViewController(const platform::Services& services)
                         readouts_.updatedLocationInfoReceived(coreBase_->lInfo());
                         readouts_.updateAccuracyInfoReceived(readouts_.prevAccuracy());
                     }),
+      network_(services, views_, [this](bool enabled) { networkChanged(enabled); }),
       calibration_(services, views_),
       share_(services, views_, shell_, readouts_)
 {
@@ -104,6 +105,7 @@ void ViewController::connectActions()
     v.btnSmsLocation->setTapAction([this](PointButton* sender) { btnSmsLocationTap(sender); });
     v.btnFlash->setTapAction([this](PointButton* sender) { btnFlashTap(sender); });
     v.btnCamera->setTapAction([this](PointButton* sender) { btnCameraTap(sender); });
+    v.btnNetwork->setTapAction([this](PointButton* sender) { btnNetworkTap(sender); });
 }
 
 void ViewController::btnFlashTap(PointButton*)
@@ -167,6 +169,7 @@ void ViewController::viewDidLoad()
     shell_.isTrueNorth = loadStores_->suite->boolForKey("isTrueNorth");
     shell_.colorType = loadStores_->suite->integerForKey("colorType");
     shell_.isGoogleMap = loadStores_->standard->boolForKey("isGoogleMap");
+    network_.load(*loadStores_->standard);
 
     changeColor();
     AppManager::sharedInstance()->setIsMetric(shell_.isKmhUnit);
@@ -343,6 +346,13 @@ void ViewController::btnMagneticTap(PointButton* sender)
     AppManager::sharedInstance()->setIsTrueNorth(shell_.isTrueNorth);
     storeSuiteSetting("isTrueNorth", shell_.isTrueNorth);
     updateCompassDegree();
+}
+
+// Turned on, the weather is fetched again at once rather than at the next hour.
+void ViewController::networkChanged(bool enabled)
+{
+    if (enabled && coreBase_)
+        coreBase_->refreshWeatherInfo();
 }
 
 void ViewController::updateTime()

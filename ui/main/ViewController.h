@@ -11,6 +11,7 @@
 #include "ui/main/LocationCheck.h"
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/MapPresenter.h"
+#include "ui/main/NetworkPresenter.h"
 #include "ui/main/ReadoutsPresenter.h"
 #include "ui/main/SharePresenter.h"
 #include "ui/main/ShellState.h"
@@ -74,6 +75,7 @@ public:
     void updateTime();
     void updateDateTime();
     void scaleFontSizes(PointView* view);
+    void btnNetworkTap(PointButton*) { network_.btnNetworkTap(); }
     StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::LightContent; }
     void didReceiveMemoryWarning() {}
 
@@ -195,6 +197,7 @@ private:
     void connectActions();
     void storeSuiteSetting(const char* key, bool value);
     void applyCaptionColours(PointLabel* selected, PointLabel* other);
+    void networkChanged(bool enabled);
 
     const platform::Services& services_;
     platform::RunLoop& loop_;
@@ -215,6 +218,7 @@ private:
     MapPresenter map_;
     WeatherPresenter weather_;
     SourceStatusPresenter sourceStatus_;
+    NetworkPresenter network_;
     CalibrationPresenter calibration_;
     SharePresenter share_;
     platform::Torch& torch();

@@ -146,6 +146,39 @@ TEST_F(MainScreenTest, UnitAndNorthSwitchesWriteTheSuiteAndTheSettingsObject)
     EXPECT_TRUE(AppManager::sharedInstance()->isMetric());
 }
 
+// The switch turns the services' network over and the choice outlives the
+// launch; a network the launch found off (the services file, --offline)
+// shows off and is not turned on by the store.
+TEST_F(MainScreenTest, NetworkSwitchTurnsTheNetworkOverAndKeepsTheChoice)
+{
+    platform::NetworkSwitch network;
+    services.network = &network;
+    launch();
+    EXPECT_TRUE(views().btnNetwork->isSelected());
+    views().btnNetwork->tap();
+    EXPECT_FALSE(network.isEnabled());
+    EXPECT_FALSE(views().btnNetwork->isSelected());
+
+    network.setEnabled(true);
+    relaunch();
+    EXPECT_FALSE(network.isEnabled()) << "the last choice holds";
+    EXPECT_FALSE(views().btnNetwork->isSelected());
+    views().btnNetwork->tap();
+    EXPECT_TRUE(network.isEnabled());
+
+    network.setEnabled(false);
+    relaunch();
+    EXPECT_FALSE(network.isEnabled());
+    EXPECT_FALSE(views().btnNetwork->isSelected());
+}
+
+TEST_F(MainScreenTest, WithoutANetworkSwitchNoneIsShown)
+{
+    launch();
+    EXPECT_TRUE(views().btnNetwork->isHidden());
+    EXPECT_TRUE(views().lblNetwork->isHidden());
+}
+
 TEST_F(MainScreenTest, SwitchingUnitsStopsTheWeatherSpin)
 {
     launch();
