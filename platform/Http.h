@@ -1,13 +1,24 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// Header names are compared without regard to case.
+inline bool sameHeaderName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 struct HttpRequest {
     std::string url;  // http or https only
@@ -17,6 +28,8 @@ struct HttpRequest {
     std::size_t maxBodyBytes = 1024 * 1024;
     // Polled while the transfer runs; answering true aborts it.
     std::function<bool()> cancelled;
+    // The answer's headers to hand back (any case); no others are kept.
+    std::vector<std::string> keptHeaders;
 };
 
 // Why no whole answer arrived.
@@ -40,6 +53,20 @@ struct HttpResponse {
     // Why the answer is not complete, in words for the log. Never holds the
     // URL or its host, which may carry settings that must stay out of it.
     std::string error;
+    // Of the request's kept headers, those the answer has, each under the
+    // request's spelling of its name; a header sent more than once is one
+    // value joined by ", ". A value, or a repeat, that would pass
+    // kMaxHeaderValue is dropped.
+    std::vector<std::pair<std::string, std::string>> headers;
+    static constexpr std::size_t kMaxHeaderValue = 1024;
+
+    // The kept header's value, "" when the answer has none.
+    std::string header(std::string_view name) const
+    {
+        const auto kept = std::find_if(headers.begin(), headers.end(),
+                                       [name](const auto& header) { return sameHeaderName(header.first, name); });
+        return kept == headers.end() ? std::string() : kept->second;
+    }
 };
 
 // One plain HTTP GET without redirects, run whole on the calling thread.

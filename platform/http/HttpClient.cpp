@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -13,7 +15,50 @@ struct Transfer {
     std::size_t limit = 0;
     bool overLimit = false;
     const std::function<bool()>* cancelled = nullptr;
+    const std::vector<std::string>* keptHeaders = nullptr;
+    std::vector<std::pair<std::string, std::string>> headers;
 };
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// One header line at a time, the status line of each answer first: an
+// interim answer's headers are forgotten with its status line.
+void keepHeader(Transfer& transfer, std::string_view line)
+{
+    if (line.starts_with("HTTP/")) {
+        transfer.headers.clear();
+        return;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || line.starts_with(' ') || line.starts_with('\t'))
+        return;  // the blank line after the headers, or an obsolete folded one
+    const std::string_view name = line.substr(0, colon);
+    const auto wanted = std::find_if(transfer.keptHeaders->begin(), transfer.keptHeaders->end(),
+                                     [name](const std::string& kept) { return sameHeaderName(kept, name); });
+    if (wanted == transfer.keptHeaders->end())
+        return;
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    auto kept = std::find_if(transfer.headers.begin(), transfer.headers.end(),
+                             [&](const auto& header) { return header.first == *wanted; });
+    if (kept == transfer.headers.end()) {
+        if (value.size() <= HttpResponse::kMaxHeaderValue)
+            transfer.headers.emplace_back(*wanted, value);
+    } else if (kept->second.size() + 2 + value.size() <= HttpResponse::kMaxHeaderValue) {
+        kept->second.append(", ").append(value);
+    }
+}
+
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+    keepHeader(*static_cast<Transfer*>(user), std::string_view(data, size * count));
+    return size * count;
+}
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user)
 {
@@ -117,6 +162,11 @@ HttpResponse HttpClient::get(const HttpRequest& request)
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    if (!request.keptHeaders.empty()) {
+        transfer.keptHeaders = &request.keptHeaders;
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, readHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    }
     if (headers)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (request.cancelled) {
@@ -139,6 +189,7 @@ HttpResponse HttpClient::get(const HttpRequest& request)
     response.completed = true;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(transfer.body);
+    response.headers = std::move(transfer.headers);
     return response;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -31,6 +32,31 @@ TEST(HttpClient, ReturnsStatusAndBodyAndSendsTheGivenHeaders)
     EXPECT_EQ(received.target, "/reverse?lat=1.5&lon=2");
     EXPECT_EQ(received.headers.find("User-Agent")->second, "fieldcompass-test/1");
     EXPECT_EQ(received.headers.find("Accept-Language")->second, "de");
+}
+
+TEST(HttpClient, HandsBackOnlyTheKeptHeadersWithinTheirBound)
+{
+    testsupport::LoopbackHttpServer server;
+    server.setHandler([](const httplib::Request&, httplib::Response& response) {
+        response.set_header("ETag", "\"v1\"");
+        response.set_header("Cache-Control", "public");
+        response.set_header("Cache-Control", "max-age=60");
+        response.set_header("X-Huge", std::string(platform::HttpResponse::kMaxHeaderValue + 1, 'h'));
+        response.set_header("X-Other", "not asked for");
+        response.set_content("tile", "image/png");
+    });
+    HttpRequest request;
+    request.url = server.baseUrl() + "/";
+    request.keptHeaders = {"etag", "Cache-Control", "X-Huge", "Expires"};
+
+    const auto response = HttpClient::get(request);
+
+    ASSERT_TRUE(response.completed);
+    EXPECT_EQ(response.header("ETag"), "\"v1\"");
+    EXPECT_EQ(response.header("cache-control"), "public, max-age=60");
+    EXPECT_EQ(response.headers.size(), 2u);  // none huge, absent or not asked for
+    const std::pair<std::string, std::string> asSpelt{"etag", "\"v1\""};
+    EXPECT_NE(std::find(response.headers.begin(), response.headers.end(), asSpelt), response.headers.end());
 }
 
 TEST(HttpClient, BodyLimitIsInclusive)
