@@ -53,11 +53,19 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+constexpr int kLayout = 1;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS tiles (server TEXT NOT NULL, z INTEGER NOT NULL, x INTEGER NOT NULL,"
     " y INTEGER NOT NULL, data BLOB NOT NULL, fetched INTEGER NOT NULL, used INTEGER NOT NULL,"
-    " PRIMARY KEY (server, z, x, y));"
+    " etag TEXT NOT NULL DEFAULT '', expires INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (server, z, x, y));"
     "CREATE INDEX IF NOT EXISTS tiles_used ON tiles (used);";
+// The first layout had neither ETags nor the server's freshness: its tiles
+// keep the expiry they had.
+constexpr const char* kFromFirstLayout =
+    "ALTER TABLE tiles ADD COLUMN etag TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE tiles ADD COLUMN expires INTEGER NOT NULL DEFAULT 0;";
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 }  // namespace
 
@@ -67,21 +75,57 @@ TileCache::TileCache(const std::filesystem::path& file, std::uint64_t capBytes, 
 {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!open(file)) {
         log("tile cache: " + file.string() + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
             "); tiles are not kept");
         sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
-    sqlite3_busy_timeout(db_, 2000);
     Statement total(db_, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
     bytes_ = total.step() ? total.integer(0) : 0;
 }
 
 TileCache::~TileCache() { sqlite3_close(db_); }
+
+bool TileCache::open(const std::filesystem::path& file)
+{
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db_, 2000);
+    if (!exec(db_, "BEGIN IMMEDIATE"))
+        return false;
+    if (upgradeLayout() && exec(db_, "COMMIT"))
+        return true;
+    exec(db_, "ROLLBACK");
+    return false;
+}
+
+// Inside a transaction, so that another process never sees half a layout.
+bool TileCache::upgradeLayout()
+{
+    std::int64_t layout = -1;
+    bool hasTiles = false;
+    {
+        Statement version(db_, "PRAGMA user_version");
+        Statement table(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tiles'");
+        layout = version.step() ? version.integer(0) : -1;
+        hasTiles = table.step();
+    }
+    if (layout == kLayout)
+        return true;
+    if (layout == 0 && hasTiles) {
+        if (!exec(db_, kFromFirstLayout))
+            return false;
+        Statement expiry(db_, "UPDATE tiles SET expires = fetched + ?1");
+        if (!expiry.bind(1, expiry_.count()).run())
+            return false;
+    } else if (hasTiles && !exec(db_, "DROP TABLE tiles")) {
+        return false;
+    }
+    return exec(db_, kSchema) && exec(db_, ("PRAGMA user_version = " + std::to_string(kLayout)).c_str());
+}
 
 std::int64_t TileCache::now() const
 {
@@ -89,33 +133,64 @@ std::int64_t TileCache::now() const
     return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
 }
 
+std::int64_t TileCache::expiresAt(const Freshness& freshness) const
+{
+    return now() + freshness.lifetime.value_or(expiry_).count();
+}
+
 std::optional<TileCache::Hit> TileCache::find(const std::string& server, TileKey key)
 {
     std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT data, fetched FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    Statement select(db_, "SELECT data, expires, etag FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     if (!select)
         return std::nullopt;
     if (!select.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step())
         return std::nullopt;
-    Hit hit{select.blob(0), now() - select.integer(1) < expiry_.count()};
+    Hit hit{select.blob(0), now() < select.integer(1), select.blob(2)};
     Statement touch(db_, "UPDATE tiles SET used = ?5 WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     touch.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bind(5, now()).run();
     return hit;
 }
 
-void TileCache::store(const std::string& server, TileKey key, const std::string& encoded)
+void TileCache::store(const std::string& server, TileKey key, const std::string& encoded, const Freshness& freshness)
 {
+    if (!freshness.mayStore)
+        return;
     std::lock_guard lock(mutex_);
-    Statement previous(db_, "SELECT LENGTH(data) FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
-    const std::int64_t replaced =
-        previous && previous.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step() ? previous.integer(0)
-                                                                                               : 0;
-    Statement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
-    if (!insert.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bindBlob(5, encoded).bind(6, now()).run())
+    const std::int64_t replaced = storedSize(server, key);
+    Statement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used, etag, expires)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
+    if (!insert.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bindBlob(5, encoded).bind(6, now())
+             .bind(7, freshness.etag).bind(8, expiresAt(freshness)).run())
         return;
     bytes_ += static_cast<std::int64_t>(encoded.size()) - replaced;
     trim();
+}
+
+void TileCache::renew(const std::string& server, TileKey key, const Freshness& freshness)
+{
+    std::lock_guard lock(mutex_);
+    Statement update(db_, "UPDATE tiles SET fetched = ?5, used = ?5, expires = ?6,"
+                          " etag = CASE WHEN ?7 = '' THEN etag ELSE ?7 END"
+                          " WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    update.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bind(5, now()).bind(6, expiresAt(freshness))
+        .bind(7, freshness.etag).run();
+}
+
+void TileCache::remove(const std::string& server, TileKey key)
+{
+    std::lock_guard lock(mutex_);
+    const std::int64_t stored = storedSize(server, key);
+    Statement erase(db_, "DELETE FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    if (erase.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).run())
+        bytes_ -= stored;
+}
+
+// Under the lock.
+std::int64_t TileCache::storedSize(const std::string& server, TileKey key)
+{
+    Statement size(db_, "SELECT LENGTH(data) FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    return size && size.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step() ? size.integer(0) : 0;
 }
 
 std::uint64_t TileCache::storedBytes()

@@ -1,99 +1,215 @@
 #include "platform/tiles/xyz/XyzTileSource.h"
 
 #include "platform/Log.h"
+#include "platform/tiles/TileImage.h"
+#include "platform/tiles/xyz/HttpCaching.h"
 
-#include <mutex>
-#include <set>
+#include <cctype>
+#include <optional>
 
 namespace platform {
 
-struct XyzTileSource::State {
-    State(const Services& services, XyzServer server, std::shared_ptr<TileHosts> hosts,
-          std::shared_ptr<TileCache> cache)
-        : services(services), server(std::move(server)), host(TileHosts::hostOf(this->server.urlTemplate)),
-          hosts(std::move(hosts)), cache(std::move(cache))
-    {
-    }
-
-    const Services& services;
-    XyzServer server;
-    std::string host;
-    std::shared_ptr<TileHosts> hosts;
-    std::shared_ptr<TileCache> cache;
-    std::mutex mutex;
-    std::set<std::string> told;
-
-    // One line per kind of failure for the source's life.
-    void tell(const std::string& why)
-    {
-        {
-            std::lock_guard lock(mutex);
-            if (!told.insert(why).second)
-                return;
-        }
-        log("xyz tiles (" + server.attribution + "): " + why + "; other tiles stand in");
-    }
-
-    void answer(TileKey key, const HttpResponse& response, const std::optional<TileCache::Hit>& stale,
-                const TileSource::Done& done);
-};
-
 namespace {
 
-bool looksLikeImage(const std::string& body)
-{
-    return body.starts_with("\x89PNG\r\n\x1a\n") || body.starts_with("\xff\xd8\xff") ||
-           (body.size() >= 12 && body.starts_with("RIFF") && body.compare(8, 4, "WEBP") == 0);
-}
+// One request on its way, with the kept tile it may fall back on.
+struct Job {
+    TileKey key;
+    std::function<bool()> cancelled;
+    TileSource::Done done;
+    std::optional<Tile> kept;  // decoded from the cache, stale
+    std::string etag;          // the kept tile's
 
-Tile ready(std::string encoded)
-{
-    Tile tile;
-    tile.status = Tile::Status::Ready;
-    tile.encoded = std::move(encoded);
-    return tile;
-}
+    void answer(Tile tile) { done(kept ? std::move(*kept) : std::move(tile)); }
+};
 
-Tile failed(Tile::Status status, std::string why)
+Tile notGiven(Tile::Status status, std::string why, std::chrono::milliseconds retryAfter = {})
 {
     Tile tile;
     tile.status = status;
     tile.error = std::move(why);
+    tile.retryAfter = retryAfter;
     return tile;
+}
+
+std::string percentEncoded(const std::string& text)
+{
+    constexpr const char* kHex = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+void replaceAll(std::string& text, const std::string& field, const std::string& value)
+{
+    for (auto at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
+}
+
+// Why an answer gives no tile, in words for the log; "" when it does not
+// count against the server.
+std::string troubleWith(const HttpResponse& response)
+{
+    if (!response.completed)
+        return "no answer: " + response.error;
+    if (response.status == 200)
+        return "the server answered what is not a PNG or JPEG tile";
+    return "the server answered status " + std::to_string(response.status);
+}
+
+bool saysNoTile(const HttpResponse& response)
+{
+    return response.completed && (response.status == 404 || response.status == 410 || response.status == 204);
 }
 
 }  // namespace
 
-void XyzTileSource::State::answer(TileKey key, const HttpResponse& response,
-                                  const std::optional<TileCache::Hit>& stale, const TileSource::Done& done)
+struct XyzTileSource::State {
+    State(const Services& services, XyzServer server, std::shared_ptr<TileHosts> hosts,
+          std::shared_ptr<TileCache> cache, std::chrono::milliseconds deadline)
+        : services(services), server(std::move(server)), host(TileHosts::hostOf(this->server.urlTemplate)),
+          hosts(std::move(hosts)), cache(std::move(cache)), deadline(deadline)
+    {
+    }
+
+    const Services& services;
+    const XyzServer server;
+    const std::string host;
+    const std::shared_ptr<TileHosts> hosts;
+    const std::shared_ptr<TileCache> cache;
+    const std::chrono::milliseconds deadline;
+
+    void look(const std::shared_ptr<Job>& job, const std::shared_ptr<State>& self);
+    void send(const std::shared_ptr<Job>& job);
+    void answer(Job& job, const HttpResponse& response);
+    bool leftAlone(Job& job);
+    HttpRequest requestFor(const Job& job) const;
+    void tell(const std::string& why);
+};
+
+void XyzTileSource::State::tell(const std::string& why)
+{
+    if (hosts->firstTelling(host, why))
+        log("xyz tiles (" + host + "): " + why + "; other tiles stand in");
+}
+
+// The cache first: a fresh tile is the answer, a stale one is kept to fall
+// back on. One that no longer decodes (kept by an older version) goes.
+void XyzTileSource::State::look(const std::shared_ptr<Job>& job, const std::shared_ptr<State>& self)
+{
+    if (job->cancelled())
+        return;
+    if (!job->key.isValid() || job->key.z > server.maxZoom || host.empty()) {
+        job->done(notGiven(Tile::Status::Missing, {}));
+        return;
+    }
+    if (auto hit = cache ? cache->find(server.urlTemplate, job->key) : std::nullopt) {
+        std::optional<Tile> decoded = decodeTileImage(hit->encoded);
+        if (!decoded) {
+            cache->remove(server.urlTemplate, job->key);
+        } else if (hit->fresh) {
+            job->done(std::move(*decoded));
+            return;
+        } else {
+            job->kept = std::move(decoded);
+            job->etag = std::move(hit->etag);
+        }
+    }
+    if (leftAlone(*job))
+        return;
+    hosts->enqueue(host, [self, job] {
+        // Started from whichever request ended last: a job of its own.
+        self->services.work().post([self, job] { self->send(job); });
+    });
+}
+
+// While the host backs off nothing is sent: the kept tile or a failure.
+bool XyzTileSource::State::leftAlone(Job& job)
+{
+    const auto wait = hosts->backingOff(host, services.loop().now());
+    if (wait.count() == 0)
+        return false;
+    job.answer(notGiven(Tile::Status::Failed, "the server is left alone for a while after failing", wait));
+    return true;
+}
+
+HttpRequest XyzTileSource::State::requestFor(const Job& job) const
+{
+    HttpRequest request;
+    request.url = urlFor(server.urlTemplate, job.key, server.apiKey);
+    request.headers = {{"User-Agent", server.userAgent}, {"Accept", "image/png,image/jpeg"}};
+    if (job.kept && !job.etag.empty())
+        request.headers.emplace_back("If-None-Match", job.etag);
+    request.connectTimeout = deadline;
+    request.totalTimeout = deadline;
+    request.maxBodyBytes = kMaxTileBytes;
+    request.keptHeaders = kCachingHeaders;
+    request.cancelled = [cancelled = job.cancelled, &queue = services.work()] {
+        return cancelled() || queue.isShuttingDown();
+    };
+    return request;
+}
+
+void XyzTileSource::State::send(const std::shared_ptr<Job>& job)
+{
+    if (job->cancelled() || leftAlone(*job)) {
+        hosts->finished(host);
+        return;
+    }
+    const HttpResponse response = services.fetch(requestFor(*job));
+    hosts->finished(host);
+    answer(*job, response);
+}
+
+void XyzTileSource::State::answer(Job& job, const HttpResponse& response)
 {
     if (response.errorKind == HttpErrorKind::Cancelled)
         return;
-    if (response.completed && response.status == 200 && looksLikeImage(response.body)) {
-        if (cache)
-            cache->store(server.urlTemplate, key, response.body);
-        done(ready(response.body));
+    if (response.errorKind == HttpErrorKind::Offline) {
+        job.answer(notGiven(Tile::Status::Failed, response.error));
         return;
     }
-    std::string why;
-    Tile::Status status = Tile::Status::Failed;
-    if (response.completed && (response.status == 404 || response.status == 410 || response.status == 204)) {
-        status = Tile::Status::Missing;
-    } else if (response.completed && response.status == 200) {
-        why = "the server answered something that is not an image";
-    } else if (response.completed) {
-        why = "the server answered status " + std::to_string(response.status);
-    } else {
-        why = "no answer: " + response.error;
+    const Freshness freshness = freshnessOf(response, services.now());
+    if (response.completed && response.status == 304 && job.kept) {
+        hosts->answered(host);
+        if (cache)
+            cache->renew(server.urlTemplate, job.key, freshness);
+        job.done(std::move(*job.kept));
+        return;
     }
-    if (!why.empty())
-        tell(why);
-    done(stale ? ready(stale->encoded) : failed(status, why));
+    if (response.completed && response.status == 200) {
+        if (std::optional<Tile> decoded = decodeTileImage(response.body)) {
+            hosts->answered(host);
+            if (cache)
+                cache->store(server.urlTemplate, job.key, response.body, freshness);
+            job.done(std::move(*decoded));
+            return;
+        }
+    }
+    if (saysNoTile(response)) {
+        hosts->answered(host);
+        if (cache && job.kept)
+            cache->remove(server.urlTemplate, job.key);
+        tell("no tile at some places (status " + std::to_string(response.status) + ")");
+        job.done(notGiven(Tile::Status::Missing, {}));
+        return;
+    }
+    const std::string why = troubleWith(response);
+    const auto retryAfter = hosts->failed(host, services.loop().now());
+    tell(why);
+    job.answer(notGiven(Tile::Status::Failed, why, retryAfter));
 }
 
 XyzTileSource::XyzTileSource(const Services& services, XyzServer server, std::shared_ptr<TileHosts> hosts,
-                             std::shared_ptr<TileCache> cache)
-    : state_(std::make_shared<State>(services, std::move(server), std::move(hosts), std::move(cache)))
+                             std::shared_ptr<TileCache> cache, std::chrono::milliseconds deadline)
+    : state_(std::make_shared<State>(services, std::move(server), std::move(hosts), std::move(cache), deadline))
 {
 }
 
@@ -101,53 +217,20 @@ int XyzTileSource::maxZoom() const { return state_->server.maxZoom; }
 
 std::string XyzTileSource::attribution() const { return state_->server.attribution; }
 
-std::string XyzTileSource::urlFor(const std::string& urlTemplate, TileKey key)
+std::string XyzTileSource::urlFor(const std::string& urlTemplate, TileKey key, const std::string& apiKey)
 {
     std::string url = urlTemplate;
-    for (const auto& [field, value] : {std::pair<std::string, int>{"{z}", key.z}, {"{x}", key.x}, {"{y}", key.y}}) {
-        for (auto at = url.find(field); at != std::string::npos; at = url.find(field, at))
-            url.replace(at, field.size(), std::to_string(value));
-    }
+    replaceAll(url, "{z}", std::to_string(key.z));
+    replaceAll(url, "{x}", std::to_string(key.x));
+    replaceAll(url, "{y}", std::to_string(key.y));
+    replaceAll(url, "{key}", percentEncoded(apiKey));
     return url;
 }
 
 void XyzTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
 {
-    auto state = state_;
-    state->services.work().post([state, key, cancelled = std::move(cancelled), done = std::move(done)] {
-        if (cancelled())
-            return;
-        if (!key.isValid() || key.z > state->server.maxZoom || state->host.empty()) {
-            done(failed(Tile::Status::Missing, {}));
-            return;
-        }
-        std::optional<TileCache::Hit> hit = state->cache ? state->cache->find(state->server.urlTemplate, key) : std::nullopt;
-        if (hit && hit->fresh) {
-            done(ready(std::move(hit->encoded)));
-            return;
-        }
-        state->hosts->enqueue(state->host, [state, key, cancelled, done, hit] {
-            // Started from whichever request ended last: a job of its own.
-            state->services.work().post([state, key, cancelled, done, hit] {
-                if (cancelled()) {
-                    state->hosts->finished(state->host);
-                    return;
-                }
-                HttpRequest request;
-                request.url = urlFor(state->server.urlTemplate, key);
-                request.headers = {{"User-Agent", state->server.userAgent}, {"Accept", "image/png,image/jpeg,image/*"}};
-                request.connectTimeout = std::chrono::seconds(10);
-                request.totalTimeout = std::chrono::seconds(20);
-                request.maxBodyBytes = kMaxTileBytes;
-                request.cancelled = [cancelled, &queue = state->services.work()] {
-                    return cancelled() || queue.isShuttingDown();
-                };
-                const HttpResponse response = state->services.fetch(request);
-                state->hosts->finished(state->host);
-                state->answer(key, response, hit, done);
-            });
-        });
-    });
+    auto job = std::make_shared<Job>(Job{key, std::move(cancelled), std::move(done), std::nullopt, {}});
+    state_->services.work().post([state = state_, job] { state->look(job, state); });
 }
 
 }  // namespace platform

@@ -1,23 +1,12 @@
 #include "platform/tiles/TileImage.h"
+#include "tests/platform/tiles/TileImages.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 using platform::decodeTileImage;
+using testsupport::encodedImage;
 
 namespace {
-
-// Encoded by Qt's own writers, a decoder independent of the one tested.
-std::string encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
-}
 
 QImage gradient(int width, int height)
 {
@@ -31,7 +20,7 @@ QImage gradient(int width, int height)
 TEST(TileImage, PngIsDecodedToPremultipliedPixelsRowsFromTheTop)
 {
     const QImage image = gradient(64, 64);
-    const auto tile = decodeTileImage(encode(image, "PNG"));
+    const auto tile = decodeTileImage(encodedImage(image, "PNG"));
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->status, platform::Tile::Status::Ready);
     EXPECT_EQ(tile->size, 64);
@@ -45,7 +34,7 @@ TEST(TileImage, JpegIsDecodedOpaque)
 {
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(qRgb(200, 40, 10));
-    const auto tile = decodeTileImage(encode(image, "JPG"));
+    const auto tile = decodeTileImage(encodedImage(image, "JPG"));
     ASSERT_TRUE(tile);
     ASSERT_EQ(tile->pixels.size(), 32u * 32u);
     const std::uint32_t pixel = tile->pixels[17 * 32 + 5];
@@ -56,8 +45,8 @@ TEST(TileImage, JpegIsDecodedOpaque)
 
 TEST(TileImage, WhatIsNotOneWholeSquareTileImageIsRefused)
 {
-    const std::string png = encode(gradient(256, 256), "PNG");
-    const std::string jpeg = encode(gradient(256, 256), "JPG");
+    const std::string png = encodedImage(gradient(256, 256), "PNG");
+    const std::string jpeg = encodedImage(gradient(256, 256), "JPG");
     const struct {
         const char* name;
         std::string bytes;
@@ -69,8 +58,8 @@ TEST(TileImage, WhatIsNotOneWholeSquareTileImageIsRefused)
         {"a PNG with its image data damaged", png.substr(0, png.size() / 2) + "damage" + png.substr(png.size() / 2 + 6)},
         {"a JPEG cut short", jpeg.substr(0, jpeg.size() / 2)},
         {"a JPEG signature and garbage", jpeg.substr(0, 3) + std::string(600, 'x')},
-        {"not square", encode(gradient(256, 128), "PNG")},
-        {"larger than a tile", encode(QImage(2048, 2048, QImage::Format_RGB32), "PNG")},
+        {"not square", encodedImage(gradient(256, 128), "PNG")},
+        {"larger than a tile", encodedImage(QImage(2048, 2048, QImage::Format_RGB32), "PNG")},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(decodeTileImage(c.bytes)) << c.name;

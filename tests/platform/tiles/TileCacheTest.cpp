@@ -1,0 +1,119 @@
+#include "platform/tiles/xyz/TileCache.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+using platform::Freshness;
+using platform::TileCache;
+
+namespace {
+
+class TileCacheTest : public ::testing::Test {
+protected:
+    TileCache open(const std::string& name, std::uint64_t cap = TileCache::kDefaultCapBytes)
+    {
+        return TileCache(folder.path() / name, cap, 60s, [this] { return now; });
+    }
+    void sql(const std::string& name, const char* statements)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / name).c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    testsupport::TemporaryDirectory folder{"tile-cache"};
+    std::chrono::system_clock::time_point now{1000s};
+    const std::string hundred = std::string(100, 't');
+};
+
+TEST_F(TileCacheTest, TheLeastRecentlyUsedGoPastTheCapAndABrokenFileKeepsNothing)
+{
+    TileCache cache = open("c.sqlite", 250);
+    for (int x = 0; x < 2; ++x) {
+        cache.store("server", {4, x, 0}, hundred, {});
+        now += 1s;
+    }
+    ASSERT_TRUE(cache.find("server", {4, 0, 0}));  // used again: the newest
+    now += 1s;
+    cache.store("server", {4, 2, 0}, hundred, {});
+    EXPECT_TRUE(cache.find("server", {4, 0, 0}));
+    EXPECT_FALSE(cache.find("server", {4, 1, 0}));
+    EXPECT_TRUE(cache.find("server", {4, 2, 0}));
+    EXPECT_FALSE(cache.find("other server", {4, 2, 0}));
+    EXPECT_EQ(cache.storedBytes(), 200u);
+    cache.remove("server", {4, 2, 0});
+    EXPECT_FALSE(cache.find("server", {4, 2, 0}));
+    EXPECT_EQ(cache.storedBytes(), 100u);
+
+    std::ofstream(folder.path() / "broken.sqlite") << std::string(4096, 'j');
+    testsupport::LogCapture log;
+    TileCache broken(folder.path() / "broken.sqlite", 250, 60s);
+    broken.store("server", {1, 0, 0}, hundred, {});
+    EXPECT_FALSE(broken.find("server", {1, 0, 0}));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(TileCacheTest, FreshForWhatTheServerSaidElseTheExpiryAndRenewedByItsConfirmation)
+{
+    TileCache cache = open("c.sqlite");
+    cache.store("server", {1, 0, 0}, hundred, {});
+    cache.store("server", {1, 1, 0}, hundred, {true, 10s, "\"v1\""});
+    cache.store("server", {1, 0, 1}, hundred, {false, 600s, "\"v1\""});
+    EXPECT_FALSE(cache.find("server", {1, 0, 1}));  // no-store
+    now += 11s;
+    EXPECT_TRUE(cache.find("server", {1, 0, 0})->fresh);
+    const auto stale = cache.find("server", {1, 1, 0});
+    EXPECT_FALSE(stale->fresh);
+    EXPECT_EQ(stale->etag, "\"v1\"");
+
+    cache.renew("server", {1, 1, 0}, {true, 30s, ""});
+    EXPECT_TRUE(cache.find("server", {1, 1, 0})->fresh);
+    EXPECT_EQ(cache.find("server", {1, 1, 0})->etag, "\"v1\"");  // none given: the old one stands
+    cache.renew("server", {1, 1, 0}, {true, std::nullopt, "\"v2\""});
+    now += 59s;
+    EXPECT_TRUE(cache.find("server", {1, 1, 0})->fresh);
+    EXPECT_EQ(cache.find("server", {1, 1, 0})->etag, "\"v2\"");
+    EXPECT_EQ(cache.find("server", {1, 1, 0})->encoded, hundred);
+    EXPECT_FALSE(cache.find("server", {1, 0, 0})->fresh);
+}
+
+TEST_F(TileCacheTest, AFileOfTheFirstLayoutIsUpgradedAndOneOfAnUnknownLayoutEmptied)
+{
+    sql("first.sqlite",
+        "CREATE TABLE tiles (server TEXT NOT NULL, z INTEGER NOT NULL, x INTEGER NOT NULL, y INTEGER NOT NULL,"
+        " data BLOB NOT NULL, fetched INTEGER NOT NULL, used INTEGER NOT NULL, PRIMARY KEY (server, z, x, y));"
+        "CREATE INDEX tiles_used ON tiles (used);"
+        "INSERT INTO tiles VALUES ('server', 2, 1, 1, x'89504e47', 970, 970);");
+    {
+        TileCache cache = open("first.sqlite");
+        const auto hit = cache.find("server", {2, 1, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->encoded, "\x89PNG");
+        EXPECT_TRUE(hit->fresh);  // fetched 30 s ago, the expiry 60 s
+        EXPECT_EQ(hit->etag, "");
+        EXPECT_EQ(cache.storedBytes(), 4u);
+        cache.store("server", {2, 0, 0}, hundred, {true, 5s, "\"e\""});
+    }
+    now += 31s;
+    TileCache again = open("first.sqlite");
+    EXPECT_FALSE(again.find("server", {2, 1, 1})->fresh);
+    EXPECT_EQ(again.find("server", {2, 0, 0})->etag, "\"e\"");
+
+    sql("later.sqlite", "CREATE TABLE tiles (id INTEGER PRIMARY KEY, blob BLOB); PRAGMA user_version = 9;"
+                        "INSERT INTO tiles VALUES (1, x'00');");
+    testsupport::LogCapture log;
+    TileCache later = open("later.sqlite");
+    EXPECT_EQ(later.storedBytes(), 0u);
+    later.store("server", {1, 0, 0}, hundred, {});
+    EXPECT_TRUE(later.find("server", {1, 0, 0}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
