@@ -16,6 +16,8 @@ constexpr auto kRefreshInterval = std::chrono::hours(1);
 // threads and may finish after the client is gone.
 struct HKYahooWeather::State {
     std::atomic<bool> loadingWeather{false};
+    // Said once while the network stays off, not at every hourly refresh.
+    std::atomic<bool> offlineLogged{false};
 
     // The client's lock around its latest record.
     mutable std::mutex recordMutex;
@@ -33,12 +35,18 @@ struct HKYahooWeather::State {
     void answered(const WeatherBackend::Answer& answer);
     void succeed(const std::shared_ptr<const HKWeatherObject>& record);
     void fail(const std::string& error);
+    void offline();
     void notify(const std::shared_ptr<const HKWeatherObject>& weather);
     void detach();
 };
 
 void HKYahooWeather::State::answered(const WeatherBackend::Answer& answer)
 {
+    if (answer.offline) {
+        offline();
+        return;
+    }
+    offlineLogged = false;
     if (answer.record)
         succeed(answer.record);
     else
@@ -60,6 +68,14 @@ void HKYahooWeather::State::fail(const std::string& error)
 {
     loadingWeather = false;
     platform::log("error getWeather: " + error);
+    notify(nullptr);
+}
+
+void HKYahooWeather::State::offline()
+{
+    loadingWeather = false;
+    if (!offlineLogged.exchange(true))
+        platform::log("weather: the network is switched off; no weather until it is on");
     notify(nullptr);
 }
 

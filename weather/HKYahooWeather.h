@@ -14,7 +14,8 @@
 // Fetches the weather at the device's position once an hour and on demand:
 // one fix from a location source of its own, one query to the weather
 // service the configuration chooses, and the answer as the latest record,
-// also handed to the delegate.
+// also handed to the delegate. While the network is switched off a refresh
+// sends nothing and the delegate gets no record; that is logged once.
 // Everything but the answer runs on the main run loop; the answer is
 // handled on a thread of the services' work queue, unless the client has
 // gone or the queue shuts down while the request runs.

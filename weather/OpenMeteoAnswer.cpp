@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -32,44 +33,60 @@ constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed", "T
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-struct Range {
+// A unit an answer may state for a field, and how its numbers become the
+// record's: record = value * scale + offset.
+struct Unit {
+    std::string_view name;
+    double scale = 1;
+    double offset = 0;
+};
+constexpr Unit kFahrenheitUnits[] = {{"°F"}, {"°C", 1.8, 32}};
+constexpr Unit kMphUnits[] = {{"mp/h"}, {"mph"}, {"km/h", 1000 / kMetresPerMile},
+                              {"m/s", 3600 / kMetresPerMile}, {"kn", 1852 / kMetresPerMile}};
+constexpr Unit kMillibarUnits[] = {{"hPa"}, {"mb"}};
+constexpr Unit kMileUnits[] = {{"m", 1 / kMetresPerMile}, {"ft", 1 / 5280.0}, {"km", 1000 / kMetresPerMile}};
+constexpr Unit kPercentUnits[] = {{"%"}};
+constexpr Unit kDegreeUnits[] = {{"°"}};
+constexpr Unit kWmoUnits[] = {{"wmo code"}};
+constexpr std::string_view kTimeUnit = "iso8601";
+
+// What a field holds: the units it may come in (none: it has no unit) and
+// the range of its value in the record's unit.
+struct Quantity {
+    std::span<const Unit> units;
     double low;
     double high;
 };
-constexpr Range kFahrenheit{-200, 200};
-constexpr Range kPercent{0, 100};
-constexpr Range kMillibars{100, 1200};
-constexpr Range kMph{0, 500};
-constexpr Range kDegrees{0, 360};
-constexpr Range kVisibility{0, 1e7};
-constexpr Range kWmoCode{0, 99};
-constexpr Range kFlag{0, 1};
-constexpr Range kUtcOffset{-18 * 3600, 18 * 3600};
+constexpr Quantity kFahrenheit{kFahrenheitUnits, -200, 200};
+constexpr Quantity kPercent{kPercentUnits, 0, 100};
+constexpr Quantity kMillibars{kMillibarUnits, 100, 1200};
+constexpr Quantity kMph{kMphUnits, 0, 500};
+constexpr Quantity kDegrees{kDegreeUnits, 0, 360};
+constexpr Quantity kMiles{kMileUnits, 0, 10'000};
+constexpr Quantity kWmoCode{kWmoUnits, 0, 99};
+constexpr Quantity kFlag{{}, 0, 1};
+constexpr Quantity kUtcOffset{{}, -18 * 3600, 18 * 3600};
 
-// Reads the answer's fields, noting each that gives nothing.
+// Reads the answer's fields in the units it states for them, noting each
+// that gives nothing.
 class Reader {
 public:
     explicit Reader(const json& answer) : answer_(answer) {}
 
-    const json* section(const char* name) const
+    std::optional<double> number(const char* sectionName, const char* key, const Quantity& quantity)
     {
-        const auto found = answer_.find(name);
-        return found != answer_.end() && found->is_object() ? &*found : nullptr;
-    }
-
-    std::optional<double> number(const char* sectionName, const char* key, Range range)
-    {
-        return checked(valueAt(sectionName, key, false), range, sectionName, key);
+        return checked(valueAt(sectionName, key, false), quantity, sectionName, key);
     }
     // The first entry of one of the section's arrays.
-    std::optional<double> first(const char* sectionName, const char* key, Range range)
+    std::optional<double> first(const char* sectionName, const char* key, const Quantity& quantity)
     {
-        return checked(valueAt(sectionName, key, true), range, sectionName, key);
+        return checked(valueAt(sectionName, key, true), quantity, sectionName, key);
     }
-    std::optional<std::string> text(const char* sectionName, const char* key, bool inArray)
+    // A local time's text, in the one time unit the reader knows.
+    std::optional<std::string> time(const char* sectionName, const char* key, bool inArray)
     {
         const json* value = valueAt(sectionName, key, inArray);
-        if (value && value->is_string())
+        if (value && value->is_string() && unitName(sectionName, key) == kTimeUnit)
             return value->get<std::string>();
         unusable(sectionName, key);
         return std::nullopt;
@@ -81,6 +98,11 @@ public:
     std::vector<std::string> takeUnusable() { return std::move(unusable_); }
 
 private:
+    const json* section(const std::string& name) const
+    {
+        const auto found = answer_.find(name);
+        return found != answer_.end() && found->is_object() ? &*found : nullptr;
+    }
     const json* valueAt(const char* sectionName, const char* key, bool inArray) const
     {
         const json* part = *sectionName ? section(sectionName) : &answer_;
@@ -93,11 +115,32 @@ private:
             return &*found;
         return found->is_array() && !found->empty() ? &found->front() : nullptr;
     }
-    std::optional<double> checked(const json* value, Range range, const char* sectionName, const char* key)
+    // What "<section>_units" names for the key; empty when it names none.
+    std::string unitName(const char* sectionName, const char* key) const
+    {
+        const json* units = section(std::string(sectionName) + "_units");
+        if (!units)
+            return {};
+        const auto found = units->find(key);
+        return found != units->end() && found->is_string() ? found->get<std::string>() : std::string();
+    }
+    std::optional<double> inRecordUnit(const json& value, const Quantity& quantity, const char* sectionName,
+                                       const char* key) const
+    {
+        if (quantity.units.empty())
+            return value.get<double>();
+        const std::string name = unitName(sectionName, key);
+        for (const Unit& unit : quantity.units) {
+            if (unit.name == name)
+                return value.get<double>() * unit.scale + unit.offset;
+        }
+        return std::nullopt;
+    }
+    std::optional<double> checked(const json* value, const Quantity& quantity, const char* sectionName, const char* key)
     {
         if (value && value->is_number()) {
-            const double number = value->get<double>();
-            if (number >= range.low && number <= range.high)
+            const auto number = inRecordUnit(*value, quantity, sectionName, key);
+            if (number && *number >= quantity.low && *number <= quantity.high)
                 return number;
         }
         unusable(sectionName, key);
@@ -190,7 +233,7 @@ double windChill(double fahrenheit, double mph)
 void readCurrent(Reader& read, HKWeatherObject& r)
 {
     const auto offset = read.number("", "utc_offset_seconds", kUtcOffset);
-    const auto time = read.text("current", "time", false);
+    const auto time = read.time("current", "time", false);
     const auto local = time ? localTime(*time) : std::nullopt;
     if (time && !local)
         read.unusable("current", "time");
@@ -228,13 +271,13 @@ void readAtmosphere(Reader& read, HKWeatherObject& r)
         const double change = *pressure - *earlier;
         r.setAtmosphereRising(change >= kTendencyMillibars ? "1" : change <= -kTendencyMillibars ? "2" : "0");
     }
-    if (const auto metres = read.number("current", "visibility", kVisibility))
-        r.setAtmosphereVisibility(PrintfFormat::fixed(*metres / kMetresPerMile, 1));
+    if (const auto miles = read.number("current", "visibility", kMiles))
+        r.setAtmosphereVisibility(PrintfFormat::fixed(*miles, 1));
 }
 
 void readDaily(Reader& read, HKWeatherObject& r)
 {
-    if (const auto date = read.text("daily", "time", true)) {
+    if (const auto date = read.time("daily", "time", true)) {
         if (const auto local = localTime(*date); local && date->size() == 10) {
             r.setForecastDay(weekday(local->date));
             r.setForecastDate(dayText(local->date));
@@ -254,13 +297,21 @@ void readDaily(Reader& read, HKWeatherObject& r)
     const std::pair<const char*, void (HKWeatherObject::*)(HKWeatherObject::Text)> clocks[] = {
         {"sunrise", &HKWeatherObject::setAstronomySunrise}, {"sunset", &HKWeatherObject::setAstronomySunset}};
     for (const auto& [key, set] : clocks) {
-        const auto text = read.text("daily", key, true);
+        const auto text = read.time("daily", key, true);
         const auto local = text ? localTime(*text) : std::nullopt;
         if (local && text->size() == 16)
             (r.*set)(clockText(local->time));
         else if (text)
             read.unusable("daily", key);
     }
+}
+
+// The forecast grid is coarser than a kilometre: the position goes to the
+// service rounded to 0.01°, which loses nothing of the forecast.
+std::string hundredths(double degrees)
+{
+    // Adding zero turns a rounded -0 into 0.
+    return PrintfFormat::fixed(std::round(degrees * 100) / 100 + 0.0, 2);
 }
 
 // Printable ASCII only, and not much of it: the text goes to the log.
@@ -274,11 +325,10 @@ std::string loggable(const std::string& text)
 
 }  // namespace
 
-std::string openMeteoUrl(std::string_view endpoint, float latitude, float longitude)
+std::string openMeteoUrl(std::string_view endpoint, float latitude, float longitude, std::string_view apiKey)
 {
-    // The forecast grid is coarser than a kilometre: two decimals lose nothing.
-    return std::string(endpoint) + "/v1/forecast?latitude=" + PrintfFormat::fixed(latitude, 2)
-           + "&longitude=" + PrintfFormat::fixed(longitude, 2) + kQuery;
+    return std::string(endpoint) + "/v1/forecast?latitude=" + hundredths(latitude) + "&longitude=" + hundredths(longitude)
+           + kQuery + (apiKey.empty() ? "" : "&apikey=" + std::string(apiKey));
 }
 
 std::optional<OpenMeteoReport> openMeteoReport(std::string_view body, const WeatherPlace& place, std::string& error)

@@ -21,19 +21,31 @@ WeatherPlace placeOf(const std::vector<platform::Placemark>& placemarks, float l
     return {PrintfFormat::fixed(latitude, 2) + ", " + PrintfFormat::fixed(longitude, 2), {}, {}};
 }
 
-WeatherBackend::Answer answerOf(const platform::HttpResponse& response, const WeatherPlace& place)
+// The service's words, which the log may show, could quote the request and
+// with it the key.
+std::string withoutKey(std::string text, const std::string& key)
+{
+    constexpr std::string_view kStandIn = "(key)";
+    for (auto at = key.empty() ? std::string::npos : text.find(key); at != std::string::npos;
+         at = text.find(key, at + kStandIn.size()))
+        text.replace(at, key.size(), kStandIn);
+    return text;
+}
+
+WeatherBackend::Answer answerOf(const platform::HttpResponse& response, const WeatherPlace& place,
+                                const std::string& key)
 {
     if (!response.completed)
-        return {nullptr, response.error};
+        return {nullptr, response.error, response.errorKind == platform::HttpErrorKind::Offline};
     std::string error;
-    std::optional<OpenMeteoReport> report = openMeteoReport(response.body, place, error);
+    std::optional<OpenMeteoReport> report = openMeteoReport(withoutKey(response.body, key), place, error);
     if (!report)
         return {nullptr, error};
     if (!report->unusable.empty()) {
         std::string fields;
         for (const std::string& field : report->unusable)
             fields += (fields.empty() ? "" : ", ") + field;
-        platform::log("weather answer: missing, not a number or out of range: " + fields);
+        platform::log("weather answer: missing, not a number, out of range or in an unknown unit: " + fields);
     }
     return {std::make_shared<const HKWeatherObject>(std::move(report->record)), {}};
 }
@@ -45,7 +57,8 @@ OpenMeteoWeatherBackend::OpenMeteoWeatherBackend(const platform::Services& servi
 {
 }
 
-std::string OpenMeteoWeatherBackend::attribution() const { return "Weather data by Open-Meteo.com (CC BY 4.0)"; }
+// As the terms of its data (CC BY 4.0) ask.
+std::string OpenMeteoWeatherBackend::attribution() const { return "Weather data by Open-Meteo.com"; }
 
 void OpenMeteoWeatherBackend::request(float latitude, float longitude, Done done)
 {
@@ -71,10 +84,12 @@ void OpenMeteoWeatherBackend::request(float latitude, float longitude, Done done
 void OpenMeteoWeatherBackend::send(float latitude, float longitude, const WeatherPlace& place, const Done& done)
 {
     platform::HttpRequest request;
-    request.url = openMeteoUrl(*weatherEndpoint(config_.endpointBase), latitude, longitude);
+    request.url = openMeteoUrl(*weatherEndpoint(config_.endpointBase), latitude, longitude, config_.apiKey);
     request.connectTimeout = config_.connectTimeout;
     request.totalTimeout = config_.requestTimeout;
     request.maxBodyBytes = kMaxAnswerBytes;
     requests_.send(std::move(request),
-                   [done, place](platform::HttpResponse response) { done(answerOf(response, place)); });
+                   [done, place, key = config_.apiKey](platform::HttpResponse response) {
+                       done(answerOf(response, place, key));
+                   });
 }

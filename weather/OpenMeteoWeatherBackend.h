@@ -7,9 +7,11 @@
 
 #include <memory>
 
-// Open-Meteo's forecast API (free, no key; its data under CC BY 4.0). Its
-// answers name no place, so each request first asks a reverse geocoder of
-// its own for one; without an answer the place is the position itself.
+// Open-Meteo's forecast API (free for non-commercial use, or a customer's
+// with its API key; its data under CC BY 4.0). Its answers name no place, so
+// each request first asks a reverse geocoder of its own for one; without an
+// answer the place is the position itself. The key goes in the request's
+// URL only: no answer's error text holds it.
 class OpenMeteoWeatherBackend final : public WeatherBackend {
 public:
     // `config.endpointBase` is the service's "scheme://host[:port]".

@@ -15,6 +15,7 @@ public:
     struct Answer {
         std::shared_ptr<const HKWeatherObject> record;  // none: the request failed
         std::string error;                              // why, in words for the log
+        bool offline = false;                           // nothing was sent: the network is switched off
     };
     using Done = std::function<void(Answer)>;
 

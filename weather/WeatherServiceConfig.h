@@ -9,7 +9,7 @@
 struct WeatherServiceConfig {
     enum class Backend {
         Yahoo,      // the query service: XML answers to a query of the position
-        OpenMeteo,  // Open-Meteo's forecast API: JSON, no key
+        OpenMeteo,  // Open-Meteo's forecast API: JSON, a key optional
         None,       // no service: every refresh fails
     };
     Backend backend = Backend::Yahoo;
@@ -21,6 +21,10 @@ struct WeatherServiceConfig {
     // and its consumer key.
     std::string tableEnvironmentHost;
     std::string consumerKey;
+    // Open-Meteo only: a customer's API key, sent as the request's "apikey"
+    // (letters, digits, '-', '_' and '.': it goes into the URL unescaped).
+    // Empty: the free API.
+    std::string apiKey;
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(10);
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
 };

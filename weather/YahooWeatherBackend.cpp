@@ -13,7 +13,7 @@ WeatherBackend::Answer answerOf(const platform::HttpResponse& response)
     // The status is not looked at: the service sends its error documents
     // with error statuses, and they are answers like any other.
     if (!response.completed)
-        return {nullptr, response.error};
+        return {nullptr, response.error, response.errorKind == platform::HttpErrorKind::Offline};
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(response.body.data(), response.body.size());
     if (!parsed)

@@ -3,6 +3,10 @@
 #include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -55,6 +59,82 @@ TEST(OpenMeteoAnswerTest, AnswersReadIntoTheQueryServicesTextsAndUnits)
         EXPECT_TRUE(report->unusable.empty()) << c.file;
         EXPECT_FALSE(report->record.isEmpty());
     }
+    // The same afternoon in the service's own default units (°C, km/h) and
+    // visibility in feet reads into the same record.
+    std::string error;
+    const auto metric = openMeteoReport(answer("forecast-zurich-summer-metric.json"), kZurich, error);
+    ASSERT_TRUE(metric) << error;
+    EXPECT_EQ(metric->record.description(), cases[0].description);
+}
+
+// Each number is read in the unit the answer states for it; a unit not
+// known here makes its field unusable, whatever was asked for.
+TEST(OpenMeteoAnswerTest, NumbersAreConvertedFromTheUnitsTheAnswerStates)
+{
+    using Property = const HKWeatherObject::Text& (HKWeatherObject::*)() const;
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* unit;  // nullptr: the units section does not name it
+        double value;
+        Property property;
+        const char* expected;  // "": the field is unusable
+    };
+    const Case cases[] = {
+        {"current", "temperature_2m", "°F", 72.3, &HKWeatherObject::conditionTemp, "72"},
+        {"current", "temperature_2m", "°C", -40, &HKWeatherObject::conditionTemp, "-40"},
+        {"current", "temperature_2m", "°C", 22.4, &HKWeatherObject::conditionTemp, "72"},
+        {"current", "temperature_2m", "K", 295, &HKWeatherObject::conditionTemp, ""},
+        {"current", "temperature_2m", nullptr, 72, &HKWeatherObject::conditionTemp, ""},
+        {"current", "temperature_2m", "°C", 50, &HKWeatherObject::conditionTemp, "122"},
+        // The range holds in the record's unit: 150 °C is 302 °F.
+        {"current", "temperature_2m", "°C", 150, &HKWeatherObject::conditionTemp, ""},
+        {"current", "wind_speed_10m", "mp/h", 10, &HKWeatherObject::windSpeed, "10"},
+        {"current", "wind_speed_10m", "km/h", 16.09344, &HKWeatherObject::windSpeed, "10"},
+        {"current", "wind_speed_10m", "m/s", 10, &HKWeatherObject::windSpeed, "22"},
+        {"current", "wind_speed_10m", "kn", 10, &HKWeatherObject::windSpeed, "12"},
+        {"current", "wind_speed_10m", "KM/H", 10, &HKWeatherObject::windSpeed, ""},
+        {"current", "pressure_msl", "hPa", 1013.25, &HKWeatherObject::atmospherePressure, "1013.2"},
+        {"current", "pressure_msl", "inHg", 29.92, &HKWeatherObject::atmospherePressure, ""},
+        {"current", "visibility", "m", 16093.44, &HKWeatherObject::atmosphereVisibility, "10.0"},
+        {"current", "visibility", "ft", 26400, &HKWeatherObject::atmosphereVisibility, "5.0"},
+        {"current", "visibility", "km", 8.04672, &HKWeatherObject::atmosphereVisibility, "5.0"},
+        {"current", "visibility", "mi", 5, &HKWeatherObject::atmosphereVisibility, ""},
+        {"current", "relative_humidity_2m", "%", 55, &HKWeatherObject::atmosphereHumidity, "55"},
+        {"current", "relative_humidity_2m", "", 55, &HKWeatherObject::atmosphereHumidity, ""},
+        {"current", "wind_direction_10m", "°", 200, &HKWeatherObject::windDirection, "200"},
+        {"current", "wind_direction_10m", "rad", 2, &HKWeatherObject::windDirection, ""},
+        {"daily", "temperature_2m_min", "°C", 0, &HKWeatherObject::forecastLow, "32"},
+        {"daily", "temperature_2m_max", "°C", 37, &HKWeatherObject::forecastHigh, "99"},
+        {"daily", "temperature_2m_max", "°R", 37, &HKWeatherObject::forecastHigh, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.section) + "." + c.key + " in " + (c.unit ? c.unit : "(none)");
+        nlohmann::json body;
+        body["utc_offset_seconds"] = 0;
+        const bool daily = std::string(c.section) == "daily";
+        body[c.section][c.key] = daily ? nlohmann::json::array({c.value}) : nlohmann::json(c.value);
+        body[std::string(c.section) + "_units"] = nlohmann::json::object();
+        if (c.unit)
+            body[std::string(c.section) + "_units"][c.key] = c.unit;
+        std::string error;
+        const auto report = openMeteoReport(body.dump(), kZurich, error);
+        ASSERT_TRUE(report) << at;
+        EXPECT_EQ(((report->record).*(c.property))().value_or("(null)"), c.expected) << at;
+        const auto& unusable = report->unusable;
+        const bool named = std::find(unusable.begin(), unusable.end(), std::string(c.section) + "." + c.key)
+                           != unusable.end();
+        EXPECT_EQ(named, *c.expected == '\0') << at;
+    }
+    // Times in another unit than local ISO 8601 are unusable too.
+    std::string error;
+    const auto unixTimes = openMeteoReport(
+        R"({"utc_offset_seconds": 0, "current_units": {"time": "unixtime"}, "current": {"time": "2024-07-22T14:15"},
+            "daily_units": {"sunrise": "unixtime"}, "daily": {"sunrise": ["2024-07-22T05:54"]}})",
+        kZurich, error);
+    ASSERT_TRUE(unixTimes) << error;
+    EXPECT_EQ(unixTimes->record.rootLastBuildDate(), "");
+    EXPECT_EQ(unixTimes->record.astronomySunrise(), "");
 }
 
 TEST(OpenMeteoAnswerTest, FieldsThatGiveNothingAreNamedAndLeftEmpty)
@@ -112,10 +192,31 @@ TEST(OpenMeteoAnswerTest, WhatIsNoForecastSaysWhy)
 
 TEST(OpenMeteoAnswerTest, RequestAsksForTheQueryServicesUnitsAtTheRoundedPosition)
 {
-    EXPECT_EQ(openMeteoUrl("http://127.0.0.1:8080", 47.3769f, -8.5417f),
+    EXPECT_EQ(openMeteoUrl("http://127.0.0.1:8080", 47.3769f, -8.5417f, ""),
               "http://127.0.0.1:8080/v1/forecast?latitude=47.38&longitude=-8.54"
               "&current=temperature_2m,relative_humidity_2m,is_day,weather_code,pressure_msl,wind_speed_10m,"
               "wind_direction_10m,visibility&hourly=pressure_msl&past_hours=3&forecast_hours=1"
               "&daily=weather_code,temperature_2m_max,temperature_2m_min,sunrise,sunset"
               "&temperature_unit=fahrenheit&wind_speed_unit=mph&timezone=auto&forecast_days=1");
+    EXPECT_TRUE(openMeteoUrl("https://customer-api.open-meteo.com", 47.3769f, 8.5417f, "Ab-9_x.Z")
+                    .ends_with("&forecast_days=1&apikey=Ab-9_x.Z"));
+}
+
+TEST(OpenMeteoAnswerTest, ThePositionSentIsRoundedToAHundredthOfADegree)
+{
+    const struct {
+        float latitude;
+        float longitude;
+        const char* sent;
+    } cases[] = {
+        {47.3769f, 8.5417f, "latitude=47.38&longitude=8.54&"},
+        {-33.86785f, 151.20732f, "latitude=-33.87&longitude=151.21&"},
+        {0.004f, -0.004f, "latitude=0.00&longitude=0.00&"},
+        {89.999f, -179.996f, "latitude=90.00&longitude=-180.00&"},
+        {51.125f, -0.125f, "latitude=51.13&longitude=-0.13&"},
+    };
+    for (const auto& c : cases) {
+        const std::string url = openMeteoUrl("http://x.test", c.latitude, c.longitude, "");
+        EXPECT_EQ(url.substr(url.find('?') + 1, std::strlen(c.sent)), c.sent) << c.latitude << ", " << c.longitude;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -130,7 +131,7 @@ TEST_F(OpenMeteoWeatherTest, AReportNamesThePlaceTheGeocoderFound)
     EXPECT_EQ(weather->locationCountry(), "Switzerland");
     EXPECT_EQ(weather->conditionTemp(), "72");
     EXPECT_EQ(client->getWeather(), weather);
-    EXPECT_EQ(client->attribution(), "Weather data by Open-Meteo.com (CC BY 4.0)");
+    EXPECT_EQ(client->attribution(), "Weather data by Open-Meteo.com");
     const auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
@@ -167,7 +168,7 @@ TEST_F(OpenMeteoWeatherTest, BadAnswersKeepTheLastReportAndSayWhyInOneLine)
         {200, answer("forecast-zurich-summer.json").substr(0, 300), false, "error getWeather: answer is not a JSON object"},
         {200, "{\"x\": \"" + std::string(1024 * 1024, 'x') + "\"}", false, "error getWeather: answer body larger than"},
         {200, answer("forecast-bad-fields.json"), true,
-         "weather answer: missing, not a number or out of range: current.temperature_2m,"},
+         "weather answer: missing, not a number, out of range or in an unknown unit: current.temperature_2m,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -202,4 +203,62 @@ TEST_F(OpenMeteoWeatherTest, AnUnknownBackEndIsNoServiceAtAll)
     EXPECT_EQ(log.lines().back(), "error getWeather: no weather service configured");
     EXPECT_EQ(unconfigured.attribution(), "");
     EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(OpenMeteoWeatherTest, TheApiKeyGoesInTheRequestAndInNoLogLine)
+{
+    WeatherServiceConfig customer;
+    customer.backend = WeatherServiceConfig::Backend::OpenMeteo;
+    customer.endpointBase = server.baseUrl();
+    customer.apiKey = "s3cret-Key_1";
+    client = std::make_unique<HKYahooWeather>(services, customer);
+    client->setDelegate(&heard);
+    ASSERT_TRUE(refresh());
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_TRUE(server.received()[0].target.ends_with("&apikey=s3cret-Key_1")) << server.received()[0].target;
+
+    // Refused answers that quote the key, and a server that is not there.
+    server.answer(400, R"({"error": true, "reason": "API key s3cret-Key_1 is not valid"})", "application/json");
+    EXPECT_FALSE(refresh());
+    EXPECT_NE(log.lines().back().find("API key (key) is not valid"), std::string::npos) << log.lines().back();
+    customer.endpointBase = "http://127.0.0.1:" + std::to_string(testsupport::LoopbackHttpServer::closedPort());
+    client = std::make_unique<HKYahooWeather>(services, customer);
+    client->setDelegate(&heard);
+    EXPECT_FALSE(refresh());
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST_F(OpenMeteoWeatherTest, OfflineRefreshesSendNothingAndSaySoOnce)
+{
+    platform::NetworkSwitch network(false);
+    services.network = &network;
+    services.http = [this, fetch = services.http](const platform::HttpRequest& request) {
+        if (services.networkEnabled())
+            return fetch(request);
+        platform::HttpResponse response;
+        response.errorKind = platform::HttpErrorKind::Offline;
+        response.error = "the network is switched off";
+        return response;
+    };
+    const std::string offline = "weather: the network is switched off; no weather until it is on";
+    for (int hour = 0; hour < 3; ++hour)
+        EXPECT_FALSE(refresh());
+    EXPECT_FALSE(client->loadingWeather());
+    EXPECT_TRUE(server.received().empty());
+    std::vector<std::string> said;  // besides the fixes
+    for (const auto& line : log.lines())
+        if (line != "Location didUpdateToLocation")
+            said.push_back(line);
+    EXPECT_EQ(said, std::vector<std::string>{offline});
+
+    network.setEnabled(true);
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(server.received().size(), 1u);
+    // Off again later: said again, once.
+    network.setEnabled(false);
+    EXPECT_FALSE(refresh());
+    EXPECT_FALSE(refresh());
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), offline), 2);
 }

@@ -11,7 +11,7 @@ constexpr float kWeatherSpinRepeats = 100000;
 WeatherPresenter::WeatherPresenter(const platform::Services& services, const MainScreenViews& views,
                                    ShellState& shell, const std::shared_ptr<HKCoreBase>& hub,
                                    LocationCheck& locationCheck)
-    : loop_(services.loop()), views_(views), shell_(shell), hub_(hub), locationCheck_(locationCheck)
+    : services_(services), loop_(services.loop()), views_(views), shell_(shell), hub_(hub), locationCheck_(locationCheck)
 {
 }
 
@@ -21,6 +21,10 @@ void WeatherPresenter::close() { handoff_->close(); }
 
 void WeatherPresenter::btnRefreshWeatherTap(SpinningButton* sender)
 {
+    if (!services_.networkEnabled()) {
+        updateWeatherViewLabels(nullptr);
+        return;
+    }
     if (!locationCheck_.checkLocationService(views_.root))
         return;
     shell_.btnRefresh = sender;
@@ -48,8 +52,19 @@ void WeatherPresenter::weatherUpdate(std::shared_ptr<const HKWeatherObject> weat
     updateWeatherViewLabels(std::move(weather));
 }
 
+void WeatherPresenter::networkChanged()
+{
+    updateWeatherViewLabels(hub_ ? hub_->weatherProvider()->getWeather() : nullptr);
+}
+
 void WeatherPresenter::updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather)
 {
+    if (!services_.networkEnabled()) {
+        // The report comes back with the network, from the client's latest.
+        show(WeatherTexts::offlineLines());
+        views_.weatherViewSourceLabel->setText({});
+        return;
+    }
     if (!weather || weather->isEmpty()) {
         // The last good report stays on screen.
         if (views_.weatherViewCityLabel->text().isEmpty()) {

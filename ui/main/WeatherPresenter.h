@@ -12,8 +12,10 @@
 #include <memory>
 
 // The weather tab: the refresh button, which spins until the next answer,
-// the labels of the report and the name of the service it came from. Answers from the weather client's thread
-// are handled on the main run loop; everything else runs there.
+// the labels of the report and the name of the service it came from; while
+// the network is switched off, a note that weather needs it instead. Answers
+// from the weather client's thread are handled on the main run loop;
+// everything else runs there.
 class WeatherPresenter {
 public:
     // `views` are filled at load; `hub` is the screen's, set by the launch.
@@ -24,6 +26,7 @@ public:
     WeatherPresenter(const WeatherPresenter&) = delete;
     WeatherPresenter& operator=(const WeatherPresenter&) = delete;
 
+    // Offline it only shows the note: a refresh would send nothing.
     void btnRefreshWeatherTap(SpinningButton* sender);
     // From any thread; waits until the main run loop has handled the answer,
     // or the presenter is closed.
@@ -31,12 +34,16 @@ public:
     void weatherUpdate(std::shared_ptr<const HKWeatherObject> weather);
     void updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather);
 
+    // The network switch changed: the note, or the client's latest report.
+    void networkChanged();
+
     // Releases a waiting weather thread; answers after this are dropped.
     void close();
 
 private:
     void show(const WeatherLines& lines);
 
+    const platform::Services& services_;
     platform::RunLoop& loop_;
     const MainScreenViews& views_;
     ShellState& shell_;

@@ -100,4 +100,13 @@ WeatherLines emptyLines()
     return lines;
 }
 
+// The condition's line and the first row under it, where a report begins.
+WeatherLines offlineLines()
+{
+    WeatherLines lines = emptyLines();
+    lines.description = plain("Weather needs the network");
+    lines.chill = plain("Turn NET on at the top to fetch it");
+    return lines;
+}
+
 }  // namespace WeatherTexts

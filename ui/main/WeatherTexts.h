@@ -43,5 +43,8 @@ namespace WeatherTexts {
 WeatherLines reportLines(const HKWeatherObject& weather, bool metric, bool kmh);
 // What the tab shows before its first report.
 WeatherLines emptyLines();
+// What the tab shows while the network is switched off: why there is no
+// weather, and how to have it.
+WeatherLines offlineLines();
 
 }  // namespace WeatherTexts

@@ -249,7 +249,47 @@ TEST_F(WeatherTabTest, TheSourcesAttributionShowsWithItsReports)
     hub = std::make_shared<HKCoreBase>(services, openMeteo);
     vc->setCoreBase(hub);
     vc->updateWeatherViewLabels(report());
-    EXPECT_EQ(views().weatherViewSourceLabel->text(), "Weather data by Open-Meteo.com (CC BY 4.0)");
+    EXPECT_EQ(views().weatherViewSourceLabel->text(), "Weather data by Open-Meteo.com");
+}
+
+// The note keeps the tab's own labels: the condition's line and the row under it.
+TEST_F(WeatherTabTest, OfflineTheTabSaysWeatherNeedsTheNetworkUntilItIsBack)
+{
+    platform::NetworkSwitch network;
+    services.network = &network;
+    launch();
+    vc->updateWeatherViewLabels(report());
+    ShellState shell;
+    LocationCheck check(services, nullptr);
+    WeatherPresenter presenter(services, views(), shell, hub, check);
+
+    network.setEnabled(false);
+    presenter.networkChanged();
+    const auto showsTheNote = [&] {
+        EXPECT_EQ(text(&MainScreenViews::weatherViewDescriptionLabel), "Weather needs the network");
+        EXPECT_EQ(text(&MainScreenViews::weatherViewChillLabel), "Turn NET on at the top to fetch it");
+        EXPECT_EQ(text(&MainScreenViews::weatherViewCityLabel), "");
+        EXPECT_EQ(text(&MainScreenViews::weatherViewTempLabel), "");
+        EXPECT_EQ(text(&MainScreenViews::weatherViewSpeedLabel), "Wind:");
+        EXPECT_EQ(views().weatherViewSourceLabel->text(), "");
+    };
+    showsTheNote();
+    // Neither an answer nor a tap replaces it; the tap starts no refresh.
+    vc->weatherUpdate(report());
+    showsTheNote();
+    vc->btnRefreshWeatherTap(views().btnRefreshWeather);
+    showsTheNote();
+    EXPECT_FALSE(views().btnRefreshWeather->animationForKey("rotationAnimation"));
+    EXPECT_EQ(vc->btnRefresh(), nullptr);
+
+    // Back on, the tab shows the client's latest report: none yet here.
+    network.setEnabled(true);
+    presenter.networkChanged();
+    EXPECT_EQ(text(&MainScreenViews::weatherViewDescriptionLabel), "");
+    EXPECT_EQ(text(&MainScreenViews::weatherViewChillLabel), "Chill: ");
+    vc->weatherUpdate(report());
+    EXPECT_EQ(text(&MainScreenViews::weatherViewCityLabel), "Zurich");
+    services.network = nullptr;
 }
 
 }  // namespace
