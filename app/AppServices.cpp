@@ -22,6 +22,7 @@
 #include "platform/places/OfflineReverseGeocoder.h"
 #include "platform/FallbackTileSource.h"
 #include "platform/tiles/basemap/BasemapTileSource.h"
+#include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 #include "platform/tiles/xyz/XyzTileSource.h"
 
@@ -223,18 +224,24 @@ std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
 
 }  // namespace
 
-// The offline map of the look, or the source the services file names for
-// the view's type with the offline map standing in for what it lacks.
+// The user's map files where they cover the view, over the source the
+// services file names for the view's type with the offline map standing in
+// for what it lacks, or over the offline map of the look.
 std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapViewKind view,
                                                                   platform::MapLook look)
 {
     const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
     auto basemap =
         std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
+    const auto overMaps = [this](std::shared_ptr<platform::TileSource> next) -> std::shared_ptr<platform::TileSource> {
+        if (mapsFolder_->files().empty())
+            return next;
+        return std::make_shared<platform::MapsFolderTileSource>(mapsFolder_, std::move(next));
+    };
     const std::string key = tileSettingsKey(view, look);
     const auto named = tileSettings_.tiles.find(key);
     if (named == tileSettings_.tiles.end() || named->second.kind == "basemap")
-        return basemap;
+        return overMaps(basemap);
     const TileSourceSettings& chosen = named->second;
     std::shared_ptr<platform::TileSource> first;
     if (chosen.kind == "xyz") {
@@ -249,9 +256,9 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
     } else {
         platform::log("tiles: " + key + " names the unknown kind \"" + chosen.kind.substr(0, 40) +
                       "\"; the offline map stands in");
-        return basemap;
+        return overMaps(basemap);
     }
-    return std::make_shared<platform::FallbackTileSource>(first, basemap);
+    return overMaps(std::make_shared<platform::FallbackTileSource>(first, basemap));
 }
 
 AppServices::AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop)
@@ -262,6 +269,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
+    mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.documents / "maps");
     // Found by asking a program: at the first capture, not while the window waits.
     services_.folders.album =
         platform::LazyPath([home = homeFolder()] { return platform::AlbumFolder::find(platform::kApplicationName, home); });

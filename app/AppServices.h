@@ -7,6 +7,7 @@
 #include "app/LocationChooser.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
+#include "platform/tiles/mbtiles/MapsFolder.h"
 #include "platform/tiles/xyz/TileCache.h"
 #include "platform/tiles/xyz/TileHosts.h"
 #include "weather/WeatherServiceConfig.h"
@@ -43,6 +44,7 @@ private:
     ServiceSettings tileSettings_;
     std::shared_ptr<platform::TileHosts> tileHosts_ = std::make_shared<platform::TileHosts>();
     std::shared_ptr<platform::TileCache> tileCache_;
+    std::shared_ptr<const platform::MapsFolder> mapsFolder_;
 };
 
 // The command line's services over the settings file's.

@@ -1,10 +1,12 @@
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 
 #include "platform/Log.h"
+#include "platform/tiles/TileImage.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 
@@ -34,6 +36,7 @@ struct MbtilesTileSource::State {
     sqlite3_stmt* select = nullptr;
     std::string attribution;
     int maxZoom = kUnknownMaxZoom;
+    std::atomic<bool> toldNotImage{false};
 
     State(const Services& services, std::filesystem::path file, std::string attribution)
         : services(services), file(std::move(file)), attribution(std::move(attribution))
@@ -102,6 +105,23 @@ struct MbtilesTileSource::State {
         sqlite3_reset(select);
         return tile;
     }
+
+    // The stored image as pixels; anything else is not shown, and the
+    // first such tile is logged.
+    Tile decoded(Tile stored, TileKey key)
+    {
+        if (stored.status != Tile::Status::Ready)
+            return stored;
+        if (auto image = decodeTileImage(stored.encoded))
+            return std::move(*image);
+        if (!toldNotImage.exchange(true))
+            log("mbtiles: " + file.string() + " tile " + std::to_string(key.z) + "/" + std::to_string(key.x) + "/" +
+                std::to_string(key.y) + " is not a PNG or JPEG image; such tiles are not shown");
+        Tile failed;
+        failed.status = Tile::Status::Failed;
+        failed.error = "not a PNG or JPEG image";
+        return failed;
+    }
 };
 
 MbtilesTileSource::MbtilesTileSource(const Services& services, std::filesystem::path file, std::string attribution)
@@ -116,7 +136,7 @@ void MbtilesTileSource::request(TileKey key, std::function<bool()> cancelled, Do
     state_->services.work().post([state = state_, key, cancelled = std::move(cancelled), done = std::move(done)] {
         if (cancelled())
             return;
-        Tile tile = state->read(key);
+        Tile tile = state->decoded(state->read(key), key);
         if (!cancelled())
             done(std::move(tile));
     });

@@ -11,8 +11,10 @@ namespace platform {
 
 // Raster tiles of an MBTiles file (SQLite; rows counted from the south, as
 // TMS has them), opened read-only on the services' work queue at the first
-// request. Its attribution and last zoom come from the file's metadata once
-// read. A file that is not one says why once in the log and gives no tiles.
+// request, and handed on decoded (`pixels`). Its attribution and last zoom
+// come from the file's metadata once read. A file that is not one says why
+// once in the log and gives no tiles; a stored tile that is not a whole PNG
+// or JPEG image is Failed, and the first one is logged.
 class MbtilesTileSource final : public TileSource {
 public:
     // `services` outlive the source; `attribution` is shown until the

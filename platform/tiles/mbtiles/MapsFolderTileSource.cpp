@@ -1,0 +1,73 @@
+#include "platform/tiles/mbtiles/MapsFolderTileSource.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// One request on its way through the files that cover its tile, then `next`.
+struct Attempt {
+    std::vector<std::shared_ptr<MapsFolder::File>> files;
+    TileKey key;
+    std::function<bool()> cancelled;
+    TileSource::Done done;
+    std::shared_ptr<TileSource> next;
+};
+
+void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
+{
+    if (index == attempt->files.size()) {
+        attempt->next->request(attempt->key, attempt->cancelled, attempt->done);
+        return;
+    }
+    attempt->files[index]->tiles->request(attempt->key, attempt->cancelled, [attempt, index](Tile tile) {
+        if (tile.status == Tile::Status::Ready)
+            attempt->done(std::move(tile));
+        else
+            tryFile(attempt, index + 1);
+    });
+}
+
+}  // namespace
+
+MapsFolderTileSource::MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next)
+    : folder_(std::move(folder)), next_(std::move(next))
+{
+}
+
+void MapsFolderTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+{
+    auto attempt = std::make_shared<Attempt>();
+    const GeoBounds area = GeoBounds::of(key);
+    for (const auto& file : folder_->files()) {
+        if (key.z >= file->info.minZoom && key.z <= file->info.maxZoom && file->info.bounds.overlaps(area))
+            attempt->files.push_back(file);
+    }
+    attempt->key = key;
+    attempt->cancelled = std::move(cancelled);
+    attempt->done = std::move(done);
+    attempt->next = next_;
+    tryFile(std::move(attempt), 0);
+}
+
+int MapsFolderTileSource::maxZoom() const
+{
+    int deepest = next_->maxZoom();
+    for (const auto& file : folder_->files())
+        deepest = std::max(deepest, file->info.maxZoom);
+    return deepest;
+}
+
+std::string MapsFolderTileSource::attribution() const
+{
+    std::string credits = next_->attribution();
+    for (const auto& file : folder_->files()) {
+        const std::string& credit = file->info.attribution;
+        if (!credit.empty() && credits.find(credit) == std::string::npos)
+            credits += (credits.empty() ? "" : " \u00b7 ") + credit;
+    }
+    return credits;
+}
+
+}  // namespace platform

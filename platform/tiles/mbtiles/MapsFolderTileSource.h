@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/TileSource.h"
+#include "platform/tiles/mbtiles/MapsFolder.h"
+
+#include <memory>
+
+namespace platform {
+
+// The user's map files over another source. A tile within a file's bounds
+// and zooms comes from the first such file (in the folder's order) that
+// holds it as an image; a tile no file covers or holds, or a zoom past
+// theirs, comes from `next`. A stored tile that is not a whole PNG or JPEG
+// image is never shown: the next file or `next` stands in (the file logs
+// the first). Zooms go as deep as the deepest of the files' and `next`'s;
+// the credit names `next`'s source and the files'.
+class MapsFolderTileSource final : public TileSource {
+public:
+    MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next);
+
+    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    int maxZoom() const override;
+    std::string attribution() const override;
+
+private:
+    std::shared_ptr<const MapsFolder> folder_;
+    std::shared_ptr<TileSource> next_;
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/tiles/mbtiles/MbtilesInfo.h"
+
+#include "platform/tiles/TileImage.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxAttribution = 200;
+
+using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+Statement prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    return {statement, sqlite3_finalize};
+}
+
+std::string_view columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
+}
+
+// Text from the file fit for a log line: printable ASCII, a few words long.
+std::string loggable(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text.substr(0, 24))
+        shown += c >= ' ' && c <= '~' ? c : '?';
+    return shown;
+}
+
+std::optional<int> zoomOf(std::string_view text)
+{
+    int zoom = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), zoom);
+    if (error != std::errc() || end != text.data() + text.size() || zoom < 0 || zoom > MbtilesInfo::kMaxZoom)
+        return std::nullopt;
+    return zoom;
+}
+
+// "west,south,east,north" in degrees; a box that is empty or leaves the
+// world is not taken.
+std::optional<GeoBounds> boundsOf(std::string_view text)
+{
+    std::array<double, 4> sides{};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, sides[i]);
+        if (error != std::errc())
+            return std::nullopt;
+        at = next;
+        while (at < end && *at == ' ')
+            ++at;
+        if (i + 1 < sides.size() && (at == end || *at++ != ','))
+            return std::nullopt;
+    }
+    const auto [west, south, east, north] = sides;
+    if (at != end || !(west < east && south < north && west >= -180 && east <= 180 && south >= -90 && north <= 90))
+        return std::nullopt;
+    return GeoBounds{west, south, east, north};
+}
+
+// Map files often credit their sources in HTML: the text alone, its few
+// usual entities spelled out.
+std::string plainText(std::string_view html)
+{
+    std::string text;
+    bool inTag = false;
+    for (std::size_t i = 0; i < html.size() && text.size() < kMaxAttribution; ++i) {
+        const char c = html[i];
+        if (inTag) {
+            inTag = c != '>';
+            continue;
+        }
+        if (c == '<') {
+            inTag = true;
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& [entity, character] : {std::pair{"&copy;", "\u00a9"}, {"&amp;", "&"}, {"&nbsp;", " "},
+                                                {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+            if (html.substr(i).starts_with(entity)) {
+                text += character;
+                i += std::string_view(entity).size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text += c == '\n' || c == '\t' || c == '\r' ? ' ' : c;
+    }
+    return text;
+}
+
+struct Metadata {
+    std::string format;
+    std::optional<GeoBounds> bounds;
+    std::optional<int> minZoom;
+    std::optional<int> maxZoom;
+    std::string attribution;
+};
+
+Metadata readMetadata(sqlite3* db)
+{
+    Metadata metadata;
+    // A bounded read: a file may hold anything in its metadata.
+    const Statement rows = prepare(db, "SELECT name, substr(value, 1, 1024) FROM metadata LIMIT 64");
+    if (!rows)
+        return metadata;
+    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+        const std::string_view name = columnText(rows.get(), 0);
+        const std::string_view value = columnText(rows.get(), 1);
+        if (name == "format") {
+            metadata.format = value.substr(0, 32);
+            std::transform(metadata.format.begin(), metadata.format.end(), metadata.format.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        } else if (name == "bounds") {
+            metadata.bounds = boundsOf(value);
+        } else if (name == "minzoom") {
+            metadata.minZoom = zoomOf(value);
+        } else if (name == "maxzoom") {
+            metadata.maxZoom = zoomOf(value);
+        } else if (name == "attribution") {
+            metadata.attribution = plainText(value);
+        }
+    }
+    return metadata;
+}
+
+// Empty when the format is one this program shows, else what is wrong with it.
+std::string formatProblem(sqlite3* db, const std::string& format)
+{
+    if (format == "png" || format == "jpg" || format == "jpeg")
+        return {};
+    if (format == "pbf")
+        return "holds vector tiles (pbf), which are not shown yet";
+    if (!format.empty())
+        return "holds " + loggable(format) + " tiles; only PNG and JPEG are shown";
+    const Statement first = prepare(db, "SELECT tile_data FROM tiles LIMIT 1");
+    if (!first || sqlite3_step(first.get()) != SQLITE_ROW)
+        return "holds no tiles";
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(first.get(), 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(first.get(), 0));
+    if (!bytes || !decodeTileImage(std::string_view(bytes, size)))
+        return "names no format and its tiles are not PNG or JPEG images";
+    return {};
+}
+
+}  // namespace
+
+GeoBounds GeoBounds::of(TileKey key)
+{
+    const double tiles = std::exp2(key.z);
+    const auto latitude = [tiles](int y) {
+        return std::atan(std::sinh(std::numbers::pi * (1 - 2 * y / tiles))) * 180 / std::numbers::pi;
+    };
+    return {key.x / tiles * 360 - 180, latitude(key.y + 1), (key.x + 1) / tiles * 360 - 180, latitude(key.y)};
+}
+
+std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, std::string& why)
+{
+    sqlite3* opened = nullptr;
+    const int status = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const Database db(opened, sqlite3_close);
+    if (status != SQLITE_OK) {
+        why = std::string("cannot be opened (") + (db ? sqlite3_errmsg(db.get()) : "no memory") + ")";
+        return std::nullopt;
+    }
+    if (!prepare(db.get(), "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles LIMIT 0")) {
+        why = std::string("is not an MBTiles file (") + sqlite3_errmsg(db.get()) + ")";
+        return std::nullopt;
+    }
+    const Metadata metadata = readMetadata(db.get());
+    why = formatProblem(db.get(), metadata.format);
+    if (!why.empty())
+        return std::nullopt;
+    MbtilesInfo info;
+    info.bounds = metadata.bounds.value_or(GeoBounds{});
+    info.attribution = metadata.attribution;
+    if (metadata.minZoom && metadata.maxZoom && *metadata.minZoom <= *metadata.maxZoom) {
+        info.minZoom = *metadata.minZoom;
+        info.maxZoom = *metadata.maxZoom;
+        return info;
+    }
+    // A zoom the metadata leaves out is the one the tiles have.
+    const Statement zooms = prepare(db.get(), "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles");
+    if (!zooms || sqlite3_step(zooms.get()) != SQLITE_ROW || sqlite3_column_type(zooms.get(), 0) == SQLITE_NULL) {
+        why = "holds no tiles";
+        return std::nullopt;
+    }
+    const int stored[] = {std::clamp(sqlite3_column_int(zooms.get(), 0), 0, MbtilesInfo::kMaxZoom),
+                          std::clamp(sqlite3_column_int(zooms.get(), 1), 0, MbtilesInfo::kMaxZoom)};
+    info.minZoom = metadata.minZoom.value_or(stored[0]);
+    info.maxZoom = metadata.maxZoom.value_or(stored[1]);
+    if (info.minZoom > info.maxZoom) {
+        info.minZoom = stored[0];
+        info.maxZoom = stored[1];
+    }
+    return info;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/TileSource.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A longitude and latitude box, in degrees.
+struct GeoBounds {
+    double west = -180;
+    double south = -85.0511;
+    double east = 180;
+    double north = 85.0511;
+
+    // Whether the two share more than an edge.
+    bool overlaps(const GeoBounds& other) const
+    {
+        return west < other.east && other.west < east && south < other.north && other.south < north;
+    }
+    static GeoBounds of(TileKey key);
+};
+
+// What a raster MBTiles file says of itself.
+struct MbtilesInfo {
+    GeoBounds bounds;  // the whole world where the metadata names none, or none that makes sense
+    int minZoom = 0;
+    int maxZoom = 0;
+    std::string attribution;  // plain text: HTML tags taken out
+    static constexpr int kMaxZoom = 24;
+};
+
+// The file's description when it is an MBTiles file of PNG or JPEG tiles;
+// otherwise nothing, and `why` says in a few words what it is instead (not
+// SQLite, no tiles table, vector tiles, another image format, no tiles).
+// Reads the metadata table (a bounded number of rows, each value cut
+// short), and the tiles table where the metadata leaves its zooms or format
+// out: the zooms its tiles have, and whether its first tile is an image.
+// Opens the file read-only and closes it again.
+std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, std::string& why);
+
+}  // namespace platform
