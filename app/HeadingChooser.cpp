@@ -6,6 +6,7 @@
 #include "platform/compass/LocationHeadingSource.h"
 #include "platform/compass/MagnetometerCompass.h"
 #include "platform/compass/MagnetometerHeadingSource.h"
+#include "platform/compass/NamedHeadingsSource.h"
 #include "platform/demo/DemoLocationSource.h"
 #include "platform/gpsd/GpsdConnection.h"
 #include "platform/gpsd/GpsdLocationSource.h"
@@ -22,6 +23,15 @@ bool ownHeadings(HeadingOption heading, const LocationOption& location)
            (heading == HeadingOption::Gpsd && location.kind == LocationOption::Kind::Gpsd);
 }
 
+// What sends the headings: the chosen back-end, or the location's own, which
+// by default are the demo walk's only when the walk itself was asked for.
+HeadingOption sender(HeadingOption chosen, const LocationOption& location)
+{
+    if (chosen != HeadingOption::Auto)
+        return chosen;
+    return location.kind == LocationOption::Kind::Demo ? HeadingOption::Demo : HeadingOption::Gpsd;
+}
+
 }  // namespace
 
 HeadingChooser::HeadingChooser(const platform::Services& services, const platform::MagneticDeclination& model,
@@ -36,16 +46,33 @@ HeadingChooser::HeadingChooser(const platform::Services& services, const platfor
 {
     if (chosen_ == HeadingOption::Auto && platform::IioMagnetometer(sysfsRoot_).isAvailable())
         chosen_ = HeadingOption::Iio;
+    status_.standIn = sender(chosen_, location_) == HeadingOption::Demo;
 }
 
 HeadingChooser::~HeadingChooser() = default;
 
 std::unique_ptr<platform::LocationSource> HeadingChooser::withHeadings(std::unique_ptr<platform::LocationSource> fixes)
 {
-    if (ownHeadings(chosen_, location_))
-        return fixes;
-    return std::make_unique<platform::CombinedLocationSource>(services_, model_, status_, std::move(fixes),
-                                                              makeHeadingSource());
+    if (!ownHeadings(chosen_, location_))
+        fixes = std::make_unique<platform::CombinedLocationSource>(services_, model_, status_, std::move(fixes),
+                                                                   makeHeadingSource());
+    return std::make_unique<platform::NamedHeadingsSource>(status_, headingsName(), std::move(fixes));
+}
+
+std::string HeadingChooser::headingsName() const
+{
+    switch (sender(chosen_, location_)) {
+    case HeadingOption::Iio:
+        return "magnetometer";
+    case HeadingOption::SensorProxy:
+        return "sensor proxy";
+    case HeadingOption::Gpsd:
+        return "gpsd compass";
+    case HeadingOption::Demo:
+    case HeadingOption::Auto:
+        break;
+    }
+    return "demo compass";
 }
 
 std::unique_ptr<platform::HeadingSource> HeadingChooser::makeHeadingSource()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 class GpsdDaemons;
@@ -20,10 +21,13 @@ class MagnetometerCompass;
 // Chooses where headings come from, apart from the fixes, and gives every
 // location manager those headings. By default that is the IIO
 // magnetometer where the sysfs root has one, else the location back-end's
-// own headings; a back-end that is also the location's keeps its own
-// manager. Owns what the heading back-ends share: one magnetometer with its
-// calibration (kept in the store that `store` opens when the magnetometer
-// is first used) and status, one gpsd connection.
+// own headings: a daemon's compass, or the demo walk's when the walk was
+// asked for (the walk standing in for a daemon has none); a back-end that
+// is also the location's keeps its own manager. The status names what
+// sends the heading shown and whether the headings are made up. Owns what
+// the heading back-ends share: one magnetometer with its calibration (kept
+// in the store that `store` opens when the magnetometer is first used) and
+// status, one gpsd connection.
 class HeadingChooser {
 public:
     // `services` and `model` outlive the chooser and every source it made.
@@ -42,6 +46,7 @@ public:
 
 private:
     std::unique_ptr<platform::HeadingSource> makeHeadingSource();
+    std::string headingsName() const;
 
     const platform::Services& services_;
     const platform::MagneticDeclination& model_;

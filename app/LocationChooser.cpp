@@ -22,7 +22,8 @@ private:
 };
 
 // One location manager that hands on the events of the chosen source only,
-// and carries its settings and running updates over when the choice changes.
+// and carries its settings and running updates over when the choice changes;
+// the headings of the source left behind are lost with it.
 class LocationChooser::FollowingSource final : public platform::LocationSource {
 public:
     FollowingSource(LocationChooser& chooser, std::unique_ptr<LocationSource> standIn,
@@ -53,7 +54,12 @@ public:
     }
     void setDelegate(platform::LocationSourceDelegate* delegate) override { delegate_ = delegate; }
     bool locationServicesEnabled() const override { return active().locationServicesEnabled(); }
-    bool headingAvailable() const override { return active().headingAvailable(); }
+    // Either source may come to be followed, and its headings with it.
+    bool headingAvailable() const override
+    {
+        return std::any_of(std::begin(sources_), std::end(sources_),
+                           [](const auto& source) { return source && source->headingAvailable(); });
+    }
     void requestWhenInUseAuthorization() override { active().requestWhenInUseAuthorization(); }
     void startUpdatingLocation() override
     {
@@ -92,6 +98,8 @@ public:
             active().startUpdatingLocation();
         if (updatingHeading_)
             active().startUpdatingHeading();
+        if (updatingHeading_ && delegate_)
+            delegate_->headingLost();
     }
 
 private:
@@ -174,8 +182,12 @@ LocationChooser::~LocationChooser()
 std::unique_ptr<platform::LocationSource> LocationChooser::makeSource()
 {
     std::unique_ptr<platform::LocationSource> standIn, daemon;
+    // Standing in for a daemon, the walk gives a position only: its headings
+    // are a compass's only when the user asked for the walk itself.
+    using Compass = platform::DemoLocationSource::Compass;
     if (option_.kind != LocationOption::Kind::Gpsd)
-        standIn = std::make_unique<platform::DemoLocationSource>(services_, model_);
+        standIn = std::make_unique<platform::DemoLocationSource>(
+            services_, model_, option_.kind == LocationOption::Kind::Demo ? Compass::Walked : Compass::None);
     if (daemons_)
         daemon = std::make_unique<platform::GpsdLocationSource>(daemons_->connection(option_.host, option_.port));
     return std::make_unique<FollowingSource>(*this, std::move(standIn), std::move(daemon));

@@ -18,12 +18,14 @@ class GpsdLocationSource;
 
 // Chooses where every location manager's readings come from. Forced, that
 // is the demo walk or one gpsd daemon for good. By default it is the daemon
-// when it answers, else the demo walk, marked as a stand-in: the daemon's
+// when it answers, else the demo walk, marked as a stand-in and without
+// headings (a made-up heading is no compass): the daemon's
 // connection probes it off the main thread, the choice is looked at
 // kFirstProbe after start and then every kProbePeriod while on the
 // stand-in, and a daemon whose fixes went away gives way to the stand-in
 // only once they stayed away for a whole period. Every source made follows
-// the choice. Main run loop only.
+// the choice, and tells its delegate that the headings so far are lost
+// when it changes. Main run loop only.
 class LocationChooser {
 public:
     static constexpr std::chrono::seconds kFirstProbe{1};

@@ -18,4 +18,7 @@ public:
     virtual void updatedLocationInfoFailed() {}
     // Every heading event, written into the provider's record.
     virtual void updatedCompassInfoReceived(CompassInfo*) {}
+    // The source of the headings went away: the provider's record is zeroed
+    // and no heading is known until the next one is received.
+    virtual void updatedCompassInfoLost() {}
 };

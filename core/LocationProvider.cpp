@@ -87,6 +87,15 @@ void LocationProvider::headingUpdated(const platform::HeadingEvent& event)
         listeners_[i]->updatedCompassInfoReceived(&cInfo_);
 }
 
+void LocationProvider::headingLost()
+{
+    cInfo_.setMagneticHeading(0);
+    cInfo_.setTrueHeading(0);
+    cInfo_.setMagneticFieldStength(0);
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->updatedCompassInfoLost();
+}
+
 void LocationProvider::locationFailed(const platform::LocationError&)
 {
     failed_ = true;

@@ -58,6 +58,7 @@ public:
 
     void locationUpdated(const platform::LocationFix* fix) override;
     void headingUpdated(const platform::HeadingEvent& event) override;
+    void headingLost() override;
     void locationFailed(const platform::LocationError& error) override;
     bool shouldDisplayHeadingCalibration() override { return true; }
 

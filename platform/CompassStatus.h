@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // What the compass knows of its own readings: whether to show the
@@ -22,6 +24,12 @@ struct CompassStatus {
     // True headings are magnetic ones plus the model's declination at the
     // last fix; false before the first fix, when they equal the magnetic.
     bool trueHeadingFromModel = false;
+    // What sent the heading shown, for the user to read ("magnetometer",
+    // "sensor proxy", "gpsd compass", "demo compass"); empty while none has
+    // come, and again once its source went away: the device has no compass.
+    std::string source;
+    // The headings chosen are made up by a built-in stand-in and must say so.
+    bool standIn = false;
 };
 
 }  // namespace platform

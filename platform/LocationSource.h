@@ -41,6 +41,9 @@ public:
     // `fix` is null when the source reports an update without a location.
     virtual void locationUpdated(const LocationFix* fix) { (void)fix; }
     virtual void headingUpdated(const HeadingEvent& event) { (void)event; }
+    // What sent the headings so far sends none any more (the back-end
+    // behind the source changed): its last heading must not be shown.
+    virtual void headingLost() {}
     virtual void locationFailed(const LocationError& error) { (void)error; }
     virtual bool shouldDisplayHeadingCalibration() { return false; }
 };

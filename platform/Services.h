@@ -71,6 +71,9 @@ struct Services {
     // The camera's pictures are not a live scene (the built-in night scene
     // or a movie file) and must say so.
     bool cameraStandIn = false;
+    // What the camera's pictures come from, for the user to read: the
+    // device node, "movie FILE" or "night scene"; empty: not said.
+    std::string cameraName;
     TorchFactory torches;
     // Makes none when no audio can be captured.
     AudioSourceFactory audioSources;

@@ -16,7 +16,8 @@ namespace platform {
 // ones plus the model's declination at the last usable fix, and equal the
 // magnetic ones before there is one (the status says which). Each usable
 // fix also tells the heading back-end the model's field strength there.
-// Errors of either back-end are location errors.
+// Errors of either back-end are location errors; a change of the fixes'
+// back-end loses no heading, since none of theirs is shown.
 class CombinedLocationSource final : public LocationSource, private LocationSourceDelegate {
 public:
     // `services`, `model` and `status` outlive the source.

@@ -17,8 +17,8 @@ constexpr double kDegree = M_PI / 180;
 
 }  // namespace
 
-DemoLocationSource::DemoLocationSource(const Services& services, const MagneticDeclination& model)
-    : services_(services), model_(model)
+DemoLocationSource::DemoLocationSource(const Services& services, const MagneticDeclination& model, Compass compass)
+    : services_(services), model_(model), compass_(compass)
 {
 }
 
@@ -42,7 +42,7 @@ void DemoLocationSource::stopUpdatingLocation()
 
 void DemoLocationSource::startUpdatingHeading()
 {
-    if (!headingTimer_)
+    if (!headingTimer_ && headingAvailable())
         headingTimer_ = services_.loop().scheduleRepeating(kHeadingInterval, [this] { deliverHeading(); });
 }
 

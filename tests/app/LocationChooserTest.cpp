@@ -21,7 +21,11 @@ const std::string kFix = R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph
 
 struct Collector : platform::LocationSourceDelegate {
     void locationUpdated(const platform::LocationFix* fix) override { latitudes.push_back(fix->latitude); }
+    void headingUpdated(const platform::HeadingEvent&) override { ++headings; }
+    void headingLost() override { ++headingLosses; }
     std::vector<double> latitudes;
+    int headings = 0;
+    int headingLosses = 0;
 };
 
 // A chooser on the manual loop, with one started source as a screen has.
@@ -36,11 +40,13 @@ protected:
         option.host = "127.0.0.1";
         option.port = port;
         source.reset();
-        collector.latitudes.clear();
+        collector = {};
         chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), option);
         source = chooser->makeSource();
         source->setDelegate(&collector);
         source->startUpdatingLocation();
+        if (source->headingAvailable())
+            source->startUpdatingHeading();
     }
     // Past the probe that looks for the daemon at start.
     void probed()
@@ -72,6 +78,7 @@ TEST_F(LocationChooserTest, WithoutADaemonTheMarkedStandInWalks)
     loop.advance(LocationChooser::kProbePeriod * 2);
     EXPECT_EQ(chooser->status(), (LocationStatus{"demo", State::Fix, true}));
     EXPECT_FALSE(collector.latitudes.empty());  // the walk's fixes
+    EXPECT_EQ(collector.headings, 0) << "a walk standing in for a daemon is no compass";
 }
 
 TEST_F(LocationChooserTest, AnsweringDaemonIsChosenAndLosingItFallsBackAfterAPeriod)
@@ -97,11 +104,41 @@ TEST_F(LocationChooserTest, AnsweringDaemonIsChosenAndLosingItFallsBackAfterAPer
     EXPECT_TRUE(told[1].standIn);
 }
 
+// A heading never outlives the source that sent it: each switch says so,
+// on the loop's clock, and the walk that takes over sends none.
+TEST_F(LocationChooserTest, EverySwitchLosesTheHeadingsOfTheSourceLeft)
+{
+    const std::string attitude = R"({"class":"ATT","heading":42})"
+                                 "\n";
+    choose(LocationOption::Kind::Auto, gpsd.port());
+    ASSERT_TRUE(source->headingAvailable()) << "the daemon that may come has a compass";
+    ASSERT_TRUE(gpsd.waitForClients(1));
+    loop.advance(LocationChooser::kFirstProbe - 1ms);
+    EXPECT_EQ(collector.headingLosses, 0);
+    probed();
+    EXPECT_EQ(collector.headingLosses, 1) << "on the daemon";
+    ASSERT_TRUE(daemonFixArrives());
+    gpsd.send(attitude);
+    ASSERT_TRUE(loop.runUntil([&] { return collector.headings > 0; }));
+
+    gpsd.dropClient();
+    ASSERT_TRUE(loop.runUntil([&] { return chooser->status().state == State::Lost; }));
+    loop.advance(LocationChooser::kProbePeriod - 1s);
+    EXPECT_EQ(collector.headingLosses, 1) << "still on the daemon";
+    loop.advance(1s);
+    EXPECT_TRUE(chooser->status().standIn);
+    EXPECT_EQ(collector.headingLosses, 2) << "back on the walk";
+    const int headings = collector.headings;
+    loop.advance(5s);
+    EXPECT_EQ(collector.headings, headings);
+}
+
 TEST_F(LocationChooserTest, ForcedChoicesNeverSwitch)
 {
     choose(LocationOption::Kind::Demo, gpsd.port());
     probed();
     EXPECT_TRUE(chooser->status().standIn);
+    EXPECT_GT(collector.headings, 0) << "the walk asked for keeps its headings";
 
     const std::string nobody = unusedLoopbackPort();
     choose(LocationOption::Kind::Gpsd, nobody);

@@ -219,6 +219,17 @@ TEST_F(StartedProvider, HeadingEventsPassUnfilteredWithTheFieldMagnitude)
     EXPECT_EQ(listener.lastCompass, provider->cInfo());
 }
 
+// A heading outlives no source: the record is zeroed before listeners hear.
+TEST_F(StartedProvider, ALostHeadingZeroesTheRecordAndTellsTheListeners)
+{
+    source().deliverHeading({120, 122, 20, 30, 40});
+    source().delegate()->headingLost();
+    EXPECT_EQ(listener.events(), (Events{"compass 120 122 53.8516481", "compass lost"}));
+    EXPECT_EQ(provider->cInfo()->magneticHeading(), 0);
+    EXPECT_EQ(provider->cInfo()->trueHeading(), 0);
+    EXPECT_EQ(provider->cInfo()->magneticFieldStength(), 0);
+}
+
 TEST_F(StartedProvider, HeadingOrientationReachesTheSource)
 {
     provider->updateHeadingOrientation(3);

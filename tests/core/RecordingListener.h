@@ -31,6 +31,8 @@ public:
         add(format("compass %.9g %.9g %.9g", info->magneticHeading(), info->trueHeading(), info->magneticFieldStength()));
     }
 
+    void updatedCompassInfoLost() override { add("compass lost"); }
+
     const std::vector<std::string>& events() const { return *sink_; }
     void clear() { sink_->clear(); }
 

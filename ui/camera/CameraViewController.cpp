@@ -222,6 +222,8 @@ void CameraViewController::updatedLocationInfoReceived(LocationInfo* info)
     gpsCourse_ = CameraReadoutTexts::gpsCourse(info->course(), AppManager::scaleFactor());
     updateSpeed();
     updateLocationMonitor(info);
+    // Not only on headings: without a compass there are none.
+    showCoordinateLine();
 }
 
 void CameraViewController::updateSpeed()
@@ -254,25 +256,42 @@ void CameraViewController::updatedCompassInfoReceived(CompassInfo* info)
     updateCompassDegree();
 }
 
+void CameraViewController::updatedCompassInfoLost()
+{
+    coreBase_->setCInfo(nullptr);
+    updateCompassDegree();
+}
+
 void CameraViewController::updateCompassDegree()
+{
+    if (const std::optional<double> heading = shownHeading())
+        views_.compassView->setDegrees(static_cast<float>(*heading));
+    else
+        views_.compassView->clear();
+    showCoordinateLine();
+}
+
+std::optional<double> CameraViewController::shownHeading() const
 {
     const CompassInfo* info = coreBase_->cInfo();
     if (!info)
-        return;
-    const double heading = AppManager::sharedInstance()->isTrueNorth() ? info->trueHeading() : info->magneticHeading();
-    views_.compassView->setDegrees(static_cast<float>(heading));
-    const AttributedText line = coordinateLine(CameraReadoutTexts::heading(heading, labelSize()));
-    for (PointLabel* label : {views_.lblCordInfo, views_.photo.lblCordInfoPhoto, views_.photoLand.lblCordInfoPhotoLand})
-        label->setAttributedText(line);
+        return std::nullopt;
+    return AppManager::sharedInstance()->isTrueNorth() ? info->trueHeading() : info->magneticHeading();
 }
 
-AttributedText CameraViewController::coordinateLine(const AttributedText& heading) const
+// On screen and in both stamps: the position, the heading where there is
+// one, the course.
+void CameraViewController::showCoordinateLine()
 {
+    std::optional<AttributedText> heading;
+    if (const std::optional<double> degrees = shownHeading())
+        heading = CameraReadoutTexts::heading(*degrees, labelSize());
     AttributedText line;
-    for (const std::optional<AttributedText>& part : {attrLat_, attrLng_, std::optional(heading), gpsCourse_})
+    for (const std::optional<AttributedText>& part : {attrLat_, attrLng_, heading, gpsCourse_})
         if (part)
             line.append(*part);
-    return line;
+    for (PointLabel* label : {views_.lblCordInfo, views_.photo.lblCordInfoPhoto, views_.photoLand.lblCordInfoPhotoLand})
+        label->setAttributedText(line);
 }
 
 void CameraViewController::getAddressFromLocation()
@@ -376,7 +395,8 @@ void CameraViewController::galleryViewerDidFinish(GalleryViewer* viewer)
 bool CameraViewController::readingsMadeUp() const
 {
     const bool demoPlace = services_.locationStatus && services_.locationSourceStatus().standIn;
-    return demoPlace || services_.cameraStandIn;
+    const bool demoHeading = services_.compass && services_.compassStatus().standIn;
+    return demoPlace || demoHeading || services_.cameraStandIn;
 }
 
 void CameraViewController::refreshDemoMarker() { views_.lblDemo->setVisible(readingsMadeUp()); }

@@ -28,7 +28,8 @@ class GalleryViewer;
 
 // The camera screen: the processed camera picture full screen, and over it
 // the live read-out of where the device is and where it points, copied
-// into the hidden portrait and landscape stamps. It has a hub of its own,
+// into the hidden portrait and landscape stamps; the coordinate line follows
+// fixes and headings alike, and leaves the heading out while there is none. It has a hub of its own,
 // made when its view loads; from then on the hub, the one-second clock and
 // the orientation notifications run for the life of the screen, which is
 // made once and shown again on every visit. Main run loop only.
@@ -74,6 +75,8 @@ public:
     void updatedLocationInfoReceived(LocationInfo* info) override;
     void updatedLocationInfoFailed() override {}
     void updatedCompassInfoReceived(CompassInfo* info) override;
+    // No heading until the next: the strip empty, the line without one.
+    void updatedCompassInfoLost() override;
     void updateAccuracyInfoReceived(double accuracy) override;
 
     // The read-outs.
@@ -95,8 +98,8 @@ public:
     HKCoreBase* coreBase() const { return coreBase_.get(); }
     CameraController* cameraController() const { return cameraController_; }
     NightVisionControls* controls() const { return controls_.get(); }
-    // A stand-in feeds the position or the picture: the screen and every
-    // stamped photo say so.
+    // A stand-in feeds the position, the heading or the picture: the screen
+    // and every stamped photo say so.
     bool readingsMadeUp() const;
     CaptureFlow* captureFlow() const { return captureFlow_.get(); }
     // Whether a recording runs.
@@ -119,7 +122,8 @@ private:
     void setIdleTimerDisabled(bool disabled);
     void refreshDemoMarker();
     double labelSize() const;
-    AttributedText coordinateLine(const AttributedText& heading) const;
+    std::optional<double> shownHeading() const;
+    void showCoordinateLine();
     void addressAnswered(uint64_t lookup, const std::vector<platform::Placemark>& placemarks,
                          const std::optional<platform::GeocodeError>& error);
 

@@ -21,6 +21,12 @@ void CompassView::setDegrees(float degrees)
     update();
 }
 
+void CompassView::clear()
+{
+    mRangeDegrees = 0;
+    update();
+}
+
 void CompassView::paintInPoints(QPainter& painter)
 {
     const auto w = float(bounds().width());

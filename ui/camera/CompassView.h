@@ -11,6 +11,8 @@ public:
 
     // Centres the strip on `degrees` and redraws it whole.
     void setDegrees(float degrees);
+    // Draws nothing again until the next heading.
+    void clear();
 
     float degrees() const { return mDegrees; }
     float rangeDegrees() const { return mRangeDegrees; }

@@ -18,6 +18,8 @@ constexpr auto kLevelMove = std::chrono::milliseconds(300);
 // processor draws half as much.
 constexpr double kSmallTurnPixels = 12;
 
+const QString kDash = QString::fromUtf8("\u2014");
+
 int framesPerStep(double turn, double pixelTurn)
 {
     return std::fabs(turn) < kSmallTurnPixels * pixelTurn ? 2 : 1;
@@ -33,9 +35,11 @@ CompassPresenter::CompassPresenter(const platform::Services& services, const Mai
 
 CompassPresenter::~CompassPresenter() { stopLevel(); }
 
+const CompassInfo* CompassPresenter::record() const { return hub_ ? hub_->cInfo() : nullptr; }
+
 double CompassPresenter::currentHeading() const
 {
-    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
+    const CompassInfo* info = record();
     if (!info)
         return 0;
     return shell_.isTrueNorth ? info->trueHeading() : info->magneticHeading();
@@ -47,12 +51,27 @@ void CompassPresenter::updatedCompassInfoReceived(CompassInfo* info)
     updateCompassDegree();
 }
 
+void CompassPresenter::updatedCompassInfoLost()
+{
+    hub_->setCInfo(nullptr);
+    clearCompassUpdates();
+    animator_.cancel("compass");
+    turnTarget_ = 0;
+    views_.imgBigCompass->setRotation(0);
+    views_.compass->setRotation(0);
+    updateCompassDegree();
+}
+
 void CompassPresenter::updateCompassDegree()
 {
     const MainScreenViews& v = views_;
+    const CompassInfo* info = record();
+    if (!info) {
+        showNoHeading();
+        return;
+    }
     const double heading = currentHeading();
-    const CompassInfo* info = hub_ ? hub_->cInfo() : nullptr;
-    v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info ? info->magneticFieldStength() : 0)));
+    v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info->magneticFieldStength())));
     v.lblHeading->setText(QString::fromStdString(ReadoutTexts::headingText(heading)));
     v.lblCompassCours->setText(QString::fromStdString(ReadoutTexts::compassCourseText(heading)));
     v.lblCompassOriantation->setText(
@@ -60,6 +79,15 @@ void CompassPresenter::updateCompassDegree()
     std::lock_guard lock(compassUpdatesLock_);
     compassUpdates_.push_back(CompassGeometry::cardRotation(heading));
     animateCompassRotation();
+}
+
+void CompassPresenter::showNoHeading()
+{
+    const MainScreenViews& v = views_;
+    for (PointLabel* label : {v.lblMagneticField, v.lblHeading, v.lblCompassCours})
+        label->setText(kDash);
+    v.lblCompassOriantation->setText({});
+    createCircleWithStartAngle();
 }
 
 void CompassPresenter::animateCompassRotation()
@@ -115,6 +143,8 @@ void CompassPresenter::turnCompassTo(double rotation)
 void CompassPresenter::btnShowArcTap()
 {
     const MainScreenViews& v = views_;
+    if (!record())
+        return;
     showArc_ = !showArc_;
     startAngle_ = static_cast<float>(currentHeading());
     AttributedText number(QString::fromStdString(PrintfFormat::fixed(startAngle_, 0)));
@@ -132,11 +162,14 @@ void CompassPresenter::btnShowArcTap()
 void CompassPresenter::createCircleWithStartAngle()
 {
     const MainScreenViews& v = views_;
-    if (!showArc_) {
+    if (!showArc_ || !record()) {
         v.viewNumberHeader->hide();
         v.arcView->hide();
         return;
     }
+    // Hidden while there was no heading.
+    v.viewNumberHeader->show();
+    v.arcView->show();
     const float heading = static_cast<float>(currentHeading());
     const float mark = startAngle_;
     HeadingMarkerView* marker = v.viewNumberHeader;

@@ -14,7 +14,10 @@
 
 // The compass tab: the turning card, the heading texts, the marked heading
 // with its arc, and the bubble level. Reads the north reference of the
-// shell and the compass record of the screen's hub. Main run loop only.
+// shell and the compass record of the screen's hub. Without a record (no
+// heading yet, or its source went away) the tab is as loaded: the card at
+// rest unturned, dashes for the heading and the field, no compass point, no
+// arc, and nothing to mark. Main run loop only.
 //
 // Nothing moves for less than a pixel: a heading within a pixel of the
 // card's running turn (or of the card at rest) starts no new turn, and a
@@ -32,6 +35,8 @@ public:
     CompassPresenter& operator=(const CompassPresenter&) = delete;
 
     void updatedCompassInfoReceived(CompassInfo* info);
+    // Back to the load state until the next heading.
+    void updatedCompassInfoLost();
     void updateCompassDegree();
     void animateCompassRotation();
     void btnShowArcTap();
@@ -48,7 +53,9 @@ public:
     const BubbleLevel* level() const { return level_ ? &*level_ : nullptr; }
 
 private:
+    const CompassInfo* record() const;
     double currentHeading() const;
+    void showNoHeading();
     void turnCompassTo(double rotation);
     void levelSample(const platform::Acceleration& acceleration);
 

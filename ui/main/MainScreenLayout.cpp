@@ -269,12 +269,13 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.btnSmsLocation = b.button(v.viewBottomMap, {280, 5, 34, 34}, "btnSms");
 }
 
-// The strip above the tabs, clear of every tab's views, names the position's
-// source; the calibration prompt floats over the middle of the compass card.
+// The strip above the tabs, clear of every tab's views, names the readings'
+// sources; the calibration prompt floats over the middle of the compass card.
 void buildStatusViews(const Builder& b, MainScreenViews& v, double cardAreaY)
 {
     v.viewSourceStatus = b.add<PointView>(v.root, {0, 0, 320, MainScreenLayout::kStatusBar});
-    v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 3, 192, 14}, kBold, 9);
+    v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 1, 192, 19}, kBold, 8);
+    v.lblSourceStatus->setNumberOfLines(2);
     v.lblNetwork = b.label(v.viewSourceStatus, {202, 3, 30, 14}, kBold, 9, "NET", Qt::AlignRight);
     v.btnNetwork = b.button(v.viewSourceStatus, {236, 2, 27, 16}, "switchOff");
     v.btnNetwork->setImage(Builder::picture("switchOn", {27 * b.s(), 16 * b.s()}), PointButton::State::Selected);

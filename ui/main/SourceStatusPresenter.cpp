@@ -1,44 +1,30 @@
 #include "ui/main/SourceStatusPresenter.h"
 
 #include "settings/AppManager.h"
+#include "ui/kit/FontResolver.h"
 
 #include <QColor>
-#include <QString>
+#include <QFontMetricsF>
 
 namespace {
 
 using State = platform::LocationStatus::State;
 
-// A daemon's name comes from the command line or the services file.
-constexpr qsizetype kLongestSource = 40;
 const QString kDash = QString::fromUtf8("\u2014");
-
-QString sourceText(const std::string& source)
-{
-    QString text = QString::fromStdString(source).toUpper();
-    if (text.size() > kLongestSource)
-        text = text.left(kLongestSource - 1) + QString::fromUtf8("\u2026");
-    return text;
-}
+const QString kGap = QString::fromUtf8(" \u00B7 ");
+const QChar kLineBreak = QChar::LineSeparator;
 
 QString stateText(State state)
 {
     switch (state) {
     case State::Searching:
-        return "SEARCHING";
+        return "searching";
     case State::Fix:
-        return "FIX";
+        return "fix";
     case State::Lost:
-        return "FIX LOST";
+        return "fix lost";
     }
     return {};
-}
-
-QString lineText(const platform::LocationStatus& status)
-{
-    if (status.source == "none")
-        return "NO LOCATION SOURCE";
-    return sourceText(status.source) + QString::fromUtf8(" \u00B7 ") + stateText(status.state);
 }
 
 QColor lineColour(State state)
@@ -68,8 +54,10 @@ void SourceStatusPresenter::refresh()
         return;
     const platform::LocationStatus status = services_.locationSourceStatus();
     const bool hadFix = shown_ && shown_->state == State::Fix;
-    if (status != shown_)
-        show(status);
+    const QString line = lineText(status);
+    if (status != shown_ || line != views_.lblSourceStatus->text())
+        show(status, line);
+    views_.lblDemo->setVisible(status.standIn || (services_.compass && services_.compassStatus().standIn));
     // The read-outs' own callbacks draw numbers whatever the source's state.
     if (status.state != State::Fix)
         dashReadouts();
@@ -77,13 +65,43 @@ void SourceStatusPresenter::refresh()
         redrawReadouts_();
 }
 
-void SourceStatusPresenter::show(const platform::LocationStatus& status)
+void SourceStatusPresenter::show(const platform::LocationStatus& status, const QString& line)
 {
     shown_ = status;
     views_.viewSourceStatus->show();
-    views_.lblSourceStatus->setText(lineText(status));
+    views_.lblSourceStatus->setText(line);
     views_.lblSourceStatus->setTextColor(lineColour(status.state));
-    views_.lblDemo->setVisible(status.standIn);
+}
+
+QString SourceStatusPresenter::lineText(const platform::LocationStatus& status) const
+{
+    const QString position = status.source == "none"
+                                 ? QString("no location source")
+                                 : fitted({}, QString::fromStdString(status.source), kGap + stateText(status.state));
+    return position + kLineBreak + headingAndCamera();
+}
+
+QString SourceStatusPresenter::headingAndCamera() const
+{
+    QString heading;
+    if (services_.compass) {
+        const std::string& source = services_.compassStatus().source;
+        heading = source.empty() ? QString("no compass") : fitted({}, QString::fromStdString(source), {});
+    }
+    if (services_.cameraName.empty())
+        return heading;
+    return fitted(heading.isEmpty() ? QString() : heading + kGap, QString::fromStdString(services_.cameraName), {});
+}
+
+// `name` between `before` and `after`, cut short with an ellipsis where the
+// three would not fit the label: names come from the command line, the
+// services file and the devices.
+QString SourceStatusPresenter::fitted(const QString& before, const QString& name, const QString& after) const
+{
+    const PointLabel& label = *views_.lblSourceStatus;
+    const QFontMetricsF metrics(FontResolver::resolve(label.viewFont(), label), &label);
+    const double room = label.frame().width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+    return before + metrics.elidedText(name, Qt::ElideRight, room) + after;
 }
 
 void SourceStatusPresenter::dashReadouts()

@@ -4,17 +4,23 @@
 #include "platform/Services.h"
 #include "ui/main/MainScreenViews.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
-// Where the position comes from, at a glance: a line naming the source and
-// its state, and a "DEMO" marker whenever a stand-in makes the readings up.
-// While the source has no fix, the position read-outs (speed, altitude,
-// course, accuracy) show a dash, so that a missing fix never reads as zeros;
-// when fixes return they are drawn again. The status changes under the
-// screen, which refreshes this on its clock and its location callbacks.
-// Services without a location status show no line and leave the read-outs
-// alone. Main run loop only.
+// What the readings come from, at a glance, in two lines: the position's
+// source and its state; then what sends the heading shown ("no compass"
+// while nothing does) and the camera's source. Each name is shortened to
+// keep its line within the label. A "DEMO" marker shows whenever a
+// stand-in makes the position or the heading up. While the position's
+// source has no fix, the position read-outs (speed, altitude, course,
+// accuracy) show a dash, so that a missing fix never reads as zeros; when
+// fixes return they are drawn again. The sources change under the screen,
+// which refreshes this on its clock, its location callbacks and a lost
+// heading. Services without a location status show no line and leave the
+// read-outs alone; without a compass status or a camera name the second
+// line leaves that part out. Main run loop only.
 class SourceStatusPresenter {
 public:
     // `views` are filled at load; `redrawReadouts` draws the read-outs anew
@@ -24,11 +30,11 @@ public:
 
     void refresh();
 
-    // What the screen shows now; none before the first refresh with a status.
-    const std::optional<platform::LocationStatus>& shown() const { return shown_; }
-
 private:
-    void show(const platform::LocationStatus& status);
+    void show(const platform::LocationStatus& status, const QString& line);
+    QString lineText(const platform::LocationStatus& status) const;
+    QString headingAndCamera() const;
+    QString fitted(const QString& before, const QString& name, const QString& after) const;
     void dashReadouts();
 
     const platform::Services& services_;

@@ -85,6 +85,11 @@ public:
         compass_.updatedCompassInfoReceived(info);
         calibration_.refresh();
     }
+    void updatedCompassInfoLost() override
+    {
+        compass_.updatedCompassInfoLost();
+        sourceStatus_.refresh();
+    }
     void updateCompassDegree() { compass_.updateCompassDegree(); }
     void animateCompassRotation() { compass_.animateCompassRotation(); }
     void btnShowArcTap(PointButton*) { compass_.btnShowArcTap(); }

@@ -95,23 +95,34 @@ TEST_F(CameraScreenTest, UnusableFixesAreStoredButChangeNoTextExceptTheAccuracy)
         << "the accuracy follows the ignored fix";
 }
 
-TEST_F(CameraScreenTest, TheCoordinateLineChangesOnHeadingEventsOnly)
+// Fixes rebuild the line as headings do: without a compass it is the
+// position and the course alone.
+TEST_F(CameraScreenTest, TheCoordinateLineFollowsFixesAndHeadingsAndLeavesOutALostHeading)
 {
     CameraViewController& vc = open();
     AppManager::sharedInstance()->setCordType(1);
     fix(47.5, 8.25, 2, 271.6);
-    EXPECT_EQ(cordLine(), "");
+    const QString position = "47.500000\u00B0  8.250000\u00B0";
+    const QString course = "  COURSE 272 \u030A GPS";
+    EXPECT_EQ(cordLine(), position + course);
+    EXPECT_EQ(vc.views().compassView->rangeDegrees(), 0) << "no strip without a heading";
+
     heading(100.7);
-    const QString line = "47.500000\u00B0  8.250000\u00B0  101\u00B0 E  COURSE 272 \u030A GPS";
+    const QString line = position + "  101\u00B0 E" + course;
     EXPECT_EQ(cordLine(), line);
     EXPECT_EQ(vc.views().photo.lblCordInfoPhoto->text(), line);
     EXPECT_EQ(vc.views().photoLand.lblCordInfoPhotoLand->text(), line);
     EXPECT_FLOAT_EQ(vc.views().compassView->degrees(), 100.7f);
 
-    fix(46, 7);
-    EXPECT_EQ(cordLine(), line) << "until the next heading";
-    heading(100.7);
-    EXPECT_TRUE(cordLine().startsWith("46.000000\u00B0  7.000000\u00B0"));
+    fix(46, 7, 2, 271.6);
+    EXPECT_EQ(cordLine(), "46.000000\u00B0  7.000000\u00B0  101\u00B0 E" + course);
+
+    screen->coreBase()->locationProvider()->headingLost();
+    EXPECT_EQ(vc.coreBase()->cInfo(), nullptr);
+    EXPECT_EQ(vc.views().compassView->rangeDegrees(), 0);
+    for (const PointLabel* label :
+         {vc.views().lblCordInfo, vc.views().photo.lblCordInfoPhoto, vc.views().photoLand.lblCordInfoPhotoLand})
+        EXPECT_EQ(label->text(), "46.000000\u00B0  7.000000\u00B0" + course);
     AppManager::sharedInstance()->setCordType(0);
 }
 
@@ -239,6 +250,12 @@ TEST_F(CameraScreenTest, TheDemoMarkerShowsWhileTheReadingsAreMadeUp)
     fix(47.1, 8.2);
     EXPECT_FALSE(vc.views().lblDemo->isVisibleTo(vc.view()));
     services.cameraStandIn = true;  // a real position, a made-up picture
+    fix(47.1, 8.2);
+    EXPECT_TRUE(vc.views().lblDemo->isVisibleTo(vc.view()));
+    services.cameraStandIn = false;
+    platform::CompassStatus compass;
+    compass.standIn = true;  // made-up headings
+    services.compass = &compass;
     fix(47.1, 8.2);
     EXPECT_TRUE(vc.views().lblDemo->isVisibleTo(vc.view()));
 }

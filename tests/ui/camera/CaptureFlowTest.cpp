@@ -256,6 +256,32 @@ TEST_F(CaptureFlowTest, TheStampSaysHowOldItsFixIsOrThatThereIsNone)
     EXPECT_EQ(v().photoLand.lblTimeDateInfoPhotoLand->text(), "12.20.2025  13:00:00  fix 2 h old");
 }
 
+// A device without a compass: the stamp and the tags carry the position
+// and no heading, and a heading whose source went away is gone from both.
+TEST_F(CaptureFlowTest, WithoutAHeadingThePhotoCarriesThePositionAndNoDirection)
+{
+    open();
+    fix(47.3769, 8.5417, 1, 90);
+    takePhoto(std::nullopt);
+    const PortraitStamp& p = v().photo;
+    const QString position = p.lblCordInfoPhoto->text();
+    EXPECT_TRUE(position.startsWith("47")) << position.toStdString();
+    EXPECT_TRUE(position.endsWith("  COURSE 90 \u030A GPS")) << position.toStdString();
+    EXPECT_FALSE(position.contains("\u00B0 E")) << "no heading in the stamp";
+    auto tags = tagsOf(bytesOf(*assets->lastAssetPath()));
+    EXPECT_TRUE(tags.contains("Exif.GPSInfo.GPSLatitude"));
+    EXPECT_FALSE(tags.contains("Exif.GPSInfo.GPSImgDirection"));
+
+    heading(120);
+    EXPECT_NE(p.lblCordInfoPhoto->text(), position);
+    screen->coreBase()->locationProvider()->headingLost();
+    takePhoto(std::nullopt);
+    EXPECT_EQ(p.lblCordInfoPhoto->text(), position);
+    tags = tagsOf(bytesOf(*assets->lastAssetPath()));
+    EXPECT_FALSE(tags.contains("Exif.GPSInfo.GPSImgDirection"));
+    EXPECT_FALSE(tags.contains("Exif.GPSInfo.GPSImgDirectionRef"));
+}
+
 // Made-up readings never pass for real in a stamped photo.
 TEST_F(CaptureFlowTest, APhotoOfMadeUpReadingsSaysDemoInItsStampAndTags)
 {

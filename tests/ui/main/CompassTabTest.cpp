@@ -212,6 +212,46 @@ TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
     EXPECT_EQ(views().lblHeading->text(), QString::fromUtf8(" 49\u00B0"));
 }
 
+// No compass, or one whose source went away: the tab is as loaded, with
+// nothing to mark, until a heading comes.
+TEST_F(CompassTabTest, WithoutAHeadingTheTabStaysAsLoadedAndALostOneTakesItBack)
+{
+    const QString dash = QString::fromUtf8("\u2014");
+    const auto asLoaded = [&](const char* when) {
+        EXPECT_EQ(hub->cInfo(), nullptr) << when;
+        for (const PointLabel* label : {views().lblHeading, views().lblCompassCours, views().lblMagneticField})
+            EXPECT_EQ(label->text(), dash) << when;
+        EXPECT_EQ(views().lblCompassOriantation->text(), "") << when;
+        EXPECT_EQ(views().imgBigCompass->rotation(), 0) << when;
+        EXPECT_EQ(views().compass->rotation(), 0) << when;
+        EXPECT_TRUE(views().arcView->isHidden()) << when;
+        EXPECT_TRUE(views().viewNumberHeader->isHidden()) << when;
+    };
+    launch();
+    asLoaded("at launch");
+    vc->btnShowArcTap(nullptr);
+    EXPECT_FALSE(vc->showArc()) << "no heading to mark";
+    vc->btnMagneticTap(views().btnMagnetic);
+    asLoaded("after the north switch");
+    vc->btnMagneticTap(views().btnMagnetic);
+
+    LocationProvider& provider = *hub->locationProvider();
+    provider.headingUpdated({90, 93, 30, 0, 40});
+    loop.advance(200ms);
+    EXPECT_EQ(views().lblMagneticField->text(), QString::fromUtf8("50 \u03BCT"));
+    vc->btnShowArcTap(nullptr);
+    EXPECT_TRUE(vc->showArc());
+    provider.headingLost();
+    asLoaded("lost mid-turn");
+    loop.advance(200ms);
+    asLoaded("lost");
+
+    provider.headingUpdated({90, 93, 30, 0, 40});
+    loop.advance(200ms);
+    EXPECT_NEAR(views().imgBigCompass->rotation(), 4.71, 1e-9);
+    EXPECT_FALSE(views().arcView->isHidden()) << "the mark is kept for the next heading";
+}
+
 TEST_F(CompassTabTest, OnlyTheLatestQueuedRotationIsShown)
 {
     launch();

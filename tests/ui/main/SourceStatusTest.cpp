@@ -1,5 +1,10 @@
 #include "MainScreenFixture.h"
 
+#include "ui/kit/FontResolver.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -35,33 +40,83 @@ protected:
     LocationInfo info;
 };
 
-TEST_F(SourceStatusTest, LineNamesTheSourceAndItsStateAndOnlyAStandInIsMarked)
+const QString kGap = QString::fromUtf8(" \u00B7 ");
+
+QString lines(const QString& position, const QString& rest) { return position + QChar::LineSeparator + rest; }
+
+TEST_F(SourceStatusTest, LinesNameEachSourceAndAStandInIsMarked)
 {
+    platform::CompassStatus compass;
+    services.compass = &compass;
+    services.cameraName = "/dev/video0";
     // The status is spelt out field by field: GCC 12 at -O3 takes a nested
     // aggregate with a string for uninitialised when the table is destroyed.
     struct Case {
         std::string source;
         State state;
         bool standIn;
+        std::string heading;
+        bool headingStandIn;
         QString line;
+        bool marked;
     };
     const Case cases[] = {
-        {"demo", State::Fix, true, QString::fromUtf8("DEMO \u00B7 FIX")},
-        {"gpsd localhost:2947", State::Fix, false, QString::fromUtf8("GPSD LOCALHOST:2947 \u00B7 FIX")},
-        {"gpsd [::1]:2947", State::Searching, false, QString::fromUtf8("GPSD [::1]:2947 \u00B7 SEARCHING")},
-        {"gpsd gps.local:2947", State::Lost, false, QString::fromUtf8("GPSD GPS.LOCAL:2947 \u00B7 FIX LOST")},
-        {"none", State::Searching, false, "NO LOCATION SOURCE"},
-        {"gpsd " + std::string(200, 'h') + ":2947", State::Fix, false,
-         "GPSD " + QString(34, 'H') + QString::fromUtf8("\u2026 \u00B7 FIX")},
+        {"gpsd localhost:2947", State::Fix, false, "magnetometer", false,
+         lines("gpsd localhost:2947" + kGap + "fix", "magnetometer" + kGap + "/dev/video0"), false},
+        {"gpsd [::1]:2947", State::Searching, false, "sensor proxy", false,
+         lines("gpsd [::1]:2947" + kGap + "searching", "sensor proxy" + kGap + "/dev/video0"), false},
+        {"gpsd gps.local:2947", State::Lost, false, "gpsd compass", false,
+         lines("gpsd gps.local:2947" + kGap + "fix lost", "gpsd compass" + kGap + "/dev/video0"), false},
+        {"gpsd localhost:2947", State::Fix, false, "", false,
+         lines("gpsd localhost:2947" + kGap + "fix", "no compass" + kGap + "/dev/video0"), false},
+        {"demo", State::Fix, true, "", false, lines("demo" + kGap + "fix", "no compass" + kGap + "/dev/video0"), true},
+        {"gpsd localhost:2947", State::Fix, false, "demo compass", true,
+         lines("gpsd localhost:2947" + kGap + "fix", "demo compass" + kGap + "/dev/video0"), true},
+        {"none", State::Searching, false, "", false, lines("no location source", "no compass" + kGap + "/dev/video0"),
+         false},
     };
     launch();
     for (const Case& c : cases) {
         status = platform::LocationStatus{c.source, c.state, c.standIn};
+        compass.source = c.heading;
+        compass.standIn = c.headingStandIn;
         loop.advance(1s);
         EXPECT_FALSE(views().viewSourceStatus->isHidden());
         EXPECT_EQ(views().lblSourceStatus->text().toStdString(), c.line.toStdString());
-        EXPECT_EQ(!views().lblDemo->isHidden(), c.standIn) << c.line.toStdString();
+        EXPECT_EQ(!views().lblDemo->isHidden(), c.marked) << c.line.toStdString();
     }
+}
+
+TEST_F(SourceStatusTest, ALineWithoutACompassStatusOrCameraNameLeavesThemOut)
+{
+    launch();
+    EXPECT_EQ(views().lblSourceStatus->text(), lines("gpsd localhost:2947" + kGap + "searching", ""));
+    services.cameraName = "night scene";
+    loop.advance(1s);
+    EXPECT_EQ(views().lblSourceStatus->text(), lines("gpsd localhost:2947" + kGap + "searching", "night scene"));
+}
+
+// Names come from the command line, the services file and the devices: a
+// long one is cut short, and the state and the heading's name stay whole.
+TEST_F(SourceStatusTest, LongNamesAreShortenedToTheLabelOnTheSmallestScreen)
+{
+    platform::CompassStatus compass;
+    compass.source = "magnetometer";
+    services.compass = &compass;
+    services.cameraName = "movie " + std::string(120, 'm') + ".mp4";
+    services.screen = {320, 568, 2};
+    status = {"gpsd " + std::string(200, 'h') + ":2947", State::Lost, false};
+    launch();
+    const PointLabel& label = *views().lblSourceStatus;
+    const QStringList shown = label.text().split(QChar::LineSeparator);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("gpsd hhh")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QString::fromUtf8("\u2026") + kGap + "fix lost")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith("magnetometer" + kGap + "movie mmm")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(QString::fromUtf8("\u2026"))) << shown[1].toStdString();
+    const QFontMetricsF metrics(FontResolver::resolve(label.viewFont(), label), &label);
+    for (const QString& line : shown)
+        EXPECT_LE(metrics.horizontalAdvance(line), label.frame().width) << line.toStdString();
 }
 
 // The default chooser starts on the stand-in and takes the daemon once it
@@ -81,7 +136,7 @@ TEST_F(SourceStatusTest, FollowsTheSourceAsItChangesAtRunTime)
     status = {"demo", State::Fix, true};
     fix();
     EXPECT_FALSE(views().lblDemo->isHidden());
-    EXPECT_EQ(views().lblSourceStatus->text(), QString::fromUtf8("DEMO \u00B7 FIX"));
+    EXPECT_EQ(views().lblSourceStatus->text(), lines("demo" + kGap + "fix", ""));
 }
 
 TEST_F(SourceStatusTest, NoFixShowsDashesNotZeros)
@@ -139,6 +194,10 @@ TEST_P(SourceStatusLayoutTest, StripLiesAboveTheMainViewAcrossTheScreen)
     EXPECT_EQ(views().viewSourceStatus->parentWidget(), views().root);
     EXPECT_LE(strip.y + strip.height, views().viewMain->frame().y);
     EXPECT_DOUBLE_EQ(strip.width, services.screen.widthPoints);
+    const PointLabel& label = *views().lblSourceStatus;
+    EXPECT_LE(2 * QFontMetricsF(FontResolver::resolve(label.viewFont(), label), &label).lineSpacing(),
+              label.frame().height);
+    EXPECT_LE(label.frame().y + label.frame().height, strip.height);
     const PointRect demo = views().lblDemo->frame();
     EXPECT_LE(views().lblSourceStatus->frame().x + views().lblSourceStatus->frame().width, demo.x);
     EXPECT_LE(demo.x + demo.width, strip.width);
