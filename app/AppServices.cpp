@@ -250,7 +250,8 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
                                                                    "tiles.sqlite",
                                                                tileSettings_.tileCacheBytes, tileSettings_.tileExpiry);
         first = std::make_shared<platform::XyzTileSource>(
-            services_, platform::XyzServer{chosen.url, chosen.attribution, chosen.maxZoom}, tileHosts_, tileCache_);
+            services_, platform::XyzServer{chosen.url, chosen.attribution, chosen.maxZoom, chosen.key}, tileHosts_,
+            tileCache_);
     } else if (chosen.kind == "mbtiles") {
         first = std::make_shared<platform::MbtilesTileSource>(services_, chosen.file, chosen.attribution);
     } else {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -48,7 +49,9 @@ double number(const nlohmann::json& section, const char* key, double low, double
     return n >= low && n <= high ? n : fallback;
 }
 
-void readTiles(const nlohmann::json& document, ServiceSettings& settings)
+bool readableByOthers(const std::filesystem::path& file);
+
+void readTiles(const nlohmann::json& document, const std::filesystem::path& file, ServiceSettings& settings)
 {
     const auto tiles = document.find("tiles");
     if (tiles == document.end() || !tiles->is_object())
@@ -66,8 +69,17 @@ void readTiles(const nlohmann::json& document, ServiceSettings& settings)
             source.file = text(*types, type.c_str(), "file");
             source.attribution = text(*types, type.c_str(), "attribution");
             source.maxZoom = static_cast<int>(number(entry, "maxZoom", 0, 22, 19));
+            source.key = text(*types, type.c_str(), "key");
             settings.tiles[std::string(view) + "." + type] = source;
         }
+    }
+    const bool anyKey = std::any_of(settings.tiles.begin(), settings.tiles.end(),
+                                    [](const auto& named) { return !named.second.key.empty(); });
+    if (anyKey && readableByOthers(file)) {
+        platform::log("ServiceSettings: " + file.string()
+                      + " can be read by others; its tile server keys are ignored (chmod 600 it)");
+        for (auto& [name, source] : settings.tiles)
+            source.key.clear();
     }
     const auto cache = tiles->find("cache");
     if (cache != tiles->end() && cache->is_object()) {
@@ -132,7 +144,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
                       + kDefaultMapLinkHost);
     settings.weatherEnvironmentHost = text(document, "weather", "environmentHost");
     settings.geocoderUrl = text(document, "geocoder", "url");
-    readTiles(document, settings);
+    readTiles(document, file, settings);
     settings.networkEnabled = networkEnabled(document);
     std::string key = text(document, "weather", "consumerKey");
     if (!key.empty() && readableByOthers(file)) {

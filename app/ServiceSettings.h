@@ -22,6 +22,8 @@ struct TileSourceSettings {
     std::string file;
     std::string attribution;
     int maxZoom = 19;
+    // Fills the url's {key}; a secret, like the weather keys.
+    std::string key = {};
 };
 
 // Where the app's network services are: the weather service, optionally a
@@ -50,8 +52,8 @@ struct ServiceSettings {
 // <config>/fieldcompass/services.json, e.g.
 //   {"weather": {"backend": "yahoo", "endpoint": "...", "environmentHost": "...", "consumerKey": "..."},
 //    "geocoder": {"url": "..."}, "maps": {"linkHost": "..."},
-//    "tiles": {"google": {"satellite": {"kind": "xyz", "url": "https://.../{z}/{x}/{y}.png",
-//                                       "attribution": "...", "maxZoom": 19}},
+//    "tiles": {"google": {"satellite": {"kind": "xyz", "url": "https://.../{z}/{x}/{y}.png?key={key}",
+//                                       "key": "...", "attribution": "...", "maxZoom": 19}},
 //              "platform": {"standard": {"kind": "mbtiles", "file": "/path/map.mbtiles"}},
 //              "cache": {"maxMegabytes": 200, "expiryDays": 30}}}
 // Open-Meteo needs no more than {"weather": {"backend": "open-meteo"}}; its

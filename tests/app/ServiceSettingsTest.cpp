@@ -142,6 +142,24 @@ TEST_F(ServiceSettingsTest, TileSourcesByViewAndTypeWithTheCacheBounded)
     EXPECT_EQ(none.tileCacheBytes, 200u * 1024 * 1024);
 }
 
+TEST_F(ServiceSettingsTest, ATileServersKeyComesOnlyFromAPrivateFileAndIsNeverShown)
+{
+    const std::string file = R"({"tiles": {"platform": {"standard": {"kind": "xyz",
+        "url": "https://tiles.test/{z}/{x}/{y}.png?key={key}", "key": "t1le-s3cret"}}}})";
+    EXPECT_EQ(loadServiceSettings(write(file)).tiles.at("platform.standard").key, "t1le-s3cret");
+    for (const auto permissions : {fs::perms::group_read, fs::perms::others_read}) {
+        testsupport::LogCapture log;
+        const ServiceSettings readable =
+            loadServiceSettings(write(file, fs::perms::owner_read | fs::perms::owner_write | permissions));
+        const auto& standard = readable.tiles.at("platform.standard");
+        EXPECT_EQ(standard.key, "");
+        EXPECT_EQ(standard.url, "https://tiles.test/{z}/{x}/{y}.png?key={key}");
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find("s3cret"), std::string::npos);
+    }
+}
+
 TEST_F(ServiceSettingsTest, TheNetworkIsOffOnlyWhenTheFileSaysSo)
 {
     const struct {
