@@ -26,6 +26,11 @@ Tile packed(const std::vector<unsigned char>& bytes, int size, int channels)
     for (std::size_t i = 0; i < tile.pixels.size(); ++i) {
         const unsigned char* p = bytes.data() + i * channels;
         const std::uint32_t a = channels == 4 ? p[3] : 255;
+        const std::uint32_t rgb = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (a == 255) {
+            tile.pixels[i] = 0xff000000u | rgb;
+            continue;
+        }
         const auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };
         tile.pixels[i] = a << 24 | times(p[0]) << 16 | times(p[1]) << 8 | times(p[2]);
     }
