@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RunLoop.h"
+#include "platform/UserAgent.h"
 
 #include <mutex>
 #include <optional>
@@ -13,12 +14,11 @@ namespace platform {
 // geocoder that uses it.
 class NominatimService {
 public:
-    static constexpr const char* kDefaultUserAgent = "fieldcompass/1.0 (Linux outdoor utility)";
     static constexpr RunLoop::Duration kRequestSpacing = std::chrono::seconds(1);
 
     // `baseUrl` is the service's root, e.g. "https://nominatim.example.org"
     // (a path is kept); there is no built-in service.
-    explicit NominatimService(std::string baseUrl, std::string userAgent = kDefaultUserAgent);
+    explicit NominatimService(std::string baseUrl, std::string userAgent = kUserAgent);
 
     bool isConfigured() const { return !baseUrl_.empty(); }
     const std::string& userAgent() const { return userAgent_; }

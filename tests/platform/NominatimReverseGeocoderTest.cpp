@@ -125,7 +125,7 @@ TEST_F(NominatimTest, AsksTheReverseQueryWithAnIdentifyingAgent)
               "/nominatim/reverse?format=jsonv2&addressdetails=1&lat=52.5163000&lon=13.3777000&accept-language=de-CH");
     const auto agent = received[0].headers.find("User-Agent");
     ASSERT_NE(agent, received[0].headers.end());
-    EXPECT_EQ(agent->second, NominatimService::kDefaultUserAgent);
+    EXPECT_EQ(agent->second, platform::kUserAgent);
 }
 
 TEST_F(NominatimTest, KeepsToOneRequestPerSecond)
