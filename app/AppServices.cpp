@@ -150,7 +150,8 @@ platform::HttpResponse fetchLoadingClient(const platform::HttpRequest& request)
 
 bool namesNetworkService(const ServiceSettings& settings)
 {
-    return settings.weatherBackend == WeatherServiceConfig::Backend::OpenMeteo || !settings.weatherEndpoint.empty()
+    const WeatherServiceConfig weather = weatherServiceConfig(settings);
+    return (weather.backend != WeatherServiceConfig::Backend::None && !weather.endpointBase.empty())
            || !settings.geocoderUrl.empty()
            || std::any_of(settings.tiles.begin(), settings.tiles.end(),
                           [](const auto& named) { return named.second.kind == "xyz"; });
@@ -194,16 +195,6 @@ std::filesystem::path dataDirectory(const CommandLine& line)
     platform::log("data files not found; tried " + std::to_string(candidates.size()) + " folders, first "
                   + (candidates.empty() ? std::string() : candidates.front().string()));
     return {};
-}
-
-WeatherServiceConfig weatherConfig(const ServiceSettings& settings)
-{
-    WeatherServiceConfig weather;
-    weather.backend = settings.weatherBackend;
-    weather.endpointBase = settings.weatherEndpoint;
-    weather.tableEnvironmentHost = settings.weatherEnvironmentHost;
-    weather.consumerKey = settings.weatherConsumerKey;
-    return weather;
 }
 
 // The services file's name of a view's type.
@@ -263,7 +254,7 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
 }
 
 AppServices::AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop)
-    : weather_(weatherConfig(settings)), tileSettings_(settings)
+    : weather_(weatherServiceConfig(settings)), tileSettings_(settings)
 {
     services_.mainLoop = &loop;
     services_.workQueue = &work_;

@@ -23,13 +23,23 @@ std::string text(const nlohmann::json& document, const char* section, const char
     return value != part->end() && value->is_string() ? value->get<std::string>() : std::string();
 }
 
+// Nothing where the file names none; no service for a name not known here.
 std::optional<WeatherServiceConfig::Backend> backendNamed(const std::string& name)
 {
-    if (name.empty() || name == "yahoo")
+    if (name.empty())
+        return std::nullopt;
+    if (name == "yahoo")
         return WeatherServiceConfig::Backend::Yahoo;
     if (name == "open-meteo")
         return WeatherServiceConfig::Backend::OpenMeteo;
-    return std::nullopt;
+    return WeatherServiceConfig::Backend::None;
+}
+
+// It goes into the request's URL as it stands.
+bool isApiKey(const std::string& key)
+{
+    constexpr const char* kKeyCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.";
+    return key.size() <= 256 && key.find_first_not_of(kKeyCharacters) == std::string::npos;
 }
 
 // A host name or address with an optional port: it goes into a link.
@@ -104,6 +114,24 @@ bool readableByOthers(const std::filesystem::path& file)
     return ::stat(file.c_str(), &status) != 0 || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0;
 }
 
+void readWeatherKeys(const nlohmann::json& document, const std::filesystem::path& file, ServiceSettings& settings)
+{
+    std::string consumerKey = text(document, "weather", "consumerKey");
+    std::string apiKey = text(document, "weather", "apiKey");
+    if ((!consumerKey.empty() || !apiKey.empty()) && readableByOthers(file)) {
+        platform::log("ServiceSettings: " + file.string()
+                      + " can be read by others; its weather keys are ignored (chmod 600 it)");
+        return;
+    }
+    if (!isApiKey(apiKey)) {
+        platform::log("ServiceSettings: " + file.string()
+                      + " holds an API key that is not one (at most 256 letters, digits, '-', '_', '.'); ignored");
+        apiKey.clear();
+    }
+    settings.weatherConsumerKey = std::move(consumerKey);
+    settings.weatherApiKey = std::move(apiKey);
+}
+
 }  // namespace
 
 std::filesystem::path serviceSettingsFile(const std::filesystem::path& config)
@@ -125,17 +153,11 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
         return {};
     }
     ServiceSettings settings;
-    const std::string backend = text(document, "weather", "backend");
-    if (const auto chosen = backendNamed(backend)) {
-        settings.weatherBackend = *chosen;
-    } else {
+    settings.weatherBackend = backendNamed(text(document, "weather", "backend"));
+    if (settings.weatherBackend == WeatherServiceConfig::Backend::None)
         platform::log("ServiceSettings: " + file.string()
                       + " names no known weather back-end (\"yahoo\" or \"open-meteo\"); no weather service");
-        settings.weatherBackend = WeatherServiceConfig::Backend::None;
-    }
     settings.weatherEndpoint = text(document, "weather", "endpoint");
-    if (settings.weatherBackend == WeatherServiceConfig::Backend::OpenMeteo && settings.weatherEndpoint.empty())
-        settings.weatherEndpoint = kOpenMeteoEndpoint;
     const std::string linkHost = text(document, "maps", "linkHost");
     if (isHost(linkHost))
         settings.mapLinkHost = linkHost;
@@ -146,12 +168,24 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file)
     settings.geocoderUrl = text(document, "geocoder", "url");
     readTiles(document, file, settings);
     settings.networkEnabled = networkEnabled(document);
-    std::string key = text(document, "weather", "consumerKey");
-    if (!key.empty() && readableByOthers(file)) {
-        platform::log("ServiceSettings: " + file.string()
-                      + " can be read by others; its consumer key is ignored (chmod 600 it)");
-        key.clear();
-    }
-    settings.weatherConsumerKey = std::move(key);
+    readWeatherKeys(document, file, settings);
     return settings;
+}
+
+WeatherServiceConfig weatherServiceConfig(const ServiceSettings& settings)
+{
+    using Backend = WeatherServiceConfig::Backend;
+    WeatherServiceConfig weather;
+    weather.backend =
+        settings.weatherBackend.value_or(settings.weatherEnvironmentHost.empty() ? Backend::OpenMeteo : Backend::Yahoo);
+    weather.endpointBase = settings.weatherEndpoint;
+    if (weather.backend == Backend::Yahoo) {
+        weather.tableEnvironmentHost = settings.weatherEnvironmentHost;
+        weather.consumerKey = settings.weatherConsumerKey;
+    } else if (weather.backend == Backend::OpenMeteo) {
+        weather.apiKey = settings.weatherApiKey;
+        if (weather.endpointBase.empty())
+            weather.endpointBase = weather.apiKey.empty() ? kOpenMeteoEndpoint : kOpenMeteoCustomerEndpoint;
+    }
+    return weather;
 }

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
-// Open-Meteo's public forecast endpoint, the one service with a built-in place.
+// Open-Meteo's forecast endpoints, the one service with a built-in place: the
+// free one, and the customers' for requests with an API key.
 inline constexpr const char* kOpenMeteoEndpoint = "https://api.open-meteo.com";
+inline constexpr const char* kOpenMeteoCustomerEndpoint = "https://customer-api.open-meteo.com";
 // A web map that answers "/maps?q=LAT,LNG" with a map of that place.
 inline constexpr const char* kDefaultMapLinkHost = "maps.google.com";
 
@@ -31,11 +33,13 @@ struct TileSourceSettings {
 // the shipped place list), the web map of shared position links and the map
 // tiles. Of the query service nothing is built in.
 struct ServiceSettings {
-    // "yahoo" (the query service, the default) or "open-meteo".
-    WeatherServiceConfig::Backend weatherBackend = WeatherServiceConfig::Backend::Yahoo;
+    // "yahoo" (the query service) or "open-meteo"; None for any other name.
+    // Unnamed: chosen by weatherServiceConfig.
+    std::optional<WeatherServiceConfig::Backend> weatherBackend;
     std::string weatherEndpoint;         // "http://host" or "https://host"
     std::string weatherEnvironmentHost;  // host part of the table environment
     std::string weatherConsumerKey;
+    std::string weatherApiKey;           // Open-Meteo's, for its customer endpoint
     std::string geocoderUrl;             // empty: the offline geocoder
     std::string mapLinkHost = kDefaultMapLinkHost;  // a host name, optionally with a port
     // By view and type: "platform.standard", "platform.satellite",
@@ -50,18 +54,26 @@ struct ServiceSettings {
 
 // The settings file under the user's settings root `config`:
 // <config>/fieldcompass/services.json, e.g.
-//   {"weather": {"backend": "yahoo", "endpoint": "...", "environmentHost": "...", "consumerKey": "..."},
+//   {"weather": {"backend": "yahoo", "endpoint": "...", "environmentHost": "...", "consumerKey": "...",
+//                "apiKey": "..."},
 //    "geocoder": {"url": "..."}, "maps": {"linkHost": "..."},
 //    "tiles": {"google": {"satellite": {"kind": "xyz", "url": "https://.../{z}/{x}/{y}.png?key={key}",
 //                                       "key": "...", "attribution": "...", "maxZoom": 19}},
 //              "platform": {"standard": {"kind": "mbtiles", "file": "/path/map.mbtiles"}},
 //              "cache": {"maxMegabytes": 200, "expiryDays": 30}}}
-// Open-Meteo needs no more than {"weather": {"backend": "open-meteo"}}; its
-// endpoint defaults to the public one. An unknown back-end name leaves no
-// weather service, with one log line.
+// Open-Meteo needs nothing: it is the weather service unless the file names
+// the query service as the back-end or sets its environment host. An
+// unknown back-end name leaves no weather service, with one log line.
 std::filesystem::path serviceSettingsFile(const std::filesystem::path& config);
 
 // Reads the file; a missing file gives empty settings, a bad one too, with
-// one log line. The consumer key is a secret: it is taken only from a file
-// that nobody but its owner can read.
+// one log line. The consumer key and the API key are secrets: they are taken
+// only from a file that nobody but its owner can read, else dropped with one
+// log line that shows neither.
 ServiceSettings loadServiceSettings(const std::filesystem::path& file);
+
+// The weather service the settings choose: the back-end they name, else the
+// query service where its environment host is set, else Open-Meteo. Open-Meteo
+// without an endpoint is on its public one, or with an API key on its
+// customers' one. Each service gets only its own key.
+WeatherServiceConfig weatherServiceConfig(const ServiceSettings& settings);

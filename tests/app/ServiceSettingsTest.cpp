@@ -75,7 +75,7 @@ TEST(CommandLine, TakesServiceLocationsButNoKey)
     EXPECT_TRUE(parseCommandLine({"--consumer-key", "k3y"}).error);
 }
 
-TEST_F(ServiceSettingsTest, TheWeatherBackEndIsChosenByName)
+TEST_F(ServiceSettingsTest, OpenMeteoUnlessTheFileNamesTheQueryService)
 {
     using Backend = WeatherServiceConfig::Backend;
     struct Case {
@@ -85,21 +85,66 @@ TEST_F(ServiceSettingsTest, TheWeatherBackEndIsChosenByName)
         std::size_t logLines;
     };
     const Case cases[] = {
-        {R"({"weather": {"endpoint": "http://yql.test"}})", Backend::Yahoo, "http://yql.test", 0},
-        {R"({"weather": {"backend": "yahoo", "endpoint": "http://yql.test"}})", Backend::Yahoo, "http://yql.test", 0},
-        {R"({"weather": {"backend": "open-meteo"}})", Backend::OpenMeteo, "https://api.open-meteo.com", 0},
-        {R"({"weather": {"backend": "open-meteo", "endpoint": "http://127.0.0.1:8080"}})", Backend::OpenMeteo,
+        {"{}", Backend::OpenMeteo, "https://api.open-meteo.com", 0},
+        {R"({"weather": {"endpoint": "http://127.0.0.1:8080"}})", Backend::OpenMeteo, "http://127.0.0.1:8080", 0},
+        {R"({"weather": {"apiKey": "k3y"}})", Backend::OpenMeteo, "https://customer-api.open-meteo.com", 0},
+        {R"({"weather": {"apiKey": "k3y", "endpoint": "http://127.0.0.1:8080"}})", Backend::OpenMeteo,
          "http://127.0.0.1:8080", 0},
+        {R"({"weather": {"backend": "open-meteo"}})", Backend::OpenMeteo, "https://api.open-meteo.com", 0},
+        {R"({"weather": {"environmentHost": "tables.test", "endpoint": "http://yql.test"}})", Backend::Yahoo,
+         "http://yql.test", 0},
+        {R"({"weather": {"backend": "yahoo", "endpoint": "http://yql.test"}})", Backend::Yahoo, "http://yql.test", 0},
+        {R"({"weather": {"backend": "yahoo"}})", Backend::Yahoo, "", 0},
+        {R"({"weather": {"backend": "open-meteo", "environmentHost": "tables.test"}})", Backend::OpenMeteo,
+         "https://api.open-meteo.com", 0},
         {R"({"weather": {"backend": "Open-Meteo"}})", Backend::None, "", 1},
         {R"({"weather": {"backend": "metoffice", "endpoint": "http://x.test"}})", Backend::None, "http://x.test", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         testsupport::LogCapture log;
-        const ServiceSettings settings = loadServiceSettings(write(c.file));
-        EXPECT_EQ(settings.weatherBackend, c.backend);
-        EXPECT_EQ(settings.weatherEndpoint, c.endpoint);
+        const WeatherServiceConfig weather = weatherServiceConfig(loadServiceSettings(write(c.file)));
+        EXPECT_EQ(weather.backend, c.backend);
+        EXPECT_EQ(weather.endpointBase, c.endpoint);
         EXPECT_EQ(log.lines().size(), c.logLines);
+    }
+    // No file at all, and the query service's settings from the command line alone.
+    EXPECT_EQ(weatherServiceConfig(loadServiceSettings(folder_.path() / "absent.json")).backend, Backend::OpenMeteo);
+    ServiceSettings fromLine;
+    fromLine.weatherEndpoint = "http://127.0.0.1:8080";
+    fromLine.weatherEnvironmentHost = "store.test";
+    EXPECT_EQ(weatherServiceConfig(fromLine).backend, Backend::Yahoo);
+}
+
+TEST_F(ServiceSettingsTest, EachWeatherServiceGetsOnlyItsOwnKeyFromAPrivateFile)
+{
+    const char* const both = R"({"weather": {"consumerKey": "c0nsumer", "apiKey": "Ab-9_x.Z"}})";
+    const WeatherServiceConfig openMeteo = weatherServiceConfig(loadServiceSettings(write(both)));
+    EXPECT_EQ(openMeteo.apiKey, "Ab-9_x.Z");
+    EXPECT_EQ(openMeteo.consumerKey, "");
+
+    ServiceSettings yahoo = loadServiceSettings(write(both));
+    yahoo.weatherEnvironmentHost = "tables.test";
+    EXPECT_EQ(weatherServiceConfig(yahoo).consumerKey, "c0nsumer");
+    EXPECT_EQ(weatherServiceConfig(yahoo).apiKey, "");
+
+    for (const auto permissions : {fs::perms::group_read, fs::perms::others_read}) {
+        testsupport::LogCapture log;
+        const ServiceSettings shared =
+            loadServiceSettings(write(both, fs::perms::owner_read | fs::perms::owner_write | permissions));
+        EXPECT_EQ(shared.weatherApiKey, "");
+        EXPECT_EQ(shared.weatherConsumerKey, "");
+        EXPECT_EQ(weatherServiceConfig(shared).endpointBase, "https://api.open-meteo.com");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find("Ab-9"), std::string::npos) << log.lines()[0];
+    }
+    // A key that could not go into a URL as it stands is no key.
+    for (const std::string& bad : {std::string("a&b=c"), std::string("k y"), std::string(257, 'k')}) {
+        testsupport::LogCapture log;
+        const ServiceSettings settings = loadServiceSettings(write(R"({"weather": {"apiKey": ")" + bad + "\"}}"));
+        EXPECT_EQ(settings.weatherApiKey, "") << bad;
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find(bad), std::string::npos) << log.lines()[0];
     }
 }
 
