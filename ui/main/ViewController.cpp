@@ -351,6 +351,7 @@ void ViewController::btnMagneticTap(PointButton* sender)
 // Turned on, the weather is fetched again at once rather than at the next hour.
 void ViewController::networkChanged(bool enabled)
 {
+    weather_.networkChanged();
     if (enabled && coreBase_)
         coreBase_->refreshWeatherInfo();
 }
