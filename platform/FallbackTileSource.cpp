@@ -14,7 +14,11 @@ void FallbackTileSource::request(TileKey key, std::function<bool()> cancelled, D
             done(std::move(tile));
             return;
         }
-        standIn->request(key, cancelled, done);
+        standIn->request(key, cancelled, [retryAfter = tile.retryAfter, done](Tile standing) {
+            standing.standIn = true;
+            standing.retryAfter = retryAfter;
+            done(std::move(standing));
+        });
     });
 }
 

@@ -8,7 +8,9 @@ namespace platform {
 
 // A source with a stand-in: a tile the first has not (missing, failed, or a
 // zoom past its last) comes from the second, so the map never shows a hole
-// where the offline map could draw. Attribution and zooms are the first's.
+// where the offline map could draw. What the second gives is marked as a
+// stand-in and carries the first's `retryAfter`, so that the map can ask
+// again when the first may have it. Attribution and zooms are the first's.
 class FallbackTileSource final : public TileSource {
 public:
     FallbackTileSource(std::shared_ptr<TileSource> first, std::shared_ptr<TileSource> standIn);

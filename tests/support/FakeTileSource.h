@@ -2,6 +2,7 @@
 
 #include "platform/TileSource.h"
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace testsupport {
 
 // A tile source answering on the caller's thread: at once with a tile of
 // one colour per look (red: standard, green: satellite, blue: hybrid, grey:
-// terrain) unless held, then when the test says.
+// terrain) unless held, then when the test says; while `failing`, with a
+// failure worth asking again after `retryAfter`.
 class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
@@ -34,6 +36,12 @@ public:
     platform::Tile tile() const
     {
         platform::Tile t;
+        if (failing) {
+            t.status = platform::Tile::Status::Failed;
+            t.error = "fake failure";
+            t.retryAfter = retryAfter;
+            return t;
+        }
         t.status = platform::Tile::Status::Ready;
         t.size = 8;
         t.pixels.assign(64, colourOf(look));
@@ -77,6 +85,8 @@ public:
     const platform::MapViewKind view;
     const platform::MapLook look;
     bool held = false;
+    bool failing = false;
+    std::chrono::milliseconds retryAfter{0};
     std::mutex mutex;
     std::vector<platform::TileKey> requested;
     std::vector<Request> waiting;

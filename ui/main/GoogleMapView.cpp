@@ -45,7 +45,7 @@ GoogleCameraPosition GoogleMapView::camera() const
 
 void GoogleMapView::setCamera(const GoogleCameraPosition& camera)
 {
-    MercatorCamera moved = mercator();
+    MercatorCamera moved = requested();
     moved.setTarget(camera.target);
     moved.setZoom(camera.zoom);
     moveCamera(moved, false);
@@ -53,14 +53,14 @@ void GoogleMapView::setCamera(const GoogleCameraPosition& camera)
 
 void GoogleMapView::animateToZoom(float zoom)
 {
-    MercatorCamera moved = mercator();
+    MercatorCamera moved = requested();
     moved.setZoom(zoom);
     moveCamera(moved, true);
 }
 
 void GoogleMapView::animateToCameraPosition(const GoogleCameraPosition& camera)
 {
-    MercatorCamera moved = mercator();
+    MercatorCamera moved = requested();
     moved.setTarget(camera.target);
     moved.setZoom(camera.zoom);
     moveCamera(moved, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RunLoop.h"
 #include "platform/Services.h"
 #include "platform/TileSource.h"
 #include "ui/logic/MercatorCamera.h"
@@ -9,22 +10,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
 // The tiles under one map view: asks its source for the tiles the camera
-// shows, keeps the latest few hundred decoded, and draws what it has. A
-// tile still on its way is stood in for by the nearest ancestor it holds,
-// scaled up, else by the backdrop; nothing waits. Main run loop only.
+// shows and one ring around them, keeps the latest few hundred decoded, and
+// draws what it has. A tile still on its way is stood in for by the nearest
+// ancestor it holds, scaled up, else by the backdrop; nothing waits.
+//
+// The camera shown is the one asked for, except while no source serves the
+// asked view (every tile of it has come back a stand-in): then it is zoomed
+// out to the deepest zoom at which the offline map still shows detail, and
+// zooms back in once a tile of a source's own arrives for the asked view.
+// Tiles merely on their way change nothing. Stand-ins are asked for again
+// when their source said asking again may help, or on retryStandIns().
+// Main run loop only.
 class MapTiles {
 public:
     static constexpr std::size_t kCachedTiles = 160;
 
-    // `services` outlive the tiles; `repaint` runs on the main loop when a
-    // tile has arrived.
-    MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint);
+    // `services` outlive the tiles. On the main loop, `repaint` runs when a
+    // tile has arrived and `shownChanged` when the camera shown has changed
+    // though the one asked for has not.
+    MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint,
+             std::function<void()> shownChanged);
     ~MapTiles();
     MapTiles(const MapTiles&) = delete;
     MapTiles& operator=(const MapTiles&) = delete;
@@ -34,8 +47,16 @@ public:
     platform::MapLook look() const { return look_; }
     std::string attribution() const;
 
-    // Draws the camera's view in points and asks for the tiles it lacks.
-    void draw(QPainter& painter, const MercatorCamera& camera, QColor backdrop);
+    void setCamera(const MercatorCamera& asked);
+    const MercatorCamera& asked() const { return asked_; }
+    const MercatorCamera& shown() const { return shown_; }
+    bool isZoomedOut() const { return shown_.zoom() < asked_.zoom(); }
+
+    // Draws the shown camera's view in points and asks for the tiles it lacks.
+    void draw(QPainter& painter, QColor backdrop);
+
+    // Asks the sources again, now, for every tile a stand-in is showing for.
+    void retryStandIns();
 
     // The zoom of the tiles drawn for a camera's zoom.
     int tileZoom(double zoom) const;
@@ -43,25 +64,41 @@ public:
 
 private:
     struct Shared;
+    struct Answer;
     struct Entry {
-        QImage image;  // null: the source had none
+        platform::TileKey key;
+        QImage image;          // null: the source had none
+        bool standIn = false;  // the offline map's, for want of the source's own
+        std::optional<platform::RunLoop::TimePoint> retryAt;
         std::uint64_t used = 0;
     };
     static std::uint64_t id(platform::TileKey key);
+    std::vector<platform::TileKey> viewTiles(const MercatorCamera& camera, int ring) const;
+    bool isDue(const Entry& entry) const;
     void ask(platform::TileKey key);
-    void arrived(platform::TileKey key, QImage image);
-    const QImage* stored(platform::TileKey key);
+    void arrived(platform::TileKey key, Answer answer);
+    bool updateShown();
+    void retryDue();
+    void scheduleRetry();
+    Entry* stored(platform::TileKey key);
     // The nearest ancestor held, and the part of it that covers `key`.
-    const QImage* standIn(platform::TileKey key, QRectF& part);
+    const QImage* ancestor(platform::TileKey key, QRectF& part);
     void trim();
 
     const platform::Services& services_;
     platform::MapViewKind view_;
     std::function<void()> repaint_;
+    std::function<void()> shownChanged_;
     platform::MapLook look_ = platform::MapLook::Standard;
     std::shared_ptr<platform::TileSource> source_;
     std::shared_ptr<Shared> shared_;
     std::unordered_map<std::uint64_t, Entry> cache_;
     std::unordered_map<std::uint64_t, platform::TileKey> pending_;
     std::uint64_t clock_ = 0;
+
+    MercatorCamera asked_;
+    MercatorCamera shown_;
+    std::vector<platform::TileKey> askedTiles_;
+    bool unserved_ = false;
+    std::optional<platform::RunLoop::TimerId> retryTimer_;
 };

@@ -28,14 +28,14 @@ void PlatformMapView::setMapType(int32_t type)
 
 void PlatformMapView::setCenterCoordinate(MapCoordinate center, bool animated)
 {
-    MercatorCamera moved = mercator();
+    MercatorCamera moved = requested();
     moved.setTarget(center);
     moveCamera(moved, animated);
 }
 
 void PlatformMapView::setRegion(const MapRegion& region, bool animated)
 {
-    MercatorCamera moved = mercator();
+    MercatorCamera moved = requested();
     moved.setRegion(region);
     moveCamera(moved, animated);
 }

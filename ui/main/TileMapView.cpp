@@ -24,8 +24,16 @@ QColor backdropOf(platform::MapLook look)
 
 }  // namespace
 
+const QString TileMapView::kStreetDetailNote =
+    QStringLiteral("Street detail: put a map file in ~/.local/share/fieldcompass/maps "
+                   "or name a tile server in services.json");
+
 TileMapView::TileMapView(const platform::Services& services, platform::MapViewKind kind, QWidget* parent)
-    : PointView(parent), services_(services), tiles_(services, kind, [this] { update(); }),
+    : PointView(parent), services_(services), tiles_(services, kind, [this] { update(); },
+                                                     [this] {
+                                                         update();
+                                                         cameraChanged(false);
+                                                     }),
       backdrop_(backdropOf(tiles_.look()))
 {
 }
@@ -33,7 +41,9 @@ TileMapView::TileMapView(const platform::Services& services, platform::MapViewKi
 void TileMapView::setFrame(const PointRect& frame)
 {
     PointView::setFrame(frame);
-    camera_.setViewportSize(bounds().size());
+    MercatorCamera camera = requested();
+    camera.setViewportSize(bounds().size());
+    tiles_.setCamera(camera);
 }
 
 TileMapView::~TileMapView()
@@ -73,8 +83,9 @@ void TileMapView::locationUpdated(const platform::LocationFix* fix)
 
 void TileMapView::moveCamera(const MercatorCamera& camera, bool animated)
 {
-    camera_ = camera;
-    camera_.setViewportSize(bounds().size());
+    MercatorCamera asked = camera;
+    asked.setViewportSize(bounds().size());
+    tiles_.setCamera(asked);
     update();
     cameraChanged(animated);
 }
@@ -88,14 +99,16 @@ void TileMapView::setLook(platform::MapLook look)
 
 void TileMapView::paintInPoints(QPainter& painter)
 {
-    tiles_.draw(painter, camera_, backdrop_);
+    tiles_.draw(painter, backdrop_);
     if (user_ && isUserCoordinateShown()) {
-        const QPointF at = camera_.pointForCoordinate(*user_);
+        const QPointF at = mercator().pointForCoordinate(*user_);
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(QColor(0, 122, 255));
         painter.drawEllipse(at, 7, 7);
     }
     drawAttribution(painter);
+    if (tiles_.isZoomedOut())
+        drawStreetDetailNote(painter);
 }
 
 void TileMapView::drawAttribution(QPainter& painter)
@@ -114,6 +127,19 @@ void TileMapView::drawAttribution(QPainter& painter)
     painter.drawText(corner, Qt::AlignCenter, credit);
 }
 
+// In the credit's style, across the top, where the map's controls leave room.
+void TileMapView::drawStreetDetailNote(QPainter& painter)
+{
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    const QRectF room(6, 6, bounds().width() - 12, bounds().height() / 3);
+    const QRectF text = painter.boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, kStreetDetailNote);
+    painter.fillRect(text.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 200));
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(text, Qt::AlignHCenter | Qt::TextWordWrap, kStreetDetailNote);
+}
+
 void TileMapView::mousePressEvent(QMouseEvent* event)
 {
     if (panEnabled_ && event->button() == Qt::LeftButton)
@@ -125,9 +151,11 @@ void TileMapView::mouseMoveEvent(QMouseEvent* event)
     if (!dragFrom_)
         return;
     const QPointF at = event->position() / pixelsPerPoint();
-    MercatorCamera moved = camera_;
-    moved.panBy(at - *dragFrom_);
+    MercatorCamera dragged = mercator();
+    dragged.panBy(at - *dragFrom_);
     dragFrom_ = at;
+    MercatorCamera moved = requested();
+    moved.setTarget(dragged.target());
     moveCamera(moved, false);
 }
 
@@ -141,7 +169,8 @@ void TileMapView::wheelEvent(QWheelEvent* event)
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0)
         return;
-    MercatorCamera zoomed = camera_;
-    zoomed.setZoom(camera_.zoom() + notches / 2);
+    // From the zoom shown: the user sees no zoom asked for beyond it.
+    MercatorCamera zoomed = mercator();
+    zoomed.setZoom(mercator().zoom() + notches / 2);
     moveCamera(zoomed, true);
 }

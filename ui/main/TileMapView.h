@@ -13,7 +13,9 @@
 // A Web Mercator map surface: the tiles of the services' source for the
 // view and its look, their credit in a corner, the user's position as a dot,
 // dragging and wheel zoom. The two map APIs of the main screen are built on
-// it; they learn of every camera change through cameraChanged(). Its
+// it; they learn of every change of the camera shown through
+// cameraChanged(), also when the tiles zoom it out because no source serves
+// the view asked for (then a note says how to get street detail). Its
 // location managers and tiles come from `services`, which outlive it.
 class TileMapView : public PointView, private platform::LocationSourceDelegate {
 public:
@@ -23,7 +25,8 @@ public:
     // The camera's viewport is the frame's size.
     void setFrame(const PointRect& frame) override;
 
-    const MercatorCamera& mercator() const { return camera_; }
+    // The camera shown; the one asked for is requested().
+    const MercatorCamera& mercator() const { return tiles_.shown(); }
     std::optional<MapCoordinate> userCoordinate() const { return user_; }
 
     // The map's own location manager runs only while the position is shown.
@@ -34,8 +37,15 @@ public:
     bool gesturesPan() const { return panEnabled_; }
 
     const MapTiles& tiles() const { return tiles_; }
+    // The network is back: the tiles stood in for are asked for again now.
+    void retryStandIns() { tiles_.retryStandIns(); }
+
+    static const QString kStreetDetailNote;
 
 protected:
+    // The camera asked for, which moves start from so that a zoom the tiles
+    // could not show comes back with them.
+    const MercatorCamera& requested() const { return tiles_.asked(); }
     // Changes the camera and reports it; `animated` is passed on.
     void moveCamera(const MercatorCamera& camera, bool animated);
     // The tiles of a look, over its colour where none has arrived yet.
@@ -53,9 +63,9 @@ protected:
 private:
     void locationUpdated(const platform::LocationFix* fix) override;
     void drawAttribution(QPainter& painter);
+    void drawStreetDetailNote(QPainter& painter);
 
     const platform::Services& services_;
-    MercatorCamera camera_;
     std::optional<MapCoordinate> user_;
     std::unique_ptr<platform::LocationSource> source_;
     bool panEnabled_ = true;

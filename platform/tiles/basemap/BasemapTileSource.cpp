@@ -42,6 +42,7 @@ void BasemapTileSource::request(TileKey key, std::function<bool()> cancelled, Do
         const QImage image = BasemapRenderer::render(data.get(), key, look, pixels);
         Tile tile;
         tile.status = Tile::Status::Ready;
+        tile.standIn = true;
         tile.size = image.width();
         tile.pixels.resize(static_cast<std::size_t>(image.width()) * image.height());
         for (int row = 0; row < image.height(); ++row)

@@ -9,10 +9,13 @@ namespace platform {
 
 // The offline map, the default source: tiles of the shipped basemap file
 // drawn on the services' work queue in one look. A file that cannot be read
-// gives sea-only tiles, said once in the log.
+// gives sea-only tiles, said once in the log. Its tiles are stand-ins: they
+// hold no street detail, whichever source they stand in for.
 class BasemapTileSource final : public TileSource {
 public:
     static constexpr int kMaxZoom = 14;
+    // The deepest zoom whose view still shows more than the one above it.
+    static constexpr int kDetailZoom = 9;
 
     // `services` outlive the source; tiles are `pixels` across (256 per
     // 256 points times the screen's pixels per point).
