@@ -20,7 +20,7 @@ constexpr std::string_view kMagic{"FCBASE1\0", 8};
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 constexpr double kMaxLatitude = 85.05112877980659;
 
-enum SectionKind : std::uint8_t { kLand = 1, kBorders = 2, kLabels = 3 };
+enum SectionKind : std::uint8_t { kLand = 1, kBorders = 2, kLabels = 3, kLakes = 4, kRivers = 5, kUrbanAreas = 6 };
 
 QPointF worldPoint(double longitude, double latitude)
 {
@@ -79,6 +79,20 @@ std::shared_ptr<const BasemapData> BasemapData::shared(const std::filesystem::pa
     return it->second;
 }
 
+std::vector<BasemapData::Shape>* BasemapData::shapesOf(std::uint8_t kind, std::uint8_t detail)
+{
+    if (detail > kDetailed)
+        return nullptr;
+    switch (kind) {
+    case kLand: return &land_[detail];
+    case kBorders: return &borders_[detail];
+    case kLakes: return &lakes_;
+    case kRivers: return &rivers_;
+    case kUrbanAreas: return &urbanAreas_;
+    default: return nullptr;
+    }
+}
+
 bool BasemapData::parse(const std::string& bytes)
 {
     Reader r(bytes);
@@ -102,15 +116,16 @@ bool BasemapData::parse(const std::string& bytes)
             }
             continue;
         }
-        if ((kind != kLand && kind != kBorders) || detail > kFine) {
+        std::vector<Shape>* shapes = shapesOf(kind, detail);
+        if (!shapes) {
             r.fail();
             break;
         }
-        auto& shapes = kind == kLand ? land_[detail] : borders_[detail];
+        const bool rings = kind != kBorders && kind != kRivers;
         for (auto n = r.count(4); n > 0 && !r.failed(); --n) {
-            Shape shape = readShape(r, kind == kLand);
+            Shape shape = readShape(r, rings);
             if (shape.count >= 2)
-                shapes.push_back(shape);
+                shapes->push_back(shape);
         }
     }
     return !r.failed() && r.atEnd();

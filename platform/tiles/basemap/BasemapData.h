@@ -12,15 +12,17 @@
 
 namespace platform {
 
-// The shipped offline map (made by tools/make-basemap): land rings, border
-// lines and place labels, held in Web Mercator world coordinates (0 to 1
-// from the west and from the north) for drawing at any zoom. A shape that
-// crosses the antimeridian runs on past the world's east or west edge (x
-// beyond 0 to 1), so a tile there draws it a world's width over as well.
+// The shipped offline map (made by tools/make-basemap): land rings and
+// border lines at three scales, lakes, rivers and urban areas at one, and
+// place labels, held in Web Mercator world coordinates (0 to 1 from the west
+// and from the north) for drawing at any zoom. A shape that crosses the
+// antimeridian runs on past the world's east or west edge (x beyond 0 to
+// 1), so a tile there draws it a world's width over as well.
 class BasemapData {
 public:
-    // Coarse geometry serves the world views, fine the rest.
-    enum Detail { kCoarse = 0, kFine = 1 };
+    // Coarse geometry serves the world views, fine the continents, detailed
+    // the regions.
+    enum Detail { kCoarse = 0, kFine = 1, kDetailed = 2 };
 
     struct Shape {
         std::uint32_t first = 0;  // into points()
@@ -48,6 +50,10 @@ public:
     const std::vector<QPointF>& points() const { return points_; }
     const std::vector<Shape>& land(Detail detail) const { return land_[detail]; }
     const std::vector<Shape>& borders(Detail detail) const { return borders_[detail]; }
+    // Rings (an island in a lake is one too) and lines.
+    const std::vector<Shape>& lakes() const { return lakes_; }
+    const std::vector<Shape>& rivers() const { return rivers_; }
+    const std::vector<Shape>& urbanAreas() const { return urbanAreas_; }
 
     // The labels near a world rectangle that are shown at `zoom`, those of
     // the biggest places first. `margin` widens the rectangle by a fraction
@@ -60,12 +66,17 @@ public:
 private:
     class Reader;
     bool parse(const std::string& bytes);
+    // Where a section of shapes goes; null for a kind or detail not known.
+    std::vector<Shape>* shapesOf(std::uint8_t kind, std::uint8_t detail);
     Shape readShape(Reader& r, bool ring);
     void indexLabels();
 
     std::vector<QPointF> points_;
-    std::vector<Shape> land_[2];
-    std::vector<Shape> borders_[2];
+    std::vector<Shape> land_[3];
+    std::vector<Shape> borders_[3];
+    std::vector<Shape> lakes_;
+    std::vector<Shape> rivers_;
+    std::vector<Shape> urbanAreas_;
     std::vector<Label> labels_;  // by first zoom, then size
     // Label indices per cell of a 64 x 64 grid over the world, each in the
     // labels' own order.

@@ -16,9 +16,10 @@ namespace platform {
 namespace {
 
 struct Style {
-    QColor sea;
+    QColor sea;  // lakes and rivers too
     QColor land;
     QColor coast;
+    QColor urban;   // a tint over the land
     QColor border;  // invalid: no borders
     QColor text;    // invalid: no names
     QColor halo;
@@ -29,18 +30,35 @@ Style styleOf(MapLook look)
 {
     switch (look) {
     case MapLook::Satellite:
-        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), {}, {}, {}, true};
+        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), QColor(170, 165, 150, 110), {}, {}, {},
+                true};
     case MapLook::Hybrid:
-        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), QColor(236, 214, 120),
-                QColor(255, 255, 255), QColor(0, 0, 0, 170), true};
+        return {QColor(11, 29, 58),         QColor(64, 82, 48),    QColor(30, 48, 40),
+                QColor(170, 165, 150, 110), QColor(236, 214, 120), QColor(255, 255, 255),
+                QColor(0, 0, 0, 170),       true};
     case MapLook::Terrain:
-        return {QColor(163, 204, 222), QColor(206, 222, 180), QColor(110, 150, 170), QColor(150, 130, 150),
-                QColor(70, 60, 50), QColor(255, 255, 255, 200), true};
+        return {QColor(163, 204, 222),    QColor(206, 222, 180), QColor(110, 150, 170),
+                QColor(120, 100, 90, 60), QColor(150, 130, 150), QColor(70, 60, 50),
+                QColor(255, 255, 255, 200), true};
     case MapLook::Standard:
         break;
     }
-    return {QColor(170, 211, 223), QColor(242, 239, 233), QColor(120, 160, 185), QColor(170, 140, 180),
-            QColor(50, 50, 55), QColor(255, 255, 255, 210), false};
+    return {QColor(170, 211, 223), QColor(242, 239, 233), QColor(120, 160, 185),   QColor(224, 214, 204),
+            QColor(170, 140, 180), QColor(50, 50, 55),    QColor(255, 255, 255, 210), false};
+}
+
+// The zooms from which each layer shows, and the scale of the land at a zoom.
+constexpr int kFirstLakeZoom = 2;
+constexpr int kFirstRiverZoom = 3;
+constexpr int kFirstUrbanZoom = 4;
+
+BasemapData::Detail detailAt(const BasemapData& data, int zoom)
+{
+    if (zoom <= 2)
+        return BasemapData::kCoarse;
+    if (zoom <= 4 || data.land(BasemapData::kDetailed).empty())
+        return BasemapData::kFine;
+    return BasemapData::kDetailed;
 }
 
 // The land's colour from the pole to the equator, as the look has it.
@@ -175,42 +193,40 @@ void forEachCopy(const BasemapData::Shape& shape, const QRectF& tileWorld, Draw 
     }
 }
 
-void drawLand(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
-              const TileFrame& frame, const QRectF& clip, const Style& style, bool drawCoast)
+// The rings of `shapes` that reach the tile, cut to `clip`, as one path
+// filled by `rule`; with `outline`, their own edges too (not the edges the
+// cut adds).
+QPainterPath ringsIn(const BasemapData& data, const std::vector<BasemapData::Shape>& shapes, const QRectF& tileWorld,
+                     const TileFrame& frame, const QRectF& clip, Qt::FillRule rule, QPainterPath* outline = nullptr)
 {
-    QPainterPath land;
-    land.setFillRule(Qt::OddEvenFill);
-    QPainterPath coast;
+    QPainterPath area;
+    area.setFillRule(rule);
     const auto& points = data.points();
     QPolygonF ring;
-    for (const auto& shape : data.land(detail)) {
+    for (const auto& shape : shapes) {
         forEachCopy(shape, tileWorld, [&](int shift) {
             const TileFrame copy = frame.shifted(shift);
             ring.clear();
             for (std::uint32_t i = 0; i < shape.count; ++i)
                 ring.push_back(copy.at(points[shape.first + i]));
-            // The coast alone is stroked, not the edges the cut adds.
-            if (drawCoast)
-                addClippedLine(coast, ring.constData(), shape.count - shape.closing, clip);
+            if (outline)
+                addClippedLine(*outline, ring.constData(), shape.count - shape.closing, clip);
             const QPolygonF shown = clipRing(ring, clip);
             if (shown.size() >= 3)
-                land.addPolygon(shown);
+                area.addPolygon(shown);
         });
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(landBrush(style, frame.origin.y() / frame.worldSize, frame.worldSize));
-    painter.drawPath(land);
-    if (drawCoast)
-        painter.strokePath(coast, QPen(style.coast, 1));
+    return area;
 }
 
-void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
-                 const TileFrame& frame, const QRectF& clip, const Style& style)
+// The lines of `shapes` that reach the tile, cut to `clip`.
+QPainterPath linesIn(const BasemapData& data, const std::vector<BasemapData::Shape>& shapes, const QRectF& tileWorld,
+                     const TileFrame& frame, const QRectF& clip)
 {
     QPainterPath lines;
     const auto& points = data.points();
     std::vector<QPointF> shown;
-    for (const auto& shape : data.borders(detail)) {
+    for (const auto& shape : shapes) {
         forEachCopy(shape, tileWorld, [&](int shift) {
             const TileFrame copy = frame.shifted(shift);
             shown.clear();
@@ -219,11 +235,57 @@ void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail
             addClippedLine(lines, shown.data(), shape.count, clip);
         });
     }
+    return lines;
+}
+
+void drawLand(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
+              const TileFrame& frame, const QRectF& clip, const Style& style, bool drawCoast)
+{
+    QPainterPath coast;
+    const QPainterPath land =
+        ringsIn(data, data.land(detail), tileWorld, frame, clip, Qt::OddEvenFill, drawCoast ? &coast : nullptr);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(landBrush(style, frame.origin.y() / frame.worldSize, frame.worldSize));
+    painter.drawPath(land);
+    if (drawCoast)
+        painter.strokePath(coast, QPen(style.coast, 1));
+}
+
+// Urban areas tinted, lakes filled and rivers drawn, each from its zoom on;
+// rivers widen as the map zooms in. Lakes are filled by winding: the data
+// holds the Great Lakes both together and one by one, and their islands
+// wind the other way.
+void drawWaterAndTowns(QPainter& painter, const BasemapData& data, int zoom, const QRectF& tileWorld,
+                       const TileFrame& frame, const QRectF& clip, const Style& style)
+{
+    painter.setPen(Qt::NoPen);
+    if (zoom >= kFirstUrbanZoom) {
+        painter.setBrush(style.urban);
+        painter.drawPath(ringsIn(data, data.urbanAreas(), tileWorld, frame, clip, Qt::WindingFill));
+    }
+    if (zoom >= kFirstLakeZoom) {
+        QPainterPath shore;
+        const QPainterPath lakes = ringsIn(data, data.lakes(), tileWorld, frame, clip, Qt::WindingFill, &shore);
+        painter.setBrush(style.sea);
+        painter.drawPath(lakes);
+        painter.strokePath(shore, QPen(style.coast, 0.8));
+    }
+    if (zoom >= kFirstRiverZoom) {
+        QPen river(style.sea, std::clamp(0.4 * (zoom - 1), 0.8, 2.4));
+        river.setCapStyle(Qt::RoundCap);
+        river.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(linesIn(data, data.rivers(), tileWorld, frame, clip), river);
+    }
+}
+
+void drawBorders(QPainter& painter, const BasemapData& data, BasemapData::Detail detail, const QRectF& tileWorld,
+                 const TileFrame& frame, const QRectF& clip, const Style& style)
+{
     QPen pen(style.border, 1.2);
     pen.setDashPattern({4, 2});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(lines);
+    painter.drawPath(linesIn(data, data.borders(detail), tileWorld, frame, clip));
 }
 
 // Each size class: pixel size and the room per character that
@@ -314,8 +376,9 @@ QImage BasemapRenderer::render(const BasemapData* data, TileKey key, MapLook loo
     const QRectF tileWorld(key.x / tiles, key.y / tiles, 1 / tiles, 1 / tiles);
     const TileFrame frame{256 * tiles, QPointF(key.x * 256.0, key.y * 256.0)};
     const QRectF clip(-4, -4, 264, 264);
-    const auto detail = key.z <= 2 ? BasemapData::kCoarse : BasemapData::kFine;
+    const auto detail = detailAt(*data, key.z);
     drawLand(painter, *data, detail, tileWorld, frame, clip, style, key.z >= 2);
+    drawWaterAndTowns(painter, *data, key.z, tileWorld, frame, clip, style);
     if (style.border.isValid())
         drawBorders(painter, *data, detail, tileWorld, frame, clip, style);
     if (style.text.isValid() && key.z >= 1)

@@ -8,8 +8,9 @@
 namespace platform {
 
 // Draws one tile of the offline map in the colours of a look: sea, land with
-// its coastline, country borders and place names (not on the satellite look,
-// which shows the ground alone). Without data the tile is sea. Any thread.
+// its coastline, urban areas as a tint, lakes and rivers in the sea's
+// colour, country borders and place names (not on the satellite look, which
+// shows the ground alone). Without data the tile is sea. Any thread.
 class BasemapRenderer {
 public:
     static QImage render(const BasemapData* data, TileKey key, MapLook look, int pixels = 256);

@@ -57,15 +57,18 @@ QColor colourAt(const BasemapData* data, MapLook look, double latitude, double l
     return BasemapRenderer::render(data, key, look).pixelColor(pixel);
 }
 
-TEST(Basemap, ShippedFileHoldsBothScalesAndRankedNames)
+TEST(Basemap, ShippedFileHoldsThreeScalesWaterTownsAndRankedNames)
 {
     const auto data = shipped();
     ASSERT_TRUE(data);
-    for (auto detail : {BasemapData::kCoarse, BasemapData::kFine}) {
+    for (auto detail : {BasemapData::kCoarse, BasemapData::kFine, BasemapData::kDetailed}) {
         EXPECT_GT(data->land(detail).size(), 100u);
         EXPECT_GT(data->borders(detail).size(), 100u);
     }
     EXPECT_GT(data->land(BasemapData::kFine).size(), data->land(BasemapData::kCoarse).size());
+    EXPECT_GT(data->land(BasemapData::kDetailed).size(), data->land(BasemapData::kFine).size());
+    for (const auto* layer : {&data->lakes(), &data->rivers(), &data->urbanAreas()})
+        EXPECT_GT(layer->size(), 400u);
     EXPECT_GT(data->labelCount(), 10'000u);
 
     // Over Europe at zoom 3 the capitals, no villages; more names further in.
@@ -124,6 +127,40 @@ TEST(Basemap, LandAndSeaInEveryLookAndTheLooksDiffer)
         pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(pictures.size(), 4u);
+}
+
+TEST(Basemap, LakesRiversAndTownsShowInEveryLook)
+{
+    const auto data = shipped();
+    ASSERT_TRUE(data);
+    for (MapLook look : {MapLook::Standard, MapLook::Satellite, MapLook::Hybrid, MapLook::Terrain}) {
+        const QColor sea = colourAt(data.get(), look, 30, -40, 4);
+        // Lake Superior is held both alone and within the Great Lakes as one.
+        EXPECT_EQ(colourAt(data.get(), look, 47.7, -87.5, 5), sea) << "Lake Superior, look " << int(look);
+        EXPECT_EQ(colourAt(data.get(), look, 61.0, 31.5, 6), sea) << "Lake Ladoga, look " << int(look);
+        EXPECT_NE(colourAt(data.get(), look, 61.0, 29.0, 6), sea) << "Karelia, look " << int(look);
+    }
+    // The Danube through the Wallachian plain at zoom 7: water across a
+    // row of land.
+    const auto [danube, at] = tileAt(43.9, 25.0, 7);
+    const QImage plain = BasemapRenderer::render(data.get(), danube, MapLook::Satellite);
+    const QRgb water = BasemapRenderer::render(nullptr, {0, 0, 0}, MapLook::Satellite).pixel(0, 0);
+    int wet = 0;
+    for (int y = 0; y < 256; ++y)
+        wet += plain.pixel(at.x(), y) == water;
+    EXPECT_GT(wet, 0);
+    EXPECT_LT(wet, 20);
+
+    // South-west of its name, Paris at zoom 8 is mostly town, neither the
+    // land's colour nor the sea's.
+    const QColor land = colourAt(data.get(), MapLook::Standard, 47.0, 1.5, 8);
+    const auto [paris, centre] = tileAt(48.86, 2.35, 8);
+    const QImage city = BasemapRenderer::render(data.get(), paris, MapLook::Standard);
+    int town = 0;
+    for (int y = centre.y(); y < centre.y() + 16; ++y)
+        for (int x = centre.x() - 16; x < centre.x(); ++x)
+            town += city.pixelColor(x, y) != land && city.pixelColor(x, y) != colourAt(data.get(), MapLook::Standard, 30, -40, 4);
+    EXPECT_GT(town, 16 * 16 / 2);
 }
 
 // A straight run between two coordinates (latitude, longitude).
@@ -223,7 +260,8 @@ TEST(Basemap, LandCrossingTheAntimeridianOrRoundThePoleIsFilledWhole)
         {"the polar land along 70 S, over the antimeridian", {-70, 170}, {-70, 190}, true},
         {"the sea north of the polar land", {-40, -100}, {-59, -100}, false},
     };
-    for (int zoom : {1, 2, 4})
+    // Zoom 6 draws a file without detailed land from its fine land.
+    for (int zoom : {1, 2, 4, 6})
         for (const Walk& walk : walks)
             expectWhole(data.get(), MapLook::Standard, walk, zoom, true);
 }
@@ -249,9 +287,10 @@ TEST(Basemap, ShippedMapHasNoBandsWhereItsShapesCrossTheAntimeridian)
     const auto data = shipped();
     ASSERT_TRUE(data);
     // Chukotka and Wrangel Island cross it between 65 and 72 N, Fiji at 16 S,
-    // Antarctica goes round the pole. Satellite: no names, no borders.
+    // Antarctica goes round the pole. Satellite: no names, no borders; Siberia
+    // between its rivers.
     const Walk walks[] = {
-        {"Siberia along 100 E", {56, 100}, {70, 100}, true},
+        {"Siberia along 100 E", {65, 100}, {71, 100}, true},
         {"Chukotka along 67 N", {67, 177}, {67, 183}, true},
         {"the Norwegian Sea along 5 W", {63, -5}, {72, -5}, false},
         {"the Pacific along 120 W", {-10, -120}, {-25, -120}, false},
