@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/CameraName.h"
 #include "app/DataDirectory.h"
 #include "app/SwitchedReverseGeocoder.h"
 #include "platform/AppDirectories.h"
@@ -283,6 +284,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;
+    services_.cameraName = cameraName(camera);
     services_.torches = torches(camera);
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;

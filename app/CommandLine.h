@@ -8,7 +8,7 @@
 #include <vector>
 
 // Where fixes and headings come from: a gpsd daemon when it answers, else
-// the demo walk (Auto), or one of them for good.
+// the demo walk without headings (Auto), or one of them for good.
 struct LocationOption {
     enum class Kind { Auto, Demo, Gpsd };
     Kind kind = Kind::Auto;
@@ -19,7 +19,8 @@ struct LocationOption {
 // Where headings come from, apart from the fixes: the device's IIO
 // magnetometer, iio-sensor-proxy, a gpsd daemon's compass (the one
 // --location names) or the demo walk. By default the magnetometer where
-// there is one, else the location back-end's own headings.
+// there is one, else the location back-end's own headings: a daemon's
+// compass, or the walk's when the walk itself was asked for.
 enum class HeadingOption { Auto, Iio, SensorProxy, Gpsd, Demo };
 
 // Where the camera's frames come from: the first V4L2 capture device when

@@ -54,8 +54,10 @@ int runReadout(const CommandLine& line)
     });
 
     {
-        printer.sourceChosen(app.locations().status());
-        app.locations().setStatusHandler([&](const platform::LocationStatus& status) { printer.sourceChosen(status); });
+        const platform::CompassStatus& compass = app.services().compassStatus();
+        printer.sourceChosen(app.locations().status(), compass);
+        app.locations().setStatusHandler(
+            [&](const platform::LocationStatus& status) { printer.sourceChosen(status, compass); });
         LocationProvider provider(app.services(), std::make_shared<AccuracyFilter>());
         provider.registerForLocationUpdate(&printer);
         provider.start();

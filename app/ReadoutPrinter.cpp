@@ -29,9 +29,15 @@ void ReadoutPrinter::updatedCompassInfoReceived(CompassInfo* info)
     std::fflush(out_);
 }
 
-void ReadoutPrinter::sourceChosen(const platform::LocationStatus& status)
+void ReadoutPrinter::updatedCompassInfoLost()
 {
-    const std::string source = status.standIn ? "demo" : status.source;
+    std::fputs("compass lost\n", out_);
+    std::fflush(out_);
+}
+
+void ReadoutPrinter::sourceChosen(const platform::LocationStatus& status, const platform::CompassStatus& compass)
+{
+    const std::string source = (status.standIn ? "demo" : status.source) + (compass.standIn ? ", demo compass" : "");
     if (source == source_)
         return;
     source_ = source;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LocationListener.h"
+#include "platform/CompassStatus.h"
 #include "platform/LocationStatus.h"
 
 #include <cstdio>
@@ -11,13 +12,15 @@ class ReadoutPrinter final : public LocationListener {
 public:
     explicit ReadoutPrinter(std::FILE* out) : out_(out) {}
 
-    // A line naming the source whenever it changes: "demo" for the stand-in.
-    void sourceChosen(const platform::LocationStatus& status);
+    // A line naming the source whenever it changes: "demo" for the stand-in,
+    // followed by ", demo compass" while the headings are made up too.
+    void sourceChosen(const platform::LocationStatus& status, const platform::CompassStatus& compass);
 
     void updateAccuracyInfoReceived(double accuracy) override;
     void updatedLocationInfoReceived(LocationInfo* info) override;
     void updatedLocationInfoFailed() override;
     void updatedCompassInfoReceived(CompassInfo* info) override;
+    void updatedCompassInfoLost() override;
 
 private:
     std::FILE* out_;

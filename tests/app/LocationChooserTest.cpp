@@ -1,6 +1,8 @@
+#include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
 #include "tests/core/FakeGpsd.h"
 #include "tests/support/ShippedData.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include "platform/ManualRunLoop.h"
 
@@ -146,4 +148,70 @@ TEST_F(LocationChooserTest, ForcedChoicesNeverSwitch)
     loop.advance(LocationChooser::kProbePeriod * 3);
     EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + nobody, State::Searching, false}));
     EXPECT_TRUE(collector.latitudes.empty());  // no walk behind a forced daemon
+}
+
+// What the screens get: the chooser's sources with the chosen headings.
+class HeadingsOnTheChooserTest : public LocationChooserTest {
+protected:
+    void choose(LocationOption::Kind kind, HeadingOption heading, const std::string& port)
+    {
+        CommandLine line;
+        line.location = {kind, "127.0.0.1", port};
+        line.heading = heading;
+        line.sysfsRoot = noSensors.path().string();
+        source.reset();
+        headings.reset();
+        collector = {};
+        chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), line.location);
+        headings = std::make_unique<HeadingChooser>(services, testsupport::shippedMagneticModel(), line,
+                                                    [] { return nullptr; });
+        source = headings->withHeadings(chooser->makeSource());
+        source->setDelegate(&collector);
+        source->startUpdatingLocation();
+        source->startUpdatingHeading();
+    }
+
+    testsupport::TemporaryDirectory noSensors{"no-sensors"};
+    std::unique_ptr<HeadingChooser> headings;
+};
+
+TEST_F(HeadingsOnTheChooserTest, OnlyACompassOrAWalkAskedForGivesHeadings)
+{
+    struct Case {
+        LocationOption::Kind location;
+        HeadingOption heading;
+        std::string shown;
+        bool standIn;
+    };
+    const std::string nobody = unusedLoopbackPort();
+    for (const Case& c : {Case{LocationOption::Kind::Auto, HeadingOption::Auto, "", false},
+                          Case{LocationOption::Kind::Demo, HeadingOption::Auto, "demo compass", true},
+                          Case{LocationOption::Kind::Auto, HeadingOption::Demo, "demo compass", true},
+                          Case{LocationOption::Kind::Gpsd, HeadingOption::Demo, "demo compass", true}}) {
+        SCOPED_TRACE(c.shown + (c.heading == HeadingOption::Demo ? " forced" : ""));
+        choose(c.location, c.heading, nobody);
+        loop.advance(LocationChooser::kFirstProbe + 2s);
+        EXPECT_EQ(collector.headings > 0, !c.shown.empty());
+        EXPECT_EQ(headings->status().source, c.shown);
+        EXPECT_EQ(headings->status().standIn, c.standIn);
+    }
+}
+
+TEST_F(HeadingsOnTheChooserTest, TheStatusNamesTheDaemonsCompassUntilItsHeadingsAreLost)
+{
+    choose(LocationOption::Kind::Auto, HeadingOption::Auto, gpsd.port());
+    ASSERT_TRUE(gpsd.waitForClients(1));
+    probed();
+    ASSERT_TRUE(daemonFixArrives());
+    gpsd.send(R"({"class":"ATT","heading":42})"
+              "\n");
+    ASSERT_TRUE(loop.runUntil([&] { return collector.headings > 0; }));
+    EXPECT_EQ(headings->status().source, "gpsd compass");
+    EXPECT_FALSE(headings->status().standIn);
+
+    gpsd.dropClient();
+    ASSERT_TRUE(loop.runUntil([&] { return chooser->status().state == State::Lost; }));
+    loop.advance(LocationChooser::kProbePeriod);
+    ASSERT_TRUE(chooser->status().standIn);
+    EXPECT_EQ(headings->status().source, "");
 }

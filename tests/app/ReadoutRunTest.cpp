@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -165,7 +166,7 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
         const std::regex compass(R"(compass magnetic \d+\.\d{2} true \d+\.\d{2} field \d+\.\d{2})");
         int kinds[3] = {};
         ASSERT_FALSE(readout.lines.empty());
-        EXPECT_EQ(readout.lines.front(), "demo");  // a stand-in says so first
+        EXPECT_EQ(readout.lines.front(), "demo, demo compass");  // stand-ins say so first
         readout.lines.erase(readout.lines.begin());
         for (const std::string& line : readout.lines) {
             const bool known = std::regex_match(line, accuracy) || std::regex_match(line, location) ||
@@ -228,5 +229,19 @@ TEST(Readout, TakesTheDaemonThatAnswersOverTheDemo)
     RunningReadout readout(0, {"--location", "auto://127.0.0.1:" + port});
     ASSERT_TRUE(readout.started());
     ASSERT_TRUE(readout.readUntil("gpsd 127.0.0.1:" + port, 20));
-    EXPECT_EQ(readout.lines.front(), "demo");
+    EXPECT_EQ(readout.lines.front(), "demo") << "standing in for the daemon, the walk has no compass";
+    EXPECT_EQ(std::count_if(readout.lines.begin(), readout.lines.end(),
+                            [](const std::string& line) { return line.rfind("compass magnetic", 0) == 0; }),
+              0);
+}
+
+// Forced, made-up headings are named first, whatever gives the position.
+TEST(Readout, AForcedDemoCompassIsNamedOnTheFirstLine)
+{
+    const std::string nobody = unusedLoopbackPort();
+    RunningReadout readout(0, {"--location", "gpsd://127.0.0.1:" + nobody, "--heading", "demo"});
+    ASSERT_TRUE(readout.started());
+    ASSERT_TRUE(readout.readUntil("compass magnetic", 20));
+    EXPECT_EQ(readout.lines.front(), "gpsd 127.0.0.1:" + nobody + ", demo compass");
+    EXPECT_EQ(readout.stop(SIGTERM), 0);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <filesystem>
+#include <string>
+
+// What a chosen camera is called where the user reads where the pictures
+// come from: its device node, the movie's file name, or the night scene.
+inline std::string cameraName(const CameraOption& camera)
+{
+    switch (camera.kind) {
+    case CameraOption::Kind::Device:
+        return camera.path;
+    case CameraOption::Kind::File:
+        return "movie " + std::filesystem::path(camera.path).filename().string();
+    case CameraOption::Kind::Auto:
+    case CameraOption::Kind::Synthetic:
+        break;
+    }
+    return "night scene";
+}
