@@ -98,6 +98,12 @@ void MapPresenter::initZoomForGM()
     views_.map->setRegion({user, {0.001, 0.001}}, true);
 }
 
+void MapPresenter::retryStandIns()
+{
+    views_.map->retryStandIns();
+    views_.googleMap->retryStandIns();
+}
+
 void MapPresenter::mapView(GoogleMapView*, const GoogleCameraPosition&)
 {
     if (shell_.isGoogleMap)

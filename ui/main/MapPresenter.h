@@ -39,6 +39,9 @@ public:
     void goToCurrentLocationGM();
     void goToCurrentLocation();
     void initZoomForGM();
+    // The network is back: both maps ask again for the tiles the offline
+    // map stood in for.
+    void retryStandIns();
 
     // The maps' callbacks: only the map in front drives the read-outs.
     void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position);

@@ -1,8 +1,11 @@
 #include "MainScreenFixture.h"
 
+#include "platform/tiles/basemap/BasemapTileSource.h"
+#include "tests/support/ShippedData.h"
 #include "ui/main/Images.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -137,6 +140,59 @@ TEST_F(MainScreenTest, OnlyTheMapInFrontMovesTheReadouts)
     EXPECT_NE(google, shown);
     views().map->setCenterCoordinate({10.0, 10.0}, false);
     EXPECT_EQ(views().lblLat1->text(), google);
+}
+
+}  // namespace
+
+namespace {
+
+// Of the map's middle band (clear of the note above, the credit below and
+// the user's dot), the share of pixels not of its commonest colour.
+double shareOffTheCommonestColour(TileMapView& map)
+{
+    const QImage picture = map.grab().toImage();
+    const QPoint dot(picture.width() / 2, picture.height() / 2);
+    std::map<QRgb, int> counts;
+    int all = 0;
+    for (int y = picture.height() / 3; y < picture.height() * 3 / 4; ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((QPoint(x, y) - dot).manhattanLength() > 20) {
+                ++counts[picture.pixel(x, y)];
+                ++all;
+            }
+        }
+    }
+    int commonest = 0;
+    for (const auto& [colour, count] : counts)
+        commonest = std::max(commonest, count);
+    return all ? 1.0 - static_cast<double>(commonest) / all : 0;
+}
+
+TEST_F(MainScreenTest, OfflineWithNothingConfiguredTheFirstZoomShowsTheOfflineMapsDetail)
+{
+    services.tileSources = [this](platform::MapViewKind, platform::MapLook look) {
+        return std::make_shared<platform::BasemapTileSource>(
+            services, testsupport::shippedDataDirectory() / "basemap.bin", look);
+    };
+    launch();
+    vc->btnTabTap(views().btnMap);
+    for (platform::ScriptedLocationSource* source : sources)
+        source->deliverFix({.latitude = 47.37, .longitude = 8.54, .horizontalAccuracy = 5});
+    loop.advance(std::chrono::milliseconds(1500));
+
+    for (PointButton* provider : {views().btnIosMap, views().btnGoogleMap}) {
+        vc->btnChangeMapType(provider);
+        TileMapView& map = provider == views().btnIosMap ? static_cast<TileMapView&>(*views().map)
+                                                         : static_cast<TileMapView&>(*views().googleMap);
+        ASSERT_TRUE(loop.runUntil([&] {
+            map.grab();
+            return map.tiles().pendingCount() == 0;
+        }));
+        EXPECT_GT(shareOffTheCommonestColour(map), 0.002) << provider->attributedTitle().text().toStdString();
+        EXPECT_TRUE(map.tiles().isZoomedOut());
+        EXPECT_EQ(map.mercator().zoom(), platform::BasemapTileSource::kDetailZoom);
+    }
+    EXPECT_EQ(views().googleMap->camera().zoom, platform::BasemapTileSource::kDetailZoom);
 }
 
 }  // namespace

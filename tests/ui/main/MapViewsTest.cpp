@@ -1,10 +1,14 @@
+#include "platform/FallbackTileSource.h"
+#include "platform/tiles/basemap/BasemapTileSource.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -214,6 +218,151 @@ TEST_F(MapViews, TilesMeetWithoutHairlinesAtFractionalZooms)
     googleMap.animateToZoom(8.4f);
     EXPECT_EQ(pixelsOtherThan(googleMap, red), 0);
     EXPECT_GT(googleMap.tiles().pendingCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FakeTileSource;
+
+constexpr int kDetailZoom = platform::BasemapTileSource::kDetailZoom;
+
+TEST_F(MapViews, OnlyTheViewAndOneRingRoundItAreFetched)
+{
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 300, 200});
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(46.2, 7.3, 6));
+    googleMap.grab();
+    const QPointF middle = MercatorCamera::worldPoint({46.2, 7.3}) * (256 << 6);
+    const int firstX = static_cast<int>(std::floor((middle.x() - 150) / 256)) - 1;
+    const int lastX = static_cast<int>(std::floor((middle.x() + 150) / 256)) + 1;
+    const int firstY = static_cast<int>(std::floor((middle.y() - 100) / 256)) - 1;
+    const int lastY = static_cast<int>(std::floor((middle.y() + 100) / 256)) + 1;
+    std::set<std::pair<int, int>> asked;
+    for (const platform::TileKey& key : fakes.tiles.back()->requested) {
+        EXPECT_EQ(key.z, 6);
+        EXPECT_TRUE(key.x >= firstX && key.x <= lastX && key.y >= firstY && key.y <= lastY) << key.x << "," << key.y;
+        asked.emplace(key.x, key.y);
+    }
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>((lastX - firstX + 1) * (lastY - firstY + 1)));
+}
+
+// Pixels of the map's middle band, clear of the note above, the credit
+// below and the user's dot, that are not `colour`.
+int middlePixelsOtherThan(TileMapView& map, QRgb colour)
+{
+    const QImage picture = map.grab().toImage();
+    const QPoint dot(picture.width() / 2, picture.height() / 2);
+    int other = 0;
+    for (int y = picture.height() / 3; y < picture.height() * 3 / 4; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((QPoint(x, y) - dot).manhattanLength() > 20)
+                other += picture.pixel(x, y) != colour;
+    return other;
+}
+
+// Maps whose tiles come from a fake first source (red), with a fake (green)
+// standing in for it.
+class StandInMaps : public MapViews {
+protected:
+    StandInMaps()
+    {
+        fakes.services.tileSources = [this](platform::MapViewKind, platform::MapLook) {
+            return std::make_shared<platform::FallbackTileSource>(first, second);
+        };
+    }
+
+    const std::shared_ptr<FakeTileSource> first =
+        std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Standard);
+    const std::shared_ptr<FakeTileSource> second =
+        std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Satellite);
+};
+
+TEST_F(StandInMaps, WhereNoSourceServesTheViewItZoomsOutUntilItsTilesArrive)
+{
+    first->failing = true;
+    first->retryAfter = 30s;
+    first->held = true;
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 300, 400});
+    RegionLog log;
+    googleMap.setDelegate(&log);
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(47.37, 8.54, 15));
+
+    // Tiles merely on their way change nothing.
+    googleMap.grab();
+    fakes.loop.runPending();
+    EXPECT_EQ(googleMap.camera().zoom, 15.0f);
+
+    // Every one a stand-in: the view is zoomed out and says so, and the
+    // stand-in fills it.
+    first->answerHeld();
+    fakes.loop.runPending();
+    EXPECT_EQ(googleMap.camera().zoom, kDetailZoom);
+    EXPECT_EQ(log.cameras.back().zoom, kDetailZoom);
+    EXPECT_TRUE(googleMap.tiles().isZoomedOut());
+    googleMap.grab();
+    first->answerHeld();
+    fakes.loop.runPending();
+    EXPECT_EQ(middlePixelsOtherThan(googleMap, FakeTileSource::colourOf(platform::MapLook::Satellite)), 0);
+
+    // Moved while zoomed out: it stays out while the new tiles are on their way.
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(47.4, 8.54, 15));
+    googleMap.grab();
+    EXPECT_EQ(googleMap.camera().zoom, kDetailZoom);
+    first->held = false;
+    first->answerHeld();
+    fakes.loop.runPending();
+
+    // The first source is asked again once its wait is over, and its tiles
+    // bring the zoom asked for back.
+    first->failing = false;
+    const std::size_t askedBefore = first->requested.size();
+    fakes.loop.advance(29s);
+    EXPECT_EQ(first->requested.size(), askedBefore);
+    fakes.loop.advance(1s);
+    EXPECT_GT(first->requested.size(), askedBefore);
+    fakes.loop.runPending();
+    EXPECT_EQ(googleMap.camera().zoom, 15.0f);
+    EXPECT_EQ(log.cameras.back().zoom, 15.0f);
+    EXPECT_FALSE(googleMap.tiles().isZoomedOut());
+    googleMap.grab();
+    fakes.loop.runPending();
+    EXPECT_EQ(middlePixelsOtherThan(googleMap, FakeTileSource::colourOf(platform::MapLook::Standard)), 0);
+}
+
+TEST_F(StandInMaps, StandInsWithoutARetryAreAskedForAgainWhenTheNetworkComesBack)
+{
+    first->failing = true;
+    PlatformMapView map(services, &parent);
+    map.setFrame({0, 0, 300, 400});
+    RegionLog log;
+    map.setDelegate(&log);
+    map.setRegion({{47.37, 8.54}, {0.001, 0.001}}, true);
+    const MapSpan asked = map.region().span;
+    map.grab();
+    fakes.loop.runPending();
+    // The span read is the one shown.
+    MercatorCamera detail;
+    detail.setViewportSize({300, 400});
+    detail.setTarget({47.37, 8.54});
+    detail.setZoom(kDetailZoom);
+    EXPECT_NEAR(map.region().span.longitudeDelta, detail.region().span.longitudeDelta, 1e-9);
+    EXPECT_EQ(log.platform.back(), false);
+
+    map.grab();
+    fakes.loop.runPending();
+    const std::size_t askedBefore = first->requested.size();
+    fakes.loop.advance(10min);
+    EXPECT_EQ(first->requested.size(), askedBefore);
+
+    first->failing = false;
+    map.retryStandIns();
+    EXPECT_GT(first->requested.size(), askedBefore);
+    fakes.loop.runPending();
+    EXPECT_NEAR(map.region().span.longitudeDelta, asked.longitudeDelta, 1e-12);
 }
 
 }  // namespace
