@@ -1,6 +1,7 @@
 #include "platform/tiles/mbtiles/MapsFolder.h"
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "tests/platform/tiles/MbtilesWriter.h"
+#include "tests/platform/tiles/TileImages.h"
 #include "tests/platform/tiles/TileWait.h"
 #include "tests/support/FakeTileSource.h"
 #include "tests/support/LogCapture.h"
@@ -17,7 +18,6 @@ using platform::MapsFolder;
 using platform::MapsFolderTileSource;
 using platform::Tile;
 using platform::TileKey;
-using testsupport::pngTile;
 using testsupport::writeMbtiles;
 
 namespace {
@@ -25,6 +25,11 @@ namespace {
 constexpr std::uint32_t kGreen = 0xff00a000;
 constexpr std::uint32_t kBlue = 0xff0000c0;
 const std::uint32_t kNext = testsupport::FakeTileSource::colourOf(platform::MapLook::Standard);
+
+std::string pngTile(std::uint32_t colour)
+{
+    return testsupport::solidPng(QColor::fromRgba(colour));
+}
 
 TileKey keyAt(double latitude, double longitude, int zoom)
 {

@@ -1,5 +1,6 @@
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 #include "tests/platform/tiles/MbtilesWriter.h"
+#include "tests/platform/tiles/TileImages.h"
 #include "tests/platform/tiles/TileWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -10,7 +11,6 @@
 #include <fstream>
 
 using platform::Tile;
-using testsupport::pngTile;
 using testsupport::writeMbtiles;
 
 namespace {
@@ -26,14 +26,16 @@ TEST_F(Mbtiles, TilesByTheirXyzKeyAndTheFilesMetadata)
     // A name that would break any SQL it were written into.
     const auto file = folder.path() / "it's \"a\" map; DROP TABLE tiles.mbtiles";
     writeMbtiles(file, {{"attribution", "Survey of Testland"}, {"maxzoom", "3"}},
-                 {{{2, 1, 0}, pngTile(0xff0000ff)}, {{2, 1, 3}, pngTile(0xff00ff00)}, {{3, 0, 0}, "not a PNG at all"},
+                 {{{2, 1, 0}, testsupport::solidPng(Qt::blue)},
+                  {{2, 1, 3}, testsupport::solidPng(Qt::green)},
+                  {{3, 0, 0}, "not a PNG at all"},
                   {{3, 0, 1}, "<html>no PNG either</html>"}});
     platform::MbtilesTileSource source(fakes.services, file, "configured");
     EXPECT_EQ(source.attribution(), "configured");
 
     const auto north = testsupport::requestTile(source, {2, 1, 0});
     EXPECT_EQ(north->status, Tile::Status::Ready);
-    EXPECT_EQ(north->size, 256);
+    EXPECT_EQ(north->size, 8);
     EXPECT_EQ(north->pixels.front(), 0xff0000ffu);
     EXPECT_EQ(testsupport::requestTile(source, {2, 1, 3})->pixels.front(), 0xff00ff00u);
     // Stored bytes that are no image are never handed on; the first is logged.

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -15,18 +12,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// A PNG tile of one colour, as Qt writes it.
-inline std::string pngTile(std::uint32_t colour)
-{
-    QImage image(256, 256, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // Writes an MBTiles file: its metadata, and each tile under its TMS row.
 inline void writeMbtiles(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& metadata,
