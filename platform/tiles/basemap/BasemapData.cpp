@@ -164,16 +164,24 @@ BasemapData::Shape BasemapData::readShape(Reader& r, bool ring)
             shape.count += 2;
         }
     }
+    shape.firstChunk = static_cast<std::uint32_t>(chunks_.size());
+    for (std::uint32_t i = 0; i < shape.count; i += kChunkPoints)
+        chunks_.push_back(boundsOf(shape.first + i, std::min(shape.count - i, kChunkPoints)));
+    shape.bounds = boundsOf(shape.first, shape.count);
+    return shape;
+}
+
+QRectF BasemapData::boundsOf(std::uint32_t first, std::uint32_t count) const
+{
     double west = 2, north = 1, east = -1, south = 0;
-    for (std::uint32_t i = 0; i < shape.count; ++i) {
-        const QPointF p = points_[shape.first + i];
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const QPointF p = points_[i];
         west = std::min(west, p.x());
         east = std::max(east, p.x());
         north = std::min(north, p.y());
         south = std::max(south, p.y());
     }
-    shape.bounds = QRectF(QPointF(west, north), QPointF(east, south));
-    return shape;
+    return QRectF(QPointF(west, north), QPointF(east, south));
 }
 
 void BasemapData::indexLabels()

@@ -31,7 +31,10 @@ public:
         // world's edge: not part of its coast.
         std::uint32_t closing = 0;
         QRectF bounds;
+        // Into chunks(): the bounds of each kChunkPoints of its points in turn.
+        std::uint32_t firstChunk = 0;
     };
+    static constexpr std::uint32_t kChunkPoints = 64;
     struct Label {
         QPointF world;
         QString name;
@@ -48,6 +51,7 @@ public:
     static std::shared_ptr<const BasemapData> shared(const std::filesystem::path& file);
 
     const std::vector<QPointF>& points() const { return points_; }
+    const std::vector<QRectF>& chunks() const { return chunks_; }
     const std::vector<Shape>& land(Detail detail) const { return land_[detail]; }
     const std::vector<Shape>& borders(Detail detail) const { return borders_[detail]; }
     // Rings (an island in a lake is one too) and lines.
@@ -69,9 +73,11 @@ private:
     // Where a section of shapes goes; null for a kind or detail not known.
     std::vector<Shape>* shapesOf(std::uint8_t kind, std::uint8_t detail);
     Shape readShape(Reader& r, bool ring);
+    QRectF boundsOf(std::uint32_t first, std::uint32_t count) const;
     void indexLabels();
 
     std::vector<QPointF> points_;
+    std::vector<QRectF> chunks_;
     std::vector<Shape> land_[3];
     std::vector<Shape> borders_[3];
     std::vector<Shape> lakes_;

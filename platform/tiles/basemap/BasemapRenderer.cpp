@@ -146,6 +146,19 @@ int outcode(QPointF p, const QRectF& clip)
            (p.y() > clip.bottom() ? 8 : 0);
 }
 
+// Adds a point to a ring or line that is cut to `clip` later. A point whose
+// neighbours lie beyond one side of `clip` with it is dropped: the corner it
+// makes lies beyond that side too, so the cut shape is the same. Long coasts
+// then come to the cut as a few points per tile.
+void addBeforeCut(QPolygonF& points, QPointF point, const QRectF& clip)
+{
+    const qsizetype n = points.size();
+    if (n >= 2 && (outcode(points[n - 2], clip) & outcode(points[n - 1], clip) & outcode(point, clip)) != 0)
+        points[n - 1] = point;
+    else
+        points.push_back(point);
+}
+
 // The pieces of a line inside `clip`, joined where they meet.
 void addClippedLine(QPainterPath& path, const QPointF* points, std::uint32_t count, const QRectF& clip)
 {
@@ -193,6 +206,29 @@ void forEachCopy(const BasemapData::Shape& shape, const QRectF& tileWorld, Draw 
     }
 }
 
+// Adds the points [from, to) of a shape, starting at its first or at a
+// chunk's, as addBeforeCut does; a chunk that lies beyond one side of `clip`
+// gives its ends alone, as that would leave them.
+void addShapeBeforeCut(QPolygonF& out, const BasemapData& data, const BasemapData::Shape& shape, std::uint32_t from,
+                       std::uint32_t to, const TileFrame& frame, const QRectF& clip)
+{
+    const auto& points = data.points();
+    for (std::uint32_t start = from; start < to; start += BasemapData::kChunkPoints) {
+        const std::uint32_t end = std::min(start + BasemapData::kChunkPoints, to);
+        const QRectF& bounds = data.chunks()[shape.firstChunk + (start - shape.first) / BasemapData::kChunkPoints];
+        const QPointF northWest = frame.at(bounds.topLeft());
+        const QPointF southEast = frame.at(bounds.bottomRight());
+        if (southEast.x() < clip.left() || northWest.x() > clip.right() || southEast.y() < clip.top() ||
+            northWest.y() > clip.bottom()) {
+            addBeforeCut(out, frame.at(points[start]), clip);
+            addBeforeCut(out, frame.at(points[end - 1]), clip);
+            continue;
+        }
+        for (std::uint32_t i = start; i < end; ++i)
+            addBeforeCut(out, frame.at(points[i]), clip);
+    }
+}
+
 // The rings of `shapes` that reach the tile, cut to `clip`, as one path
 // filled by `rule`; with `outline`, their own edges too (not the edges the
 // cut adds).
@@ -207,10 +243,13 @@ QPainterPath ringsIn(const BasemapData& data, const std::vector<BasemapData::Sha
         forEachCopy(shape, tileWorld, [&](int shift) {
             const TileFrame copy = frame.shifted(shift);
             ring.clear();
-            for (std::uint32_t i = 0; i < shape.count; ++i)
-                ring.push_back(copy.at(points[shape.first + i]));
+            const std::uint32_t coastEnd = shape.first + shape.count - shape.closing;
+            addShapeBeforeCut(ring, data, shape, shape.first, coastEnd, copy, clip);
+            const auto coast = static_cast<std::uint32_t>(ring.size());
+            for (std::uint32_t i = coastEnd; i < shape.first + shape.count; ++i)
+                ring.push_back(copy.at(points[i]));
             if (outline)
-                addClippedLine(*outline, ring.constData(), shape.count - shape.closing, clip);
+                addClippedLine(*outline, ring.constData(), coast, clip);
             const QPolygonF shown = clipRing(ring, clip);
             if (shown.size() >= 3)
                 area.addPolygon(shown);
@@ -224,15 +263,13 @@ QPainterPath linesIn(const BasemapData& data, const std::vector<BasemapData::Sha
                      const TileFrame& frame, const QRectF& clip)
 {
     QPainterPath lines;
-    const auto& points = data.points();
-    std::vector<QPointF> shown;
+    QPolygonF shown;
     for (const auto& shape : shapes) {
         forEachCopy(shape, tileWorld, [&](int shift) {
             const TileFrame copy = frame.shifted(shift);
             shown.clear();
-            for (std::uint32_t i = 0; i < shape.count; ++i)
-                shown.push_back(copy.at(points[shape.first + i]));
-            addClippedLine(lines, shown.data(), shape.count, clip);
+            addShapeBeforeCut(shown, data, shape, shape.first, shape.first + shape.count, copy, clip);
+            addClippedLine(lines, shown.constData(), static_cast<std::uint32_t>(shown.size()), clip);
         });
     }
     return lines;
