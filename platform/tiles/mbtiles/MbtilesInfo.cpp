@@ -165,6 +165,29 @@ std::string formatProblem(sqlite3* db, const std::string& format)
     return {};
 }
 
+// The zooms the metadata names; one it leaves out (or a pair that makes no
+// sense) is the one the tiles have. False when there are no tiles to ask.
+bool readZooms(sqlite3* db, const Metadata& metadata, MbtilesInfo& info)
+{
+    if (metadata.minZoom && metadata.maxZoom && *metadata.minZoom <= *metadata.maxZoom) {
+        info.minZoom = *metadata.minZoom;
+        info.maxZoom = *metadata.maxZoom;
+        return true;
+    }
+    const Statement zooms = prepare(db, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles");
+    if (!zooms || sqlite3_step(zooms.get()) != SQLITE_ROW || sqlite3_column_type(zooms.get(), 0) == SQLITE_NULL)
+        return false;
+    const int stored[] = {std::clamp(sqlite3_column_int(zooms.get(), 0), 0, MbtilesInfo::kMaxZoom),
+                          std::clamp(sqlite3_column_int(zooms.get(), 1), 0, MbtilesInfo::kMaxZoom)};
+    info.minZoom = metadata.minZoom.value_or(stored[0]);
+    info.maxZoom = metadata.maxZoom.value_or(stored[1]);
+    if (info.minZoom > info.maxZoom) {
+        info.minZoom = stored[0];
+        info.maxZoom = stored[1];
+    }
+    return true;
+}
+
 }  // namespace
 
 GeoBounds GeoBounds::of(TileKey key)
@@ -196,24 +219,9 @@ std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, st
     MbtilesInfo info;
     info.bounds = metadata.bounds.value_or(GeoBounds{});
     info.attribution = metadata.attribution;
-    if (metadata.minZoom && metadata.maxZoom && *metadata.minZoom <= *metadata.maxZoom) {
-        info.minZoom = *metadata.minZoom;
-        info.maxZoom = *metadata.maxZoom;
-        return info;
-    }
-    // A zoom the metadata leaves out is the one the tiles have.
-    const Statement zooms = prepare(db.get(), "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles");
-    if (!zooms || sqlite3_step(zooms.get()) != SQLITE_ROW || sqlite3_column_type(zooms.get(), 0) == SQLITE_NULL) {
+    if (!readZooms(db.get(), metadata, info)) {
         why = "holds no tiles";
         return std::nullopt;
-    }
-    const int stored[] = {std::clamp(sqlite3_column_int(zooms.get(), 0), 0, MbtilesInfo::kMaxZoom),
-                          std::clamp(sqlite3_column_int(zooms.get(), 1), 0, MbtilesInfo::kMaxZoom)};
-    info.minZoom = metadata.minZoom.value_or(stored[0]);
-    info.maxZoom = metadata.maxZoom.value_or(stored[1]);
-    if (info.minZoom > info.maxZoom) {
-        info.minZoom = stored[0];
-        info.maxZoom = stored[1];
     }
     return info;
 }

@@ -1,5 +1,6 @@
 #include "platform/tiles/mbtiles/MapsFolder.h"
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
+#include "platform/tiles/mbtiles/MbtilesInfo.h"
 #include "tests/platform/tiles/MbtilesWriter.h"
 #include "tests/platform/tiles/TileImages.h"
 #include "tests/platform/tiles/TileWait.h"
@@ -165,6 +166,37 @@ TEST_F(MapsFolderTiles, StoredTilesThatAreNoImagesAreNeverShownAndLoggedOncePerF
         EXPECT_EQ(colourOf(key), kNext);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(colourOf(kZurich8), kGreen);
+}
+
+TEST_F(MapsFolderTiles, BoundsThatMakeNoSenseCoverTheWholeWorld)
+{
+    std::filesystem::create_directories(maps);
+    const platform::GeoBounds world;
+    const struct {
+        const char* bounds;
+        platform::GeoBounds expected;
+    } cases[] = {
+        {"8,47,9,48", {8, 47, 9, 48}},
+        {" -3.5 , 40.25 ,-3.25, 40.5 ", {-3.5, 40.25, -3.25, 40.5}},
+        {"9,48,8,47", world},
+        {"8,47,9", world},
+        {"8,47,9,48,10", world},
+        {"-190,47,9,48", world},
+        {"8;47;9;48", world},
+        {"", world},
+    };
+    for (const auto& c : cases) {
+        const auto file = maps / "bounds.mbtiles";
+        std::filesystem::remove(file);
+        writeMbtiles(file, {{"format", "png"}, {"bounds", c.bounds}, {"minzoom", "0"}, {"maxzoom", "4"}}, {});
+        std::string why;
+        const auto info = platform::readMbtilesInfo(file, why);
+        ASSERT_TRUE(info) << why;
+        EXPECT_EQ(info->bounds.west, c.expected.west) << c.bounds;
+        EXPECT_EQ(info->bounds.south, c.expected.south) << c.bounds;
+        EXPECT_EQ(info->bounds.east, c.expected.east) << c.bounds;
+        EXPECT_EQ(info->bounds.north, c.expected.north) << c.bounds;
+    }
 }
 
 }  // namespace
