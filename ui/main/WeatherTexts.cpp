@@ -100,10 +100,11 @@ WeatherLines emptyLines()
     return lines;
 }
 
-// The condition's line and the first row under it, where a report begins.
+// The condition's line and the first row under it, where a report begins;
+// the rows of a report stay blank, since none is coming.
 WeatherLines offlineLines()
 {
-    WeatherLines lines = emptyLines();
+    WeatherLines lines;
     lines.description = plain("Weather needs the network");
     lines.chill = plain("Turn NET on at the top to fetch it");
     return lines;

@@ -270,7 +270,7 @@ TEST_F(WeatherTabTest, OfflineTheTabSaysWeatherNeedsTheNetworkUntilItIsBack)
         EXPECT_EQ(text(&MainScreenViews::weatherViewChillLabel), "Turn NET on at the top to fetch it");
         EXPECT_EQ(text(&MainScreenViews::weatherViewCityLabel), "");
         EXPECT_EQ(text(&MainScreenViews::weatherViewTempLabel), "");
-        EXPECT_EQ(text(&MainScreenViews::weatherViewSpeedLabel), "Wind:");
+        EXPECT_EQ(text(&MainScreenViews::weatherViewSpeedLabel), "");
         EXPECT_EQ(views().weatherViewSourceLabel->text(), "");
     };
     showsTheNote();
