@@ -225,6 +225,9 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
     const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
     auto basemap =
         std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
+    // Found when the first map is made: a run without a map leaves the folder alone.
+    if (!mapsFolder_)
+        mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.documents / "maps");
     const auto overMaps = [this](std::shared_ptr<platform::TileSource> next) -> std::shared_ptr<platform::TileSource> {
         if (mapsFolder_->files().empty())
             return next;
@@ -262,7 +265,6 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
-    mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.documents / "maps");
     // Found by asking a program: at the first capture, not while the window waits.
     services_.folders.album =
         platform::LazyPath([home = homeFolder()] { return platform::AlbumFolder::find(platform::kApplicationName, home); });
