@@ -181,6 +181,7 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     };
 
     const Grid grid(shown_, tileZoom(shown_.zoom()));
+    bool viewHeld = true;
     painter.save();
     // Antialiased, two tiles that share a pixel each cover part of it and the
     // backdrop shows through; without, each edge is rounded to one boundary.
@@ -190,6 +191,7 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
         for (int x = grid.firstX; x <= grid.lastX; ++x) {
             const platform::TileKey key = grid.key(x, y);
             const Entry* entry = want(key);
+            viewHeld = viewHeld && entry;
             if (entry && !entry->image.isNull()) {
                 painter.drawImage(grid.target(x, y), entry->image);
                 continue;
@@ -204,8 +206,10 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     if (isZoomedOut())
         for (const platform::TileKey& key : askedTiles_)
             want(key);
-    for (const platform::TileKey& key : viewTiles(shown_, 1))
-        want(key);
+    // The ring once the view is in: its tiles would hold up the view's.
+    if (viewHeld)
+        for (const platform::TileKey& key : viewTiles(shown_, 1))
+            want(key);
 
     // Tiles scrolled away are dropped by the source: asked again if they come back.
     std::erase_if(pending_, [&](const auto& entry) { return !wanted.contains(entry.first); });

@@ -18,7 +18,7 @@
 class QPainter;
 
 // The tiles under one map view: asks its source for the tiles the camera
-// shows and one ring around them, keeps the latest few hundred decoded, and
+// shows, and once they are in for one ring around them; keeps the latest few hundred decoded, and
 // draws what it has. A tile still on its way is stood in for by the nearest
 // ancestor it holds, scaled up, else by the backdrop; nothing waits.
 //

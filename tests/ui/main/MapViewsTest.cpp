@@ -183,8 +183,8 @@ TEST_F(MapViews, UnreadableTilesLeaveTheBackdropAndTilesScrolledAwayAreNotFetche
     }
     source.waiting.clear();
     fakes.loop.runPending();
-    EXPECT_NE(middleColour(map).rgba(), testsupport::FakeTileSource::colourOf(platform::MapLook::Standard));
     EXPECT_EQ(map.tiles().pendingCount(), 0u);
+    EXPECT_NE(middleColour(map).rgba(), testsupport::FakeTileSource::colourOf(platform::MapLook::Standard));
 }
 
 }  // namespace
@@ -229,24 +229,36 @@ using testsupport::FakeTileSource;
 
 constexpr int kDetailZoom = platform::BasemapTileSource::kDetailZoom;
 
-TEST_F(MapViews, OnlyTheViewAndOneRingRoundItAreFetched)
+TEST_F(MapViews, TheViewIsFetchedFirstThenOneRingRoundIt)
 {
     GoogleMapView googleMap(services, &parent);
     googleMap.setFrame({0, 0, 300, 200});
     googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(46.2, 7.3, 6));
-    googleMap.grab();
     const QPointF middle = MercatorCamera::worldPoint({46.2, 7.3}) * (256 << 6);
-    const int firstX = static_cast<int>(std::floor((middle.x() - 150) / 256)) - 1;
-    const int lastX = static_cast<int>(std::floor((middle.x() + 150) / 256)) + 1;
-    const int firstY = static_cast<int>(std::floor((middle.y() - 100) / 256)) - 1;
-    const int lastY = static_cast<int>(std::floor((middle.y() + 100) / 256)) + 1;
-    std::set<std::pair<int, int>> asked;
-    for (const platform::TileKey& key : fakes.tiles.back()->requested) {
-        EXPECT_EQ(key.z, 6);
-        EXPECT_TRUE(key.x >= firstX && key.x <= lastX && key.y >= firstY && key.y <= lastY) << key.x << "," << key.y;
-        asked.emplace(key.x, key.y);
-    }
-    EXPECT_EQ(asked.size(), static_cast<std::size_t>((lastX - firstX + 1) * (lastY - firstY + 1)));
+    const int firstX = static_cast<int>(std::floor((middle.x() - 150) / 256));
+    const int lastX = static_cast<int>(std::floor((middle.x() + 150) / 256));
+    const int firstY = static_cast<int>(std::floor((middle.y() - 100) / 256));
+    const int lastY = static_cast<int>(std::floor((middle.y() + 100) / 256));
+    // The tiles asked for, all of them within `ring` tiles of the view.
+    const auto askedWithin = [&](int ring) {
+        std::set<std::pair<int, int>> asked;
+        for (const platform::TileKey& key : fakes.tiles.back()->requested) {
+            EXPECT_EQ(key.z, 6);
+            EXPECT_TRUE(key.x >= firstX - ring && key.x <= lastX + ring && key.y >= firstY - ring &&
+                        key.y <= lastY + ring)
+                << key.x << "," << key.y;
+            asked.emplace(key.x, key.y);
+        }
+        return asked.size();
+    };
+    const auto tilesWithin = [&](int ring) {
+        return static_cast<std::size_t>((lastX - firstX + 1 + 2 * ring) * (lastY - firstY + 1 + 2 * ring));
+    };
+    googleMap.grab();
+    EXPECT_EQ(askedWithin(0), tilesWithin(0));
+    fakes.loop.runPending();
+    googleMap.grab();
+    EXPECT_EQ(askedWithin(1), tilesWithin(1));
 }
 
 // Pixels of the map's middle band, clear of the note above, the credit
