@@ -14,7 +14,8 @@ namespace platform {
 class BasemapTileSource final : public TileSource {
 public:
     static constexpr int kMaxZoom = 14;
-    // The deepest zoom whose view still shows more than the one above it.
+    // The deepest zoom whose view still shows detail: the last with town
+    // names of its own (a view near a town holds some 25, one zoom deeper 7).
     static constexpr int kDetailZoom = 9;
 
     // `services` outlive the source; tiles are `pixels` across (256 per
