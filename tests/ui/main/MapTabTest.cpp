@@ -193,6 +193,8 @@ TEST_F(MainScreenTest, OfflineWithNothingConfiguredTheFirstZoomShowsTheOfflineMa
         EXPECT_EQ(map.mercator().zoom(), platform::BasemapTileSource::kDetailZoom);
     }
     EXPECT_EQ(views().googleMap->camera().zoom, platform::BasemapTileSource::kDetailZoom);
+    // The scale reads the span shown, not the few metres asked for.
+    EXPECT_TRUE(views().lblDistance->text().endsWith("miles")) << views().lblDistance->text().toStdString();
 }
 
 }  // namespace
