@@ -22,20 +22,23 @@ QColor backdropOf(platform::MapLook look)
     return {170, 211, 223};
 }
 
+const QString kStreetDetailNote = QStringLiteral(
+    "Street detail: put a map file in ~/.local/share/fieldcompass/maps or name a tile server in services.json");
+
 }  // namespace
 
-const QString TileMapView::kStreetDetailNote =
-    QStringLiteral("Street detail: put a map file in ~/.local/share/fieldcompass/maps "
-                   "or name a tile server in services.json");
-
 TileMapView::TileMapView(const platform::Services& services, platform::MapViewKind kind, QWidget* parent)
-    : PointView(parent), services_(services), tiles_(services, kind, [this] { update(); },
-                                                     [this] {
-                                                         update();
-                                                         cameraChanged(false);
-                                                     }),
+    : PointView(parent), services_(services),
+      tiles_(services, kind, [this] { update(); }, [this] { shownCameraChanged(); }),
       backdrop_(backdropOf(tiles_.look()))
 {
+}
+
+// The tiles zoomed the view out, or back in: the camera shown moved.
+void TileMapView::shownCameraChanged()
+{
+    update();
+    cameraChanged(false);
 }
 
 void TileMapView::setFrame(const PointRect& frame)
@@ -127,7 +130,7 @@ void TileMapView::drawAttribution(QPainter& painter)
     painter.drawText(corner, Qt::AlignCenter, credit);
 }
 
-// In the credit's style, across the top, where the map's controls leave room.
+// Across the top, in the credit's colours.
 void TileMapView::drawStreetDetailNote(QPainter& painter)
 {
     QFont font = painter.font();

@@ -40,8 +40,6 @@ public:
     // The network is back: the tiles stood in for are asked for again now.
     void retryStandIns() { tiles_.retryStandIns(); }
 
-    static const QString kStreetDetailNote;
-
 protected:
     // The camera asked for, which moves start from so that a zoom the tiles
     // could not show comes back with them.
@@ -62,6 +60,7 @@ protected:
 
 private:
     void locationUpdated(const platform::LocationFix* fix) override;
+    void shownCameraChanged();
     void drawAttribution(QPainter& painter);
     void drawStreetDetailNote(QPainter& painter);
 
