@@ -227,7 +227,7 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
         std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
     // Found when the first map is made: a run without a map leaves the folder alone.
     if (!mapsFolder_)
-        mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.documents / "maps");
+        mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.maps);
     const auto overMaps = [this](std::shared_ptr<platform::TileSource> next) -> std::shared_ptr<platform::TileSource> {
         if (mapsFolder_->files().empty())
             return next;

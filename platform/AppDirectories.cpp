@@ -25,6 +25,7 @@ AppFolders xdgFolders()
     folders.config = xdgOr("XDG_CONFIG_HOME", ".config");
     folders.data = xdgOr("XDG_DATA_HOME", ".local/share");
     folders.documents = folders.data / kApplicationName;
+    folders.maps = folders.documents / "maps";
     folders.cache = xdgOr("XDG_CACHE_HOME", ".cache");
     return folders;
 }

@@ -31,6 +31,7 @@ struct AppFolders {
     std::filesystem::path config;     // the user's settings root ($XDG_CONFIG_HOME)
     std::filesystem::path data;       // the user's data root ($XDG_DATA_HOME)
     std::filesystem::path documents;  // the application's own folder under data
+    std::filesystem::path maps;       // the user's own map files, under documents
     std::filesystem::path cache;      // the user's cache root ($XDG_CACHE_HOME)
     std::filesystem::path appData;    // the shipped data files (magnetic model, places)
     LazyPath album;                   // the system's photo album (in the user's Pictures)

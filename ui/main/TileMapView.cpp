@@ -1,5 +1,6 @@
 #include "ui/main/TileMapView.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,8 +23,13 @@ QColor backdropOf(platform::MapLook look)
     return {170, 211, 223};
 }
 
-const QString kStreetDetailNote = QStringLiteral(
-    "Street detail: put a map file in ~/.local/share/fieldcompass/maps or name a tile server in services.json");
+// The user's maps folder as a user writes it, under "~".
+QString mapsFolderText(const std::filesystem::path& folder)
+{
+    const QString path = QString::fromStdString(folder.string());
+    const QString home = QDir::homePath();
+    return path.startsWith(home + '/') ? '~' + path.mid(home.size()) : path;
+}
 
 }  // namespace
 
@@ -130,17 +136,23 @@ void TileMapView::drawAttribution(QPainter& painter)
     painter.drawText(corner, Qt::AlignCenter, credit);
 }
 
-// Across the top, in the credit's colours.
+// In the credit's colours, at the foot of the map clear of the address
+// panel above and of the column of map buttons on the right.
 void TileMapView::drawStreetDetailNote(QPainter& painter)
 {
+    constexpr double kButtonColumn = 48;
+    constexpr double kCreditLine = 16;
+    const QString note = QStringLiteral("Street detail: put a map file in %1 or name a tile server in services.json")
+                             .arg(mapsFolderText(services_.folders.maps));
     QFont font = painter.font();
     font.setPixelSize(10);
     painter.setFont(font);
-    const QRectF room(6, 6, bounds().width() - 12, bounds().height() / 3);
-    const QRectF text = painter.boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, kStreetDetailNote);
+    const QRectF room(8, 0, bounds().width() - 8 - kButtonColumn, bounds().height() - kCreditLine - 4);
+    const int flags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap;
+    const QRectF text = painter.boundingRect(room, flags, note);
     painter.fillRect(text.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 200));
     painter.setPen(QColor(40, 40, 40));
-    painter.drawText(text, Qt::AlignHCenter | Qt::TextWordWrap, kStreetDetailNote);
+    painter.drawText(text, flags, note);
 }
 
 void TileMapView::mousePressEvent(QMouseEvent* event)

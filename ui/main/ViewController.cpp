@@ -348,11 +348,15 @@ void ViewController::btnMagneticTap(PointButton* sender)
     updateCompassDegree();
 }
 
-// Turned on, the weather is fetched again at once rather than at the next hour.
+// Turned on, tiles and weather are fetched again at once rather than after
+// their back-off or the next hour.
 void ViewController::networkChanged(bool enabled)
 {
     weather_.networkChanged();
-    if (enabled && coreBase_)
+    if (!enabled)
+        return;
+    map_.retryStandIns();
+    if (coreBase_)
         coreBase_->refreshWeatherInfo();
 }
 
