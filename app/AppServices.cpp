@@ -169,19 +169,6 @@ platform::HttpFetch httpClient(const ServiceSettings& settings, bool online)
     return curl ? platform::HttpFetch(curl->get) : platform::HttpFetch(withoutClient);
 }
 
-// Nothing leaves the machine while the switch is off.
-platform::HttpFetch switchedBy(const platform::NetworkSwitch& network, platform::HttpFetch fetch)
-{
-    return [&network, fetch = std::move(fetch)](const platform::HttpRequest& request) {
-        if (network.isEnabled())
-            return fetch(request);
-        platform::HttpResponse response;
-        response.errorKind = platform::HttpErrorKind::Offline;
-        response.error = "the network is switched off";
-        return response;
-    };
-}
-
 std::filesystem::path homeFolder()
 {
     const char* home = std::getenv("HOME");
@@ -282,7 +269,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.accelerometers = accelerometers(loop, line.sysfsRoot);
     network_.setEnabled(settings.networkEnabled && !line.offline);
     services_.network = &network_;
-    services_.http = switchedBy(network_, httpClient(settings, network_.isEnabled()));
+    services_.http = platform::switchedFetch(network_, httpClient(settings, network_.isEnabled()));
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;

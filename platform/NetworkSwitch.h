@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Http.h"
+
 #include <atomic>
 
 namespace platform {
@@ -21,5 +23,9 @@ public:
 private:
     std::atomic<bool> enabled_;
 };
+
+// `fetch` behind the switch: while it is off, every request is answered
+// Offline at once and nothing is sent. `network` outlives the fetch.
+HttpFetch switchedFetch(const NetworkSwitch& network, HttpFetch fetch);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "app/AppServices.h"
 #include "tests/support/FileText.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TemporaryHome.h"
 
 #include "platform/ManualRunLoop.h"
 
@@ -15,12 +15,6 @@ namespace {
 // temporary home.
 class AppServicesTest : public ::testing::Test {
 protected:
-    AppServicesTest()
-    {
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::unsetenv(variable);
-        ::setenv("HOME", home.path().c_str(), 1);
-    }
 
     void start(const std::vector<std::string>& options, const ServiceSettings& settings = {})
     {
@@ -37,7 +31,7 @@ protected:
         return app->services().makeCameraSource(platform::CapturePreset::High, platform::CameraPosition::Back);
     }
 
-    testsupport::TemporaryDirectory home;
+    testsupport::TemporaryHome home;
     platform::ManualRunLoop loop;
     CommandLine line;
     std::unique_ptr<AppServices> app;

@@ -2,7 +2,7 @@
 #include "tests/platform/tiles/MbtilesWriter.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TemporaryHome.h"
 
 #include "platform/ManualRunLoop.h"
 
@@ -35,9 +35,6 @@ class MapsFolderChainTest : public ::testing::Test {
 protected:
     MapsFolderChainTest()
     {
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::unsetenv(variable);
-        ::setenv("HOME", home.path().c_str(), 1);
         const auto maps = home.path() / ".local" / "share" / "fieldcompass" / "maps";
         std::filesystem::create_directories(maps);
         testsupport::writeMbtiles(maps / "zurich.mbtiles", {{"format", "png"}, {"bounds", "8.3,47.2,8.8,47.5"}},
@@ -64,7 +61,7 @@ protected:
         return arrived.get();
     }
 
-    testsupport::TemporaryDirectory home;
+    testsupport::TemporaryHome home;
     testsupport::LoopbackHttpServer server;
     ServiceSettings settings;
     platform::ManualRunLoop loop;

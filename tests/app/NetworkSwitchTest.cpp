@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TemporaryHome.h"
 #include "weather/WeatherBackend.h"
 
 #include "platform/ManualRunLoop.h"
@@ -19,9 +19,6 @@ class NetworkSwitchTest : public ::testing::Test {
 protected:
     NetworkSwitchTest()
     {
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::unsetenv(variable);
-        ::setenv("HOME", home.path().c_str(), 1);
         server.answer(404, "", "text/plain");
         settings.weatherBackend = WeatherServiceConfig::Backend::OpenMeteo;
         settings.weatherEndpoint = server.baseUrl();
@@ -62,7 +59,7 @@ protected:
         ASSERT_EQ(done, 111) << "1 weather, 10 tile, 100 address";
     }
 
-    testsupport::TemporaryDirectory home;
+    testsupport::TemporaryHome home;
     testsupport::LoopbackHttpServer server;
     ServiceSettings settings;
     platform::ManualRunLoop loop;

@@ -3,7 +3,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TemporaryHome.h"
 #include "weather/WeatherBackend.h"
 
 #include "platform/ManualRunLoop.h"
@@ -27,9 +27,6 @@ class WeatherByDefaultTest : public ::testing::Test {
 protected:
     WeatherByDefaultTest()
     {
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::unsetenv(variable);
-        ::setenv("HOME", home.path().c_str(), 1);
         server.answer(200, testsupport::readText(testsupport::fixturePath("openmeteo", "forecast-zurich-summer-metric.json")),
                       "application/json");
     }
@@ -64,7 +61,7 @@ protected:
         return answer;
     }
 
-    testsupport::TemporaryDirectory home{"weather-default"};
+    testsupport::TemporaryHome home{"weather-default"};
     testsupport::LoopbackHttpServer server;
     platform::ManualRunLoop loop;
     std::unique_ptr<AppServices> app;

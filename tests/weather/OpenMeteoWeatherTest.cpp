@@ -233,14 +233,7 @@ TEST_F(OpenMeteoWeatherTest, OfflineRefreshesSendNothingAndSaySoOnce)
 {
     platform::NetworkSwitch network(false);
     services.network = &network;
-    services.http = [this, fetch = services.http](const platform::HttpRequest& request) {
-        if (services.networkEnabled())
-            return fetch(request);
-        platform::HttpResponse response;
-        response.errorKind = platform::HttpErrorKind::Offline;
-        response.error = "the network is switched off";
-        return response;
-    };
+    services.http = platform::switchedFetch(network, services.http);
     const std::string offline = "weather: the network is switched off; no weather until it is on";
     for (int hour = 0; hour < 3; ++hour)
         EXPECT_FALSE(refresh());
