@@ -39,6 +39,12 @@ public:
         sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // For running again with new values.
+    Statement& reset()
+    {
+        sqlite3_reset(statement_);
+        return *this;
+    }
     bool step() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
     bool run() { return statement_ && sqlite3_step(statement_) == SQLITE_DONE; }
     std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
@@ -67,6 +73,42 @@ constexpr const char* kFromFirstLayout =
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// Rolled back on scope exit unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db), open_(db && exec(db, "BEGIN IMMEDIATE")) {}
+    ~Transaction()
+    {
+        if (open_)
+            exec(db_, "ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    explicit operator bool() const { return open_; }
+    bool commit()
+    {
+        if (!open_ || !exec(db_, "COMMIT"))
+            return false;
+        open_ = false;
+        return true;
+    }
+
+private:
+    sqlite3* db_;
+    bool open_;
+};
+
+std::int64_t totalBytes(sqlite3* db)
+{
+    Statement total(db, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
+    return total.step() ? total.integer(0) : 0;
+}
+
+// Past either, the uses found are written.
+constexpr std::int64_t kUseAgeSeconds = 60;
+constexpr std::size_t kUsesHeld = 256;
+
 }  // namespace
 
 TileCache::TileCache(const std::filesystem::path& file, std::uint64_t capBytes, std::chrono::seconds expiry,
@@ -82,11 +124,20 @@ TileCache::TileCache(const std::filesystem::path& file, std::uint64_t capBytes, 
         db_ = nullptr;
         return;
     }
-    Statement total(db_, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
-    bytes_ = total.step() ? total.integer(0) : 0;
+    bytes_ = totalBytes(db_);
 }
 
-TileCache::~TileCache() { sqlite3_close(db_); }
+TileCache::~TileCache()
+{
+    {
+        Transaction transaction(db_);
+        if (transaction) {
+            writeUses();
+            transaction.commit();
+        }
+    }
+    sqlite3_close(db_);
+}
 
 bool TileCache::open(const std::filesystem::path& file)
 {
@@ -94,12 +145,14 @@ bool TileCache::open(const std::filesystem::path& file)
                         nullptr) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(db_, 2000);
-    if (!exec(db_, "BEGIN IMMEDIATE"))
+    // Write-ahead, synced at checkpoints only: a commit no longer waits on
+    // the disk, and readers not on writers. A kill or a power loss still
+    // leaves a whole file; the latter may lose the last moments' writes,
+    // which a cache can spare.
+    if (!exec(db_, "PRAGMA journal_mode = WAL") || !exec(db_, "PRAGMA synchronous = NORMAL"))
         return false;
-    if (upgradeLayout() && exec(db_, "COMMIT"))
-        return true;
-    exec(db_, "ROLLBACK");
-    return false;
+    Transaction transaction(db_);
+    return transaction && upgradeLayout() && transaction.commit();
 }
 
 // Inside a transaction, so that another process never sees half a layout.
@@ -141,15 +194,19 @@ std::int64_t TileCache::expiresAt(const Freshness& freshness) const
 std::optional<TileCache::Hit> TileCache::find(const std::string& server, TileKey key)
 {
     std::lock_guard lock(mutex_);
+    const std::int64_t at = now();
+    writeUsesIfDue(at);
     Statement select(db_, "SELECT data, expires, etag FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     if (!select)
         return std::nullopt;
     if (!select.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step())
         return std::nullopt;
-    Hit hit{select.blob(0), now() < select.integer(1), select.blob(2)};
-    Statement touch(db_, "UPDATE tiles SET used = ?5 WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
-    touch.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bind(5, now()).run();
-    return hit;
+    // A write per hit would make every lookup of a paint wait on the disk
+    // in turn; the use is written later with the others.
+    if (uses_.empty())
+        firstUse_ = at;
+    uses_.insert_or_assign(Use{server, key.z, key.x, key.y}, at);
+    return Hit{select.blob(0), at < select.integer(1), select.blob(2)};
 }
 
 void TileCache::store(const std::string& server, TileKey key, const std::string& encoded, const Freshness& freshness)
@@ -157,14 +214,19 @@ void TileCache::store(const std::string& server, TileKey key, const std::string&
     if (!freshness.mayStore)
         return;
     std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    if (!transaction)
+        return;
+    writeUses();  // first, so that the trim goes by them
     const std::int64_t replaced = storedSize(server, key);
     Statement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used, etag, expires)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
     if (!insert.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bindBlob(5, encoded).bind(6, now())
              .bind(7, freshness.etag).bind(8, expiresAt(freshness)).run())
         return;
-    bytes_ += static_cast<std::int64_t>(encoded.size()) - replaced;
-    trim();
+    const std::int64_t bytes = trim(bytes_ + static_cast<std::int64_t>(encoded.size()) - replaced);
+    if (transaction.commit())
+        bytes_ = bytes;
 }
 
 void TileCache::renew(const std::string& server, TileKey key, const Freshness& freshness)
@@ -199,12 +261,13 @@ std::uint64_t TileCache::storedBytes()
     return static_cast<std::uint64_t>(bytes_);
 }
 
-// Under the lock: the least recently used go until the rest fits the cap.
-void TileCache::trim()
+// Under the lock, in a transaction: the least recently used go until the
+// rest of `bytes` fits the cap. Answers the bytes left.
+std::int64_t TileCache::trim(std::int64_t bytes)
 {
-    std::int64_t over = bytes_ - static_cast<std::int64_t>(capBytes_);
+    std::int64_t over = bytes - static_cast<std::int64_t>(capBytes_);
     if (over <= 0)
-        return;
+        return bytes;
     std::vector<std::int64_t> doomed;
     {
         Statement oldest(db_, "SELECT rowid, LENGTH(data) FROM tiles ORDER BY used, rowid");
@@ -213,13 +276,33 @@ void TileCache::trim()
             over -= oldest.integer(1);
         }
     }
-    for (const std::int64_t row : doomed) {
-        Statement remove(db_, "DELETE FROM tiles WHERE rowid = ?1");
-        remove.bind(1, row).run();
+    Statement remove(db_, "DELETE FROM tiles WHERE rowid = ?1");
+    for (const std::int64_t row : doomed)
+        remove.reset().bind(1, row).run();
+    return totalBytes(db_);
+}
+
+// Under the lock.
+void TileCache::writeUsesIfDue(std::int64_t at)
+{
+    if (uses_.empty() || (at - firstUse_ < kUseAgeSeconds && uses_.size() < kUsesHeld))
+        return;
+    Transaction transaction(db_);
+    if (transaction) {
+        writeUses();
+        transaction.commit();
     }
-    Statement total(db_, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
-    if (total.step())
-        bytes_ = total.integer(0);
+}
+
+// Under the lock, in a transaction. Never moves a use back: a store or a
+// renewal since may have written a later one. A use that fails to be
+// written is let go: it only orders the trim.
+void TileCache::writeUses()
+{
+    Statement touch(db_, "UPDATE tiles SET used = MAX(used, ?5) WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    for (const auto& [use, at] : uses_)
+        touch.reset().bind(1, use.server).bind(2, use.z).bind(3, use.x).bind(4, use.y).bind(5, at).run();
+    uses_.clear();
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,9 +20,12 @@ namespace platform {
 // Tiles as served, kept in one SQLite file under the cache folder for every
 // tile server: each under its server's template and key, with its ETag,
 // the time it is fresh until and the time it was last used. Past the size
-// cap the least recently used go first. A file of an older layout is
-// brought up to date, one of an unknown layout emptied. Any thread; one
-// connection behind a lock.
+// cap the least recently used go first. A hit writes nothing at once: the
+// times of use are written together, before the next tile is stored, once
+// the oldest is a minute old or many are waiting, and on closing; a kill
+// loses at most those. A kill never breaks the file. A file of an older
+// layout is brought up to date, one of an unknown layout emptied. Any
+// thread; one connection behind a lock.
 class TileCache {
 public:
     static constexpr std::uint64_t kDefaultCapBytes = 200ull * 1024 * 1024;
@@ -50,16 +55,26 @@ public:
     std::uint64_t storedBytes();
 
 private:
+    struct Use {
+        std::string server;
+        int z, x, y;
+        friend auto operator<=>(const Use&, const Use&) = default;
+    };
+
     bool open(const std::filesystem::path& file);
     bool upgradeLayout();
     std::int64_t now() const;
     std::int64_t expiresAt(const Freshness& freshness) const;
     std::int64_t storedSize(const std::string& server, TileKey key);
-    void trim();
+    std::int64_t trim(std::int64_t bytes);
+    void writeUsesIfDue(std::int64_t at);
+    void writeUses();
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::int64_t bytes_ = 0;  // of all tiles stored
+    std::map<Use, std::int64_t> uses_;  // not yet written: when each was last found
+    std::int64_t firstUse_ = 0;  // the oldest of `uses_`
     std::uint64_t capBytes_;
     std::chrono::seconds expiry_;
     std::function<std::chrono::system_clock::time_point()> clock_;

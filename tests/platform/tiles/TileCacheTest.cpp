@@ -60,6 +60,37 @@ TEST_F(TileCacheTest, TheLeastRecentlyUsedGoPastTheCapAndABrokenFileKeepsNothing
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Another cache on the same file (another process, or the next launch) trims
+// by the uses this one has written: those a minute old, and all on closing.
+TEST_F(TileCacheTest, UsesReachTheFileWithinAMinuteAndOnClosing)
+{
+    const auto usedFirstOfTwo = [this](TileCache& cache) {
+        for (int x = 0; x < 2; ++x) {
+            cache.store("server", {4, x, 0}, hundred, {});
+            now += 1s;
+        }
+        ASSERT_TRUE(cache.find("server", {4, 0, 0}));
+    };
+    const auto keptByAnother = [this](const std::string& name) {
+        TileCache other = open(name, 250);
+        other.store("server", {4, 2, 0}, hundred, {});
+        return std::pair(other.find("server", {4, 0, 0}).has_value(), other.find("server", {4, 1, 0}).has_value());
+    };
+    const std::pair firstKept(true, false);
+
+    TileCache running = open("running.sqlite", 250);
+    usedFirstOfTwo(running);
+    now += 60s;
+    EXPECT_FALSE(running.find("server", {9, 0, 0}));  // a miss, but the use before it is due
+    EXPECT_EQ(keptByAnother("running.sqlite"), firstKept);
+
+    {
+        TileCache closed = open("closed.sqlite", 250);
+        usedFirstOfTwo(closed);
+    }
+    EXPECT_EQ(keptByAnother("closed.sqlite"), firstKept);
+}
+
 TEST_F(TileCacheTest, FreshForWhatTheServerSaidElseTheExpiryAndRenewedByItsConfirmation)
 {
     TileCache cache = open("c.sqlite");
