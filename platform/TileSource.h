@@ -66,6 +66,10 @@ public:
     virtual int maxZoom() const = 0;
     // The credit the map shows in a corner while the source is in use.
     virtual std::string attribution() const = 0;
+
+    // The source whose tiles stand in for this one's while they load: quick
+    // and offline. None: this source is its own.
+    virtual std::shared_ptr<TileSource> standIn() const { return nullptr; }
 };
 
 // Makes the source of one map view for one look; never null.

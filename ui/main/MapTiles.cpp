@@ -10,16 +10,18 @@
 #include <unordered_set>
 
 // What the workers share with the map: whether it still exists, and which
-// tiles it still wants, so that a tile scrolled away is not fetched.
+// tiles and placeholders it still wants, so that one no longer shown is not
+// fetched.
 struct MapTiles::Shared {
     std::mutex mutex;
     bool gone = false;
     std::unordered_set<std::uint64_t> wanted;
+    std::unordered_set<std::uint64_t> placeholders;
 
-    bool wants(std::uint64_t tile)
+    bool wants(std::uint64_t tile, bool placeholder)
     {
         std::lock_guard lock(mutex);
-        return !gone && wanted.contains(tile);
+        return !gone && (placeholder ? placeholders : wanted).contains(tile);
     }
     bool isGone()
     {
@@ -33,6 +35,14 @@ struct MapTiles::Answer {
     QImage image;
     bool standIn = false;
     std::chrono::milliseconds retryAfter{0};
+};
+
+// What one draw shows or watches, and which of those are not yet asked for.
+struct MapTiles::Wants {
+    std::unordered_set<std::uint64_t> tiles;
+    std::unordered_set<std::uint64_t> placeholders;
+    std::vector<platform::TileKey> missing;
+    std::vector<platform::TileKey> missingPlaceholders;
 };
 
 namespace {
@@ -122,10 +132,13 @@ void MapTiles::setLook(platform::MapLook look)
     shared_ = std::make_shared<Shared>();
     cache_.clear();
     pending_.clear();
+    placeholders_.clear();
+    placeholdersPending_.clear();
     if (retryTimer_)
         services_.loop().cancel(*retryTimer_);
     retryTimer_.reset();
     source_ = services_.makeTileSource(view_, look);
+    standIn_ = source_ ? source_->standIn() : nullptr;
     setCamera(asked_);
 }
 
@@ -171,17 +184,26 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     painter.fillRect(QRectF(QPointF(), size), backdrop);
     if (size.isEmpty() || !source_)
         return;
-    std::unordered_set<std::uint64_t> wanted;
-    std::vector<platform::TileKey> missing;
-    const auto want = [&](platform::TileKey key) {
-        Entry* entry = stored(key);
-        if (wanted.insert(id(key)).second && (!entry || isDue(*entry)))
-            missing.push_back(key);
-        return entry;
-    };
+    Wants wants;
+    const bool viewHeld = drawView(painter, wants);
+    // Zoomed out, the view asked for is watched for a source's own tiles.
+    if (isZoomedOut())
+        for (const platform::TileKey& key : askedTiles_)
+            want(wants, key);
+    // The ring once the view is in: its tiles would hold up the view's.
+    if (viewHeld)
+        for (const platform::TileKey& key : viewTiles(shown_, 1))
+            want(wants, key);
+    const std::size_t shownPlaceholders = wants.placeholders.size();
+    askMissing(wants);
+    dropLeastUsed(cache_, kCachedTiles);
+    dropLeastUsed(placeholders_, kCachedPlaceholders + shownPlaceholders);
+}
 
+bool MapTiles::drawView(QPainter& painter, Wants& wants)
+{
     const Grid grid(shown_, tileZoom(shown_.zoom()));
-    bool viewHeld = true;
+    bool held = true;
     painter.save();
     // Antialiased, two tiles that share a pixel each cover part of it and the
     // backdrop shows through; without, each edge is rounded to one boundary.
@@ -190,42 +212,70 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     for (int y = grid.firstY; y <= grid.lastY; ++y) {
         for (int x = grid.firstX; x <= grid.lastX; ++x) {
             const platform::TileKey key = grid.key(x, y);
-            const Entry* entry = want(key);
-            viewHeld = viewHeld && entry;
+            const Entry* entry = want(wants, key);
+            held = held && entry;
             if (entry && !entry->image.isNull()) {
                 painter.drawImage(grid.target(x, y), entry->image);
                 continue;
             }
             QRectF part;
-            if (const QImage* image = ancestor(key, part))
+            const QImage* image = nearest(cache_, key, key.z - 1, part);
+            if (!image)
+                image = placeholder(wants, key, part);
+            if (image)
                 painter.drawImage(grid.target(x, y), *image, part);
         }
     }
     painter.restore();
-    // Zoomed out, the view asked for is watched for a source's own tiles.
-    if (isZoomedOut())
-        for (const platform::TileKey& key : askedTiles_)
-            want(key);
-    // The ring once the view is in: its tiles would hold up the view's.
-    if (viewHeld)
-        for (const platform::TileKey& key : viewTiles(shown_, 1))
-            want(key);
-
-    // Tiles scrolled away are dropped by the source: asked again if they come back.
-    std::erase_if(pending_, [&](const auto& entry) { return !wanted.contains(entry.first); });
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->wanted = std::move(wanted);
-    }
-    for (const auto& key : missing)
-        ask(key);
-    trim();
+    return held;
 }
 
-MapTiles::Entry* MapTiles::stored(platform::TileKey key)
+MapTiles::Entry* MapTiles::want(Wants& wants, platform::TileKey key)
 {
-    const auto found = cache_.find(id(key));
-    if (found == cache_.end())
+    Entry* entry = stored(cache_, key);
+    if (wants.tiles.insert(id(key)).second && (!entry || isDue(*entry)))
+        wants.missing.push_back(key);
+    return entry;
+}
+
+// The stand-in's own tile over `key`, at its deepest zoom where `key` is
+// deeper; while that comes, an ancestor of it already held.
+const QImage* MapTiles::placeholder(Wants& wants, platform::TileKey key, QRectF& part)
+{
+    if (!standIn_)
+        return nullptr;
+    const int deepest = std::clamp(standIn_->maxZoom(), 0, 22);
+    platform::TileKey over = key;
+    while (over.z > deepest)
+        over = over.parent();
+    const std::uint64_t tile = id(over);
+    if (wants.placeholders.insert(tile).second && !placeholders_.contains(tile))
+        wants.missingPlaceholders.push_back(over);
+    return nearest(placeholders_, key, over.z, part);
+}
+
+// Those no longer wanted are dropped by their source: asked again if they come back.
+void MapTiles::askMissing(Wants& wants)
+{
+    std::erase_if(pending_, [&](const auto& entry) { return !wants.tiles.contains(entry.first); });
+    std::erase_if(placeholdersPending_, [&](std::uint64_t tile) { return !wants.placeholders.contains(tile); });
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->wanted = std::move(wants.tiles);
+        shared_->placeholders = std::move(wants.placeholders);
+    }
+    for (const auto& key : wants.missing)
+        ask(key);
+    // After the source's own, whose work they must not hold up.
+    for (const auto& key : wants.missingPlaceholders)
+        if (placeholdersPending_.insert(id(key)).second)
+            request(*standIn_, key, true);
+}
+
+MapTiles::Entry* MapTiles::stored(Cache& cache, platform::TileKey key)
+{
+    const auto found = cache.find(id(key));
+    if (found == cache.end())
         return nullptr;
     found->second.used = ++clock_;
     return &found->second;
@@ -236,15 +286,17 @@ bool MapTiles::isDue(const Entry& entry) const
     return entry.retryAt && *entry.retryAt <= services_.loop().now();
 }
 
-const QImage* MapTiles::ancestor(platform::TileKey key, QRectF& part)
+const QImage* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, QRectF& part)
 {
     platform::TileKey above = key;
-    for (int up = 1; up <= key.z; ++up) {
+    while (above.z > from)
         above = above.parent();
-        const Entry* entry = stored(above);
+    for (; above.z >= 0; above = above.parent()) {
+        const Entry* entry = stored(cache, above);
         if (!entry || entry->image.isNull())
             continue;
         const QImage& image = entry->image;
+        const int up = key.z - above.z;
         const double share = std::exp2(-up);
         const double offsetX = (key.x - (above.x << up)) * share;
         const double offsetY = (key.y - (above.y << up)) * share;
@@ -256,26 +308,34 @@ const QImage* MapTiles::ancestor(platform::TileKey key, QRectF& part)
 
 void MapTiles::ask(platform::TileKey key)
 {
+    if (pending_.emplace(id(key), key).second)
+        request(*source_, key, false);
+}
+
+// The answer, decoded off the main thread, reaches the map on the main loop
+// unless the map or its look has gone first.
+void MapTiles::request(platform::TileSource& source, platform::TileKey key, bool placeholder)
+{
     const std::uint64_t tile = id(key);
-    if (pending_.contains(tile))
-        return;
-    pending_.emplace(tile, key);
     std::weak_ptr<Shared> weak = shared_;
     platform::RunLoop& loop = services_.loop();
-    source_->request(
-        key, [weak, tile] {
+    source.request(
+        key, [weak, tile, placeholder] {
             const auto shared = weak.lock();
-            return !shared || !shared->wants(tile);
+            return !shared || !shared->wants(tile, placeholder);
         },
-        [this, weak, key, &loop](platform::Tile tile) {
+        [this, weak, key, placeholder, &loop](platform::Tile tile) {
             Answer answer{{}, tile.standIn, tile.retryAfter};
             answer.image = decode(std::move(tile));
-            loop.post([this, weak, key, answer = std::move(answer)]() mutable {
+            loop.post([this, weak, key, placeholder, answer = std::move(answer)]() mutable {
                 // Marked gone on this loop before the map or its look goes.
                 const auto shared = weak.lock();
                 if (!shared || shared->isGone())
                     return;
-                arrived(key, std::move(answer));
+                if (placeholder)
+                    placeholderArrived(key, std::move(answer.image));
+                else
+                    arrived(key, std::move(answer));
             });
         });
 }
@@ -299,6 +359,18 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
     if (updateShown() && shownChanged_)
         shownChanged_();
     if (repaint_)
+        repaint_();
+}
+
+void MapTiles::placeholderArrived(platform::TileKey key, QImage image)
+{
+    const bool shown = placeholdersPending_.erase(id(key)) > 0;
+    Entry& entry = placeholders_[id(key)];
+    entry.key = key;
+    entry.image = std::move(image);
+    entry.standIn = true;
+    entry.used = ++clock_;
+    if (shown && repaint_)
         repaint_();
 }
 
@@ -373,15 +445,15 @@ void MapTiles::scheduleRetry()
     });
 }
 
-void MapTiles::trim()
+void MapTiles::dropLeastUsed(Cache& cache, std::size_t bound)
 {
-    if (cache_.size() <= kCachedTiles)
+    if (cache.size() <= bound)
         return;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> byUse;
-    byUse.reserve(cache_.size());
-    for (const auto& [tile, entry] : cache_)
+    byUse.reserve(cache.size());
+    for (const auto& [tile, entry] : cache)
         byUse.emplace_back(entry.used, tile);
     std::sort(byUse.begin(), byUse.end());
-    for (std::size_t i = 0; i + kCachedTiles < byUse.size(); ++i)
-        cache_.erase(byUse[i].second);
+    for (std::size_t i = 0; i + bound < byUse.size(); ++i)
+        cache.erase(byUse[i].second);
 }

@@ -13,25 +13,31 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
 
 // The tiles under one map view: asks its source for the tiles the camera
 // shows, and once they are in for one ring around them; keeps the latest few hundred decoded, and
-// draws what it has. A tile still on its way is stood in for by the nearest
-// ancestor it holds, scaled up, else by the backdrop; nothing waits.
+// draws what it has. A tile still on its way (or that came as nothing) is
+// stood in for by the nearest ancestor it holds, scaled up, else by the
+// tile of its source's stand-in (asked for once and kept apart, a few dozen,
+// scaled up above the stand-in's zooms), else by the backdrop; nothing waits.
 //
 // The camera shown is the one asked for, except while no source serves the
 // asked view (every tile of it has come back a stand-in): then it is zoomed
 // out to the deepest zoom at which the offline map still shows detail, and
 // zooms back in once a tile of a source's own arrives for the asked view.
-// Tiles merely on their way change nothing. Stand-ins are asked for again
+// Tiles merely on their way, and what is drawn meanwhile, change nothing.
+// Stand-ins are asked for again
 // when their source said asking again may help, or on retryStandIns().
 // Main run loop only.
 class MapTiles {
 public:
     static constexpr std::size_t kCachedTiles = 160;
+    // Beyond those of the latest draw.
+    static constexpr std::size_t kCachedPlaceholders = 32;
 
     // `services` outlive the tiles. On the main loop, `repaint` runs when a
     // tile has arrived and `shownChanged` when the camera shown has changed
@@ -65,6 +71,7 @@ public:
 private:
     struct Shared;
     struct Answer;
+    struct Wants;
     struct Entry {
         platform::TileKey key;
         QImage image;          // null: the source had none
@@ -72,18 +79,28 @@ private:
         std::optional<platform::RunLoop::TimePoint> retryAt;
         std::uint64_t used = 0;
     };
+    using Cache = std::unordered_map<std::uint64_t, Entry>;
     static std::uint64_t id(platform::TileKey key);
     std::vector<platform::TileKey> viewTiles(const MercatorCamera& camera, int ring) const;
-    bool isDue(const Entry& entry) const;
+    // Draws the view's tiles; true when the source has answered for each.
+    bool drawView(QPainter& painter, Wants& wants);
+    Entry* want(Wants& wants, platform::TileKey key);
+    const QImage* placeholder(Wants& wants, platform::TileKey key, QRectF& part);
+    // Publishes what the draw wants and asks for what it lacks.
+    void askMissing(Wants& wants);
     void ask(platform::TileKey key);
+    bool isDue(const Entry& entry) const;
+    void request(platform::TileSource& source, platform::TileKey key, bool placeholder);
     void arrived(platform::TileKey key, Answer answer);
+    void placeholderArrived(platform::TileKey key, QImage image);
     bool updateShown();
     void retryDue();
     void scheduleRetry();
-    Entry* stored(platform::TileKey key);
-    // The nearest ancestor held, and the part of it that covers `key`.
-    const QImage* ancestor(platform::TileKey key, QRectF& part);
-    void trim();
+    Entry* stored(Cache& cache, platform::TileKey key);
+    // Of `key` and its ancestors, the deepest at zoom `from` or above whose
+    // image `cache` holds, and the part of that image over `key`.
+    const QImage* nearest(Cache& cache, platform::TileKey key, int from, QRectF& part);
+    static void dropLeastUsed(Cache& cache, std::size_t bound);
 
     const platform::Services& services_;
     platform::MapViewKind view_;
@@ -91,9 +108,12 @@ private:
     std::function<void()> shownChanged_;
     platform::MapLook look_ = platform::MapLook::Standard;
     std::shared_ptr<platform::TileSource> source_;
+    std::shared_ptr<platform::TileSource> standIn_;
     std::shared_ptr<Shared> shared_;
-    std::unordered_map<std::uint64_t, Entry> cache_;
+    Cache cache_;
     std::unordered_map<std::uint64_t, platform::TileKey> pending_;
+    Cache placeholders_;
+    std::unordered_set<std::uint64_t> placeholdersPending_;
     std::uint64_t clock_ = 0;
 
     MercatorCamera asked_;

@@ -21,6 +21,9 @@ public:
     void request(TileKey key, std::function<bool()> cancelled, Done done) override;
     int maxZoom() const override;
     std::string attribution() const override;
+    // The files are quick to read: `next`'s stand-in, else `next` itself
+    // (then its own, as the offline map is).
+    std::shared_ptr<TileSource> standIn() const override;
 
 private:
     std::shared_ptr<const MapsFolder> folder_;
