@@ -1,9 +1,12 @@
 // The map tab's first paint over raster tiles: from the tiles the map holds,
-// from the tile servers' disk cache, and one tile decoded and drawn.
+// from the tile servers' disk cache (alone, and with the offline map standing
+// in while they load, as the app has it), and one tile decoded and drawn.
+#include "platform/FallbackTileSource.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/SharedServices.h"
 #include "platform/WorkQueue.h"
 #include "platform/tiles/TileImage.h"
+#include "platform/tiles/basemap/BasemapTileSource.h"
 #include "platform/tiles/xyz/TileCache.h"
 #include "platform/tiles/xyz/XyzTileSource.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -192,7 +195,7 @@ void BM_MapFirstPaintTilesInMemory(benchmark::State& state)
 }
 BENCHMARK(BM_MapFirstPaintTilesInMemory)->Unit(benchmark::kMillisecond);
 
-void BM_MapFirstPaintFromDiskCache(benchmark::State& state)
+void firstPaintsFromDiskCache(benchmark::State& state, bool overOfflineMap)
 {
     testsupport::TemporaryDirectory folder("fieldcompass-bench");
     auto cache = std::make_shared<platform::TileCache>(folder.path() / "tiles.sqlite",
@@ -204,15 +207,25 @@ void BM_MapFirstPaintFromDiskCache(benchmark::State& state)
     server.urlTemplate = kServer;
     server.attribution = "Street tiles";
     MapScene scene;
-    scene.services.tileSources = [&](platform::MapViewKind, platform::MapLook) {
+    const std::filesystem::path basemap = std::filesystem::path(SOURCE_DIR) / "data" / "basemap.bin";
+    scene.services.tileSources = [&](platform::MapViewKind,
+                                     platform::MapLook look) -> std::shared_ptr<platform::TileSource> {
         scene.counted =
             std::make_shared<ViewCount>(std::make_shared<platform::XyzTileSource>(scene.services, server, hosts, cache));
-        return scene.counted;
+        if (!overOfflineMap)
+            return scene.counted;
+        return std::make_shared<platform::FallbackTileSource>(
+            scene.counted, std::make_shared<platform::BasemapTileSource>(scene.services, basemap, look));
     };
     for (auto _ : state)
         scene.firstPaint(state);
 }
+
+void BM_MapFirstPaintFromDiskCache(benchmark::State& state) { firstPaintsFromDiskCache(state, false); }
 BENCHMARK(BM_MapFirstPaintFromDiskCache)->Unit(benchmark::kMillisecond);
+
+void BM_MapFirstPaintFromDiskCacheOverOfflineMap(benchmark::State& state) { firstPaintsFromDiskCache(state, true); }
+BENCHMARK(BM_MapFirstPaintFromDiskCacheOverOfflineMap)->Unit(benchmark::kMillisecond);
 
 void BM_RasterTileDecodeAndDraw(benchmark::State& state)
 {

@@ -11,7 +11,7 @@ namespace testsupport {
 // A tile source answering on the caller's thread: at once with a tile of
 // one colour per look (red: standard, green: satellite, blue: hybrid, grey:
 // terrain) unless held, then when the test says; while `failing`, with a
-// failure worth asking again after `retryAfter`.
+// failure worth asking again after `retryAfter`. Its zooms go to `deepest`.
 class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
@@ -79,11 +79,12 @@ public:
         return answered;
     }
 
-    int maxZoom() const override { return 16; }
+    int maxZoom() const override { return deepest; }
     std::string attribution() const override { return "Fake tiles"; }
 
     const platform::MapViewKind view;
     const platform::MapLook look;
+    int deepest = 16;
     bool held = false;
     bool failing = false;
     std::chrono::milliseconds retryAfter{0};

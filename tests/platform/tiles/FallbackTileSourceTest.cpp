@@ -1,5 +1,8 @@
 #include "platform/FallbackTileSource.h"
+#include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "tests/support/FakeTileSource.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,22 @@ TEST(FallbackTileSource, TheStandInsTilesAreMarkedAndCarryTheFirstSourcesRetry)
         EXPECT_EQ(answer->pixels.front(), FakeTileSource::colourOf(c.standIn ? second->look : first->look));
         EXPECT_EQ(second->requested.size(), c.standIn ? 1u : 0u);
     }
+}
+
+TEST(FallbackTileSource, ItsSecondStandsInWhileTheFirstsTilesLoadAlsoUnderTheMapsFolder)
+{
+    testsupport::TestServices fakes;
+    testsupport::TemporaryDirectory maps("fieldcompass-maps");
+    const auto folder = std::make_shared<platform::MapsFolder>(fakes.services, maps.path());
+    const auto first = std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Standard);
+    const auto second = std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Satellite);
+    const auto fallback = std::make_shared<platform::FallbackTileSource>(first, second);
+
+    EXPECT_EQ(first->standIn(), nullptr);
+    EXPECT_EQ(fallback->standIn(), second);
+    // Over the map files, the stand-in is the next source's, else the next source.
+    EXPECT_EQ(platform::MapsFolderTileSource(folder, fallback).standIn(), second);
+    EXPECT_EQ(platform::MapsFolderTileSource(folder, second).standIn(), second);
 }
 
 }  // namespace

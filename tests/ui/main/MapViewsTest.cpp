@@ -377,4 +377,56 @@ TEST_F(StandInMaps, StandInsWithoutARetryAreAskedForAgainWhenTheNetworkComesBack
     EXPECT_NEAR(map.region().span.longitudeDelta, asked.longitudeDelta, 1e-12);
 }
 
+TEST_F(StandInMaps, AFirstPaintThatNeverGetsItsTilesShowsTheStandInsUntilTheyCome)
+{
+    const QRgb red = FakeTileSource::colourOf(platform::MapLook::Standard);
+    const QRgb green = FakeTileSource::colourOf(platform::MapLook::Satellite);
+    // The stand-in asked at the view's zoom, or above its own at its deepest.
+    for (const int deepest : {16, 13}) {
+        first->held = true;
+        second->deepest = deepest;
+        second->requested.clear();
+        GoogleMapView googleMap(services, &parent);
+        googleMap.setFrame({0, 0, 300, 400});
+        googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(47.37, 8.54, 15));
+        googleMap.grab();
+        fakes.loop.runPending();
+        EXPECT_EQ(pixelsOtherThan(googleMap, green), 0) << deepest;
+        ASSERT_FALSE(second->requested.empty());
+        for (const platform::TileKey& key : second->requested)
+            EXPECT_EQ(key.z, std::min(15, deepest));
+        // What stands in meanwhile is no answer of the source: the zoom holds.
+        EXPECT_EQ(googleMap.camera().zoom, 15.0f);
+        EXPECT_FALSE(googleMap.tiles().isZoomedOut());
+
+        EXPECT_GT(first->answerHeld(), 0);
+        fakes.loop.runPending();
+        EXPECT_EQ(pixelsOtherThan(googleMap, red), 0) << deepest;
+        EXPECT_EQ(googleMap.camera().zoom, 15.0f);
+        first->held = false;
+        first->answerHeld();
+        fakes.loop.runPending();
+    }
+}
+
+TEST_F(StandInMaps, TheStandInIsAskedOnlyWhereNoAncestorShowsAndNotOnceTheTileCame)
+{
+    second->held = true;
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 300, 400});
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(47.37, 8.54, 15));
+    googleMap.grab();
+    ASSERT_FALSE(second->waiting.empty());
+    fakes.loop.runPending();
+    googleMap.grab();
+    for (auto& request : second->waiting)
+        EXPECT_TRUE(request.cancelled());
+
+    second->requested.clear();
+    first->held = true;
+    googleMap.animateToZoom(16);
+    EXPECT_EQ(pixelsOtherThan(googleMap, FakeTileSource::colourOf(platform::MapLook::Standard)), 0);
+    EXPECT_TRUE(second->requested.empty());
+}
+
 }  // namespace
