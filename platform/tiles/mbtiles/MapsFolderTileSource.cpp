@@ -70,10 +70,4 @@ std::string MapsFolderTileSource::attribution() const
     return credits;
 }
 
-std::shared_ptr<TileSource> MapsFolderTileSource::standIn() const
-{
-    auto standIn = next_->standIn();
-    return standIn ? standIn : next_;
-}
-
 }  // namespace platform

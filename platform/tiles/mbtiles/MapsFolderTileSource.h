@@ -21,9 +21,9 @@ public:
     void request(TileKey key, std::function<bool()> cancelled, Done done) override;
     int maxZoom() const override;
     std::string attribution() const override;
-    // The files are quick to read: `next`'s stand-in, else `next` itself
-    // (then its own, as the offline map is).
-    std::shared_ptr<TileSource> standIn() const override;
+    // `next`'s: the files are read as quickly as a stand-in would be, and so
+    // is a `next` without one (the offline map).
+    std::shared_ptr<TileSource> standIn() const override { return next_->standIn(); }
 
 private:
     std::shared_ptr<const MapsFolder> folder_;

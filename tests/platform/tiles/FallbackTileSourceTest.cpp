@@ -53,9 +53,9 @@ TEST(FallbackTileSource, ItsSecondStandsInWhileTheFirstsTilesLoadAlsoUnderTheMap
 
     EXPECT_EQ(first->standIn(), nullptr);
     EXPECT_EQ(fallback->standIn(), second);
-    // Over the map files, the stand-in is the next source's, else the next source.
+    // Over the map files, the stand-in is the next source's: none over the offline map.
     EXPECT_EQ(platform::MapsFolderTileSource(folder, fallback).standIn(), second);
-    EXPECT_EQ(platform::MapsFolderTileSource(folder, second).standIn(), second);
+    EXPECT_EQ(platform::MapsFolderTileSource(folder, second).standIn(), nullptr);
 }
 
 }  // namespace
