@@ -409,6 +409,26 @@ TEST_F(StandInMaps, AFirstPaintThatNeverGetsItsTilesShowsTheStandInsUntilTheyCom
     }
 }
 
+TEST_F(StandInMaps, ATileThatComesUnreadableLeavesTheStandInShown)
+{
+    first->held = true;
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 300, 400});
+    // Shallow enough to show whatever the source gives.
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(47.37, 8.54, 8));
+    googleMap.grab();
+    for (auto& request : first->waiting) {
+        platform::Tile garbage;
+        garbage.status = platform::Tile::Status::Ready;
+        garbage.encoded = "\x89PNG but not really";
+        request.done(garbage);
+    }
+    first->waiting.clear();
+    fakes.loop.runPending();
+    EXPECT_EQ(googleMap.tiles().pendingCount(), 0u);
+    EXPECT_EQ(pixelsOtherThan(googleMap, FakeTileSource::colourOf(platform::MapLook::Satellite)), 0);
+}
+
 TEST_F(StandInMaps, TheStandInIsAskedOnlyWhereNoAncestorShowsAndNotOnceTheTileCame)
 {
     second->held = true;
