@@ -20,6 +20,7 @@ public:
     int maxZoom() const override { return first_->maxZoom(); }
     std::string attribution() const override { return first_->attribution(); }
     std::shared_ptr<TileSource> standIn() const override { return standIn_; }
+    int detailZoom() const override { return standIn_->detailZoom(); }
 
 private:
     std::shared_ptr<TileSource> first_;

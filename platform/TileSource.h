@@ -70,6 +70,11 @@ public:
     // The source whose tiles stand in for this one's while they load: quick
     // and offline. None: this source is its own.
     virtual std::shared_ptr<TileSource> standIn() const { return nullptr; }
+
+    // The deepest zoom at which the tiles this source marks `standIn` still
+    // show detail: a view of nothing but those zooms out to it. By default
+    // the source's own deepest.
+    virtual int detailZoom() const { return maxZoom(); }
 };
 
 // Makes the source of one map view for one look; never null.

@@ -11,7 +11,8 @@ namespace testsupport {
 // A tile source answering on the caller's thread: at once with a tile of
 // one colour per look (red: standard, green: satellite, blue: hybrid, grey:
 // terrain) unless held, then when the test says; while `failing`, with a
-// failure worth asking again after `retryAfter`. Its zooms go to `deepest`.
+// failure worth asking again after `retryAfter`. Its zooms go to `deepest`,
+// and a view of its stand-ins zooms out to `detail`.
 class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
@@ -80,11 +81,13 @@ public:
     }
 
     int maxZoom() const override { return deepest; }
+    int detailZoom() const override { return detail; }
     std::string attribution() const override { return "Fake tiles"; }
 
     const platform::MapViewKind view;
     const platform::MapLook look;
     int deepest = 16;
+    int detail = 9;
     bool held = false;
     bool failing = false;
     std::chrono::milliseconds retryAfter{0};

@@ -1,6 +1,5 @@
 #include "ui/main/MapTiles.h"
 
-#include "platform/tiles/basemap/BasemapTileSource.h"
 
 #include <QPainter>
 
@@ -46,8 +45,6 @@ struct MapTiles::Wants {
 };
 
 namespace {
-
-constexpr double kDetailZoom = platform::BasemapTileSource::kDetailZoom;
 
 // Off the main thread: the tile as an image; null for none or an unreadable one.
 QImage decode(platform::Tile tile)
@@ -376,7 +373,8 @@ void MapTiles::placeholderArrived(platform::TileKey key, QImage image)
 
 bool MapTiles::updateShown()
 {
-    if (asked_.zoom() <= kDetailZoom) {
+    const double detail = source_ ? source_->detailZoom() : asked_.zoom();
+    if (asked_.zoom() <= detail) {
         unserved_ = false;
     } else if (!askedTiles_.empty()) {
         bool allArrived = true;
@@ -393,7 +391,7 @@ bool MapTiles::updateShown()
         else if (allArrived)
             unserved_ = true;
     }
-    const double zoom = unserved_ ? std::min(asked_.zoom(), kDetailZoom) : asked_.zoom();
+    const double zoom = unserved_ ? std::min(asked_.zoom(), detail) : asked_.zoom();
     const bool changed = zoom != shown_.zoom();
     shown_ = asked_;
     shown_.setZoom(zoom);

@@ -24,6 +24,7 @@ public:
 
     void request(TileKey key, std::function<bool()> cancelled, Done done) override;
     int maxZoom() const override { return kMaxZoom; }
+    int detailZoom() const override { return kDetailZoom; }
     std::string attribution() const override;
 
 private:

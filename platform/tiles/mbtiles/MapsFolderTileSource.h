@@ -24,6 +24,7 @@ public:
     // `next`'s: the files are read as quickly as a stand-in would be, and so
     // is a `next` without one (the offline map).
     std::shared_ptr<TileSource> standIn() const override { return next_->standIn(); }
+    int detailZoom() const override { return next_->detailZoom(); }
 
 private:
     std::shared_ptr<const MapsFolder> folder_;

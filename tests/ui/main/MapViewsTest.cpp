@@ -1,5 +1,4 @@
 #include "platform/FallbackTileSource.h"
-#include "platform/tiles/basemap/BasemapTileSource.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
@@ -227,7 +226,8 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::FakeTileSource;
 
-constexpr int kDetailZoom = platform::BasemapTileSource::kDetailZoom;
+// The fakes' detail zoom, which their stand-ins zoom out to.
+constexpr int kDetailZoom = 9;
 
 TEST_F(MapViews, TheViewIsFetchedFirstThenOneRingRoundIt)
 {
