@@ -105,10 +105,19 @@ void ReadoutsPresenter::updateCordInfo(MapCoordinate c)
 
 void ReadoutsPresenter::updateDistanceInfo()
 {
-    // Always on the platform map, whichever map is in front.
-    const PointRect frame = views_.map->frame();
-    const MapCoordinate west = views_.map->convertPoint({0, frame.height / 2}, views_.map);
-    const MapCoordinate east = views_.map->convertPoint({frame.width, frame.height / 2}, views_.map);
+    // On the map in front: the span it shows, also where it zoomed out for
+    // want of tiles; the hidden map loads none and so never zooms out.
+    MapCoordinate west;
+    MapCoordinate east;
+    if (shell_.isGoogleMap) {
+        const PointRect frame = views_.googleMap->frame();
+        west = views_.googleMap->projection().coordinateForPoint({0, frame.height / 2});
+        east = views_.googleMap->projection().coordinateForPoint({frame.width, frame.height / 2});
+    } else {
+        const PointRect frame = views_.map->frame();
+        west = views_.map->convertPoint({0, frame.height / 2}, views_.map);
+        east = views_.map->convertPoint({frame.width, frame.height / 2}, views_.map);
+    }
     const double fifth =
         platform::groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
     views_.lblDistance->setText(text(ReadoutTexts::distanceText(fifth, shell_.isKmhUnit)));

@@ -86,7 +86,7 @@ TEST_F(ReadoutsTest, AccuracyIsATenthInTheUnitSystemWithTheNumberInBold)
     EXPECT_EQ(shown.runs()[0].attributes.font, (ViewFont{"Arial-BoldMT", 13 * 375.0 / 320}));
 }
 
-TEST_F(ReadoutsTest, DistanceIsAFifthOfThePlatformMapsWidth)
+TEST_F(ReadoutsTest, DistanceIsAFifthOfTheWidthOfTheMapInFront)
 {
     launch();
     // Along the equator a degree of longitude is 111319.49 m: 7.5 km across the map.
@@ -96,9 +96,12 @@ TEST_F(ReadoutsTest, DistanceIsAFifthOfThePlatformMapsWidth)
     vc->btnImperialTap(views().btnImperial);
     EXPECT_EQ(views().lblDistance->text(), "4921 feet");
 
-    // The Google-style map in front does not change what is measured.
+    // The Google-style map in front is measured: at zoom 3 a fifth of it is
+    // hundreds of miles, whatever the hidden map shows.
     vc->btnChangeMapType(views().btnGoogleMap);
     views().googleMap->animateToZoom(3);
+    EXPECT_TRUE(views().lblDistance->text().endsWith(" miles")) << views().lblDistance->text().toStdString();
+    vc->btnChangeMapType(views().btnIosMap);
     EXPECT_EQ(views().lblDistance->text(), "4921 feet");
 }
 
