@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -29,6 +30,16 @@ const void* load(const std::string& name, const char* entryPoint, std::string& r
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         reason = dlerror();
+        return nullptr;
+    }
+    const void* abi = dlsym(handle, kPluginAbiSymbol);
+    if (!abi) {
+        reason = "it carries no ABI version";
+        return nullptr;
+    }
+    if (const unsigned version = *static_cast<const unsigned*>(abi); version != kPluginAbiVersion) {
+        reason = "its ABI version is " + std::to_string(version) + ", expected "
+                 + std::to_string(kPluginAbiVersion);
         return nullptr;
     }
     void* symbol = dlsym(handle, entryPoint);

@@ -15,13 +15,22 @@ namespace platform {
 // belong to the program, and a back-end that needs them takes them through
 // its table's calls.
 
+// The plugin ABI: every plugin carries it as the C symbol
+// `fieldcompass_plugin_abi` (a `const unsigned`, from platform/PluginAbi.cpp,
+// which `fieldcompass_plugin` builds into each), and the loader refuses a
+// plugin whose value differs before it touches anything else in it. Raise it
+// with any change of a back-end table's layout or meaning, or of what the
+// tables' calls pass (the types and classes they take and give).
+inline constexpr unsigned kPluginAbiVersion = 1;
+inline constexpr const char* kPluginAbiSymbol = "fieldcompass_plugin_abi";
+
 // plugins/ of the build tree while the program runs from it, else the
 // install's plugin folder beside the program's bin/.
 std::filesystem::path pluginFolder();
 
 // What the entry point `entryPoint` of plugin `name` returns; null when the
-// plugin cannot be loaded or lacks the entry point, which is logged once
-// with the reason. A plugin is loaded once and stays for the process's
+// plugin cannot be loaded, carries another ABI version or none, or lacks the
+// entry point, which is logged once with the reason. A plugin is loaded once and stays for the process's
 // life. From any thread.
 const void* openPlugin(const std::string& name, const char* entryPoint);
 

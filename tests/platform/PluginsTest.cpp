@@ -71,6 +71,26 @@ TEST(Plugins, AMissingPluginOrEntryPointIsNoneAndSaidOnce)
     EXPECT_NE(lines[1].find("fieldcompass_audio_backend"), std::string::npos) << lines[1];
 }
 
+TEST(Plugins, APluginOfAnotherAbiOrNoneIsRefusedAndSaidOnce)
+{
+    const std::string expected = std::to_string(platform::kPluginAbiVersion);
+    struct Case {
+        const char* plugin;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"test-wrong-abi", "plugin test-wrong-abi not loaded: its ABI version is "
+                               + std::to_string(platform::kPluginAbiVersion + 1) + ", expected " + expected},
+        {"test-no-abi", "plugin test-no-abi not loaded: it carries no ABI version"},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(platform::openPlugin(c.plugin, "fieldcompass_test_backend"), nullptr) << c.plugin;
+        EXPECT_EQ(platform::openPlugin(c.plugin, "fieldcompass_test_backend"), nullptr) << c.plugin;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+    }
+}
+
 TEST(Plugins, ACameraWithoutItsPluginHasFailedFromTheStart)
 {
     platform::ManualRunLoop loop;
