@@ -1,52 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-
-const char* const kUsage =
-    "usage: fieldcompass [--readout] [--offline] [--location auto|demo|gpsd://HOST:PORT|auto://HOST:PORT]\n"
-    "                    [--screen WxH] [--scale S] [--screenshot FILE [--after SECONDS]]\n"
-    "                    [--heading iio|sensorproxy|gpsd|demo] [--sysfs-root DIR]\n"
-    "                    [--weather URL] [--weather-env HOST] [--geocoder URL] [--data-dir DIR]\n"
-    "                    [--camera auto|synthetic|file:PATH|/dev/videoN]\n"
-    "                    [--tab compass|map|weather] [--map platform|google] [--map-type N]\n"
-    "                    [--screen-name main|camera] [--nv-mode 0|1|2]\n"
-    "                    [--photo FILE [--hold portrait|landscape-left|landscape-right]]\n"
-    "  (default)    the windowed app\n"
-    "  --screen     the screen in points (default 375x667)\n"
-    "  --scale      pixels per point (default 2)\n"
-    "  --screenshot run offscreen, write a PNG of the window after --after seconds (default 3), exit\n"
-    "  --tab        the tab shown first (default compass)\n"
-    "  --readout    print every location and compass reading as one line until interrupted\n"
-    "  --location   where readings come from: auto (default) is the gpsd daemon at localhost:2947\n"
-    "               (or auto://HOST:PORT) when it answers, else the built-in demo walk, marked\n"
-    "               DEMO and without headings; demo and gpsd://HOST:PORT force one (gpsd:// alone\n"
-    "               means localhost:2947)\n"
-    "  --heading    where headings come from, whatever --location says: the IIO magnetometer,\n"
-    "               iio-sensor-proxy, the gpsd daemon of --location, or the demo walk, marked\n"
-    "               DEMO (default: the magnetometer where there is one, else the gpsd daemon's\n"
-    "               compass, or the walk's with --location demo; none otherwise)\n"
-    "  --sysfs-root where the IIO sensors are (default /sys/bus/iio/devices)\n"
-    "  --camera     the camera: auto (default) is the first V4L2 camera, else synthetic, a built-in\n"
-    "               night scene; file:PATH plays a movie over and over, /dev/videoN is a V4L2 camera\n"
-    "  --weather    the weather service, http://HOST or https://HOST (default: Open-Meteo's)\n"
-    "  --weather-env the host of the query service's table environment, which chooses that service\n"
-    "  --geocoder   a Nominatim-compatible reverse geocoder (default: the offline place list)\n"
-    "  --offline    send nothing over the network: offline map, places and no weather (the main\n"
-    "               screen's NET switch turns the network on again)\n"
-    "  --tab        the tab shown after the launch (default compass)\n"
-    "  --screen-name the screen shown after the launch: main (default), or camera as its button opens it\n"
-    "  --nv-mode    the camera screen's night-vision mode, its panel open: 0 Norm, 1 High, 2 Max\n"
-    "  --photo      run offscreen on the camera screen, take a photo after --after seconds with\n"
-    "               no description, copy the stored stamped JPEG to FILE, exit\n"
-    "  --hold       how the device is held for --photo (default portrait)\n"
-    "  --map        the map in front, kept as the choice of its button would be\n"
-    "  --map-type   the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid;\n"
-    "               google 1 normal, 2 satellite, 3 terrain, 4 hybrid\n"
-    "  --data-dir   where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build\n"
-    "               tree, then share/fieldcompass under the install prefix and $XDG_DATA_DIRS)\n"
-    "  Services and the weather consumer key are also read from\n"
-    "  $XDG_CONFIG_HOME/fieldcompass/services.json (which must be private to its owner).\n";
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -149,138 +107,324 @@ std::optional<CameraOption> parseCameraOption(const std::string& text)
 
 namespace {
 
-bool takesValue(const std::string& option)
+// The value of `text` among `choices`, all of it and in its case.
+template <typename T>
+std::optional<T> choice(const std::string& text, std::initializer_list<std::pair<const char*, T>> choices)
 {
-    for (const char* known : {"--location", "--heading", "--sysfs-root", "--camera", "--weather", "--weather-env", "--geocoder", "--data-dir", "--screen", "--scale",
-                              "--screenshot", "--after", "--tab", "--map", "--map-type", "--screen-name", "--nv-mode",
-                              "--photo", "--hold"}) {
-        if (option == known)
-            return true;
+    for (const auto& [name, value] : choices) {
+        if (text == name)
+            return value;
     }
-    return false;
+    return std::nullopt;
 }
 
-void applyOption(const std::string& option, const std::string& value, CommandLine& line)
+void applyReadout(const std::string&, CommandLine& line)
 {
-    if (option == "--location") {
-        if (auto location = parseLocationOption(value))
-            line.location = *location;
-        else
-            line.error = "--location: not auto, demo, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
-    } else if (option == "--heading") {
-        const struct {
-            const char* name;
-            HeadingOption kind;
-        } kinds[] = {{"iio", HeadingOption::Iio},
-                     {"sensorproxy", HeadingOption::SensorProxy},
-                     {"gpsd", HeadingOption::Gpsd},
-                     {"demo", HeadingOption::Demo}};
+    line.mode = CommandLine::Mode::Readout;
+}
+
+void applyHelp(const std::string&, CommandLine& line)
+{
+    line.mode = CommandLine::Mode::Help;
+}
+
+void applyOffline(const std::string&, CommandLine& line)
+{
+    line.offline = true;
+}
+
+void applyLocation(const std::string& value, CommandLine& line)
+{
+    if (auto location = parseLocationOption(value))
+        line.location = *location;
+    else
+        line.error = "--location: not auto, demo, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
+}
+
+void applyHeading(const std::string& value, CommandLine& line)
+{
+    if (auto heading = choice<HeadingOption>(value, {{"iio", HeadingOption::Iio},
+                                                    {"sensorproxy", HeadingOption::SensorProxy},
+                                                    {"gpsd", HeadingOption::Gpsd},
+                                                    {"demo", HeadingOption::Demo}}))
+        line.heading = *heading;
+    else
         line.error = "--heading: not iio, sensorproxy, gpsd or demo: " + value;
-        for (const auto& kind : kinds) {
-            if (value == kind.name) {
-                line.heading = kind.kind;
-                line.error.reset();
-            }
-        }
-    } else if (option == "--sysfs-root") {
-        line.sysfsRoot = value;
-    } else if (option == "--camera") {
-        if (auto camera = parseCameraOption(value))
-            line.camera = *camera;
-        else
-            line.error = "--camera: not auto, synthetic, file:PATH or /dev/videoN: " + value;
-    } else if (option == "--weather") {
-        line.weatherEndpoint = value;
-    } else if (option == "--weather-env") {
-        line.weatherEnvironmentHost = value;
-    } else if (option == "--geocoder") {
-        line.geocoderUrl = value;
-    } else if (option == "--data-dir") {
-        line.dataDirectory = value;
-    } else if (option == "--screen") {
-        if (!parseScreen(value, line.screen))
-            line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
-    } else if (option == "--scale") {
-        if (auto scale = positiveNumber(value))
-            line.screen.scale = *scale;
-        else
-            line.error = "--scale: not a positive number: " + value;
-    } else if (option == "--tab") {
-        if (value == "compass" || value == "map" || value == "weather")
-            line.tab = value == "compass" ? CommandLine::Tab::Compass
-                       : value == "map"   ? CommandLine::Tab::Map
-                                          : CommandLine::Tab::Weather;
-        else
-            line.error = "--tab: not compass, map or weather: " + value;
-    } else if (option == "--screen-name") {
-        if (value == "main" || value == "camera")
-            line.screenName = value == "camera" ? CommandLine::ScreenName::Camera : CommandLine::ScreenName::Main;
-        else
-            line.error = "--screen-name: not main or camera: " + value;
-    } else if (option == "--nv-mode") {
-        if (value.size() == 1 && value[0] >= '0' && value[0] <= '2')
-            line.nvMode = value[0] - '0';
-        else
-            line.error = "--nv-mode: not 0, 1 or 2: " + value;
-    } else if (option == "--photo") {
-        line.photoFile = value;
-    } else if (option == "--hold") {
-        const std::pair<const char*, int32_t> holds[] = {
-            {"portrait", 1}, {"landscape-left", 3}, {"landscape-right", 4}};
+}
+
+void applySysfsRoot(const std::string& value, CommandLine& line)
+{
+    line.sysfsRoot = value;
+}
+
+void applyCamera(const std::string& value, CommandLine& line)
+{
+    if (auto camera = parseCameraOption(value))
+        line.camera = *camera;
+    else
+        line.error = "--camera: not auto, synthetic, file:PATH or /dev/videoN: " + value;
+}
+
+void applyWeather(const std::string& value, CommandLine& line)
+{
+    line.weatherEndpoint = value;
+}
+
+void applyWeatherEnvironment(const std::string& value, CommandLine& line)
+{
+    line.weatherEnvironmentHost = value;
+}
+
+void applyGeocoder(const std::string& value, CommandLine& line)
+{
+    line.geocoderUrl = value;
+}
+
+void applyDataDirectory(const std::string& value, CommandLine& line)
+{
+    line.dataDirectory = value;
+}
+
+void applyScreen(const std::string& value, CommandLine& line)
+{
+    if (!parseScreen(value, line.screen))
+        line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
+}
+
+void applyScale(const std::string& value, CommandLine& line)
+{
+    if (auto scale = positiveNumber(value))
+        line.screen.scale = *scale;
+    else
+        line.error = "--scale: not a positive number: " + value;
+}
+
+void applyScreenshot(const std::string& value, CommandLine& line)
+{
+    line.screenshotFile = value;
+}
+
+void applyAfter(const std::string& value, CommandLine& line)
+{
+    if (value == "0" || positiveNumber(value))
+        line.screenshotAfterSeconds = positiveNumber(value).value_or(0);
+    else
+        line.error = "--after: not a number of seconds: " + value;
+}
+
+void applyTab(const std::string& value, CommandLine& line)
+{
+    using Tab = CommandLine::Tab;
+    if (auto tab = choice<Tab>(value, {{"compass", Tab::Compass}, {"map", Tab::Map}, {"weather", Tab::Weather}}))
+        line.tab = tab;
+    else
+        line.error = "--tab: not compass, map or weather: " + value;
+}
+
+void applyMap(const std::string& value, CommandLine& line)
+{
+    using Provider = CommandLine::MapProvider;
+    if (auto provider = choice<Provider>(value, {{"platform", Provider::Platform}, {"google", Provider::Google}}))
+        line.mapProvider = provider;
+    else
+        line.error = "--map: not platform or google: " + value;
+}
+
+void applyMapType(const std::string& value, CommandLine& line)
+{
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '4')
+        line.mapType = value[0] - '0';
+    else
+        line.error = "--map-type: not a type from 0 to 4: " + value;
+}
+
+void applyScreenName(const std::string& value, CommandLine& line)
+{
+    using Name = CommandLine::ScreenName;
+    if (auto name = choice<Name>(value, {{"main", Name::Main}, {"camera", Name::Camera}}))
+        line.screenName = name;
+    else
+        line.error = "--screen-name: not main or camera: " + value;
+}
+
+void applyNightVisionMode(const std::string& value, CommandLine& line)
+{
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '2')
+        line.nvMode = value[0] - '0';
+    else
+        line.error = "--nv-mode: not 0, 1 or 2: " + value;
+}
+
+void applyPhoto(const std::string& value, CommandLine& line)
+{
+    line.photoFile = value;
+}
+
+// As device orientation codes.
+void applyHold(const std::string& value, CommandLine& line)
+{
+    if (auto hold = choice<int32_t>(value, {{"portrait", 1}, {"landscape-left", 3}, {"landscape-right", 4}}))
+        line.holdOrientation = hold;
+    else
         line.error = "--hold: not portrait, landscape-left or landscape-right: " + value;
-        for (const auto& [name, orientation] : holds) {
-            if (value == name) {
-                line.holdOrientation = orientation;
-                line.error.reset();
-            }
-        }
-    } else if (option == "--map") {
-        if (value == "platform" || value == "google")
-            line.mapProvider = value == "google" ? CommandLine::MapProvider::Google : CommandLine::MapProvider::Platform;
-        else
-            line.error = "--map: not platform or google: " + value;
-    } else if (option == "--map-type") {
-        if (value.size() == 1 && value[0] >= '0' && value[0] <= '4')
-            line.mapType = value[0] - '0';
-        else
-            line.error = "--map-type: not a type from 0 to 4: " + value;
-    } else if (option == "--screenshot") {
-        line.screenshotFile = value;
-    } else if (option == "--after") {
-        if (value == "0" || positiveNumber(value))
-            line.screenshotAfterSeconds = positiveNumber(value).value_or(0);
-        else
-            line.error = "--after: not a number of seconds: " + value;
+}
+
+const CommandLineOption kOptions[] = {
+    {"--readout", nullptr, "print every location and compass reading as one line until interrupted",
+     applyReadout},
+    {"--help", nullptr, "print this text and exit", applyHelp, "-h"},
+    {"--offline", nullptr,
+     "send nothing over the network: offline map, places and no weather (the main screen's NET switch turns "
+     "the network on again)",
+     applyOffline},
+    {"--location", "auto|demo|gpsd://HOST:PORT|auto://HOST:PORT",
+     "where readings come from: auto (default) is the gpsd daemon at localhost:2947 (or auto://HOST:PORT) "
+     "when it answers, else the built-in demo walk, marked DEMO and without headings; demo and "
+     "gpsd://HOST:PORT force one (gpsd:// alone means localhost:2947)",
+     applyLocation},
+    {"--heading", "iio|sensorproxy|gpsd|demo",
+     "where headings come from, whatever --location says: the IIO magnetometer, iio-sensor-proxy, the gpsd "
+     "daemon of --location, or the demo walk, marked DEMO (default: the magnetometer where there is one, "
+     "else the gpsd daemon's compass, or the walk's with --location demo; none otherwise)",
+     applyHeading},
+    {"--sysfs-root", "DIR", "where the IIO sensors are (default /sys/bus/iio/devices)", applySysfsRoot},
+    {"--camera", "auto|synthetic|file:PATH|/dev/videoN",
+     "the camera: auto (default) is the first V4L2 camera, else synthetic, a built-in night scene; file:PATH "
+     "plays a movie over and over, /dev/videoN is a V4L2 camera",
+     applyCamera},
+    {"--weather", "URL", "the weather service, http://HOST or https://HOST (default: Open-Meteo's)",
+     applyWeather},
+    {"--weather-env", "HOST", "the host of the query service's table environment, which chooses that service",
+     applyWeatherEnvironment},
+    {"--geocoder", "URL", "a Nominatim-compatible reverse geocoder (default: the offline place list)",
+     applyGeocoder},
+    {"--data-dir", "DIR",
+     "where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build tree, then "
+     "share/fieldcompass under the install prefix and $XDG_DATA_DIRS)",
+     applyDataDirectory},
+    {"--screen", "WxH", "the screen in points (default 375x667)", applyScreen},
+    {"--scale", "S", "pixels per point (default 2)", applyScale},
+    {"--screenshot", "FILE", "run offscreen, write a PNG of the window after --after seconds, exit",
+     applyScreenshot},
+    {"--after", "SECONDS", "the wait of --screenshot and --photo (default 3)", applyAfter},
+    {"--tab", "compass|map|weather", "the tab shown after the launch (default compass)", applyTab},
+    {"--map", "platform|google", "the map in front, kept as the choice of its button would be", applyMap},
+    {"--map-type", "N",
+     "the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid; google 1 normal, "
+     "2 satellite, 3 terrain, 4 hybrid",
+     applyMapType},
+    {"--screen-name", "main|camera",
+     "the screen shown after the launch: main (default), or camera as its button opens it", applyScreenName},
+    {"--nv-mode", "0|1|2", "the camera screen's night-vision mode, its panel open: 0 Norm, 1 High, 2 Max",
+     applyNightVisionMode},
+    {"--photo", "FILE",
+     "run offscreen on the camera screen, take a photo after --after seconds with no description, copy the "
+     "stored stamped JPEG to FILE, exit",
+     applyPhoto},
+    {"--hold", "portrait|landscape-left|landscape-right", "how the device is held for --photo (default portrait)",
+     applyHold},
+};
+
+const CommandLineOption* findOption(const std::string& argument)
+{
+    for (const CommandLineOption& option : kOptions) {
+        if (argument == option.name || (option.shortName && argument == option.shortName))
+            return &option;
     }
+    return nullptr;
+}
+
+// The options that only make sense together, or apart.
+std::optional<std::string> conflict(const CommandLine& line)
+{
+    if (line.mode == CommandLine::Mode::Readout && (line.screenshotFile || line.photoFile))
+        return "--screenshot and --photo are for the windowed app, not --readout";
+    if (line.screenshotFile && line.photoFile)
+        return "--screenshot and --photo: one at a time";
+    if (line.holdOrientation && !line.photoFile)
+        return "--hold is for --photo";
+    if (line.nvMode && line.screenName != CommandLine::ScreenName::Camera && !line.photoFile)
+        return "--nv-mode is for the camera screen: --screen-name camera or --photo";
+    return std::nullopt;
+}
+
+constexpr size_t kUsageWidth = 80;
+constexpr size_t kHelpColumn = 22;
+
+// `words` after `first`, broken at spaces into lines of at most kUsageWidth
+// that start at `indent`; a word longer than a line stands alone on its own.
+std::string wrapped(std::string first, const std::string& words, size_t indent)
+{
+    const size_t room = kUsageWidth - indent;
+    std::string text;
+    std::string line = std::move(first);
+    size_t start = 0;
+    while (start < words.size()) {
+        size_t end = words.size();
+        if (end - start > room) {
+            end = words.rfind(' ', start + room);
+            if (end == std::string::npos || end <= start)
+                end = std::min(words.find(' ', start), words.size());
+        }
+        line.resize(indent, ' ');
+        text += line + words.substr(start, end - start) + '\n';
+        line.clear();
+        start = end + 1;
+    }
+    return text;
+}
+
+// Its name and value, with the help beside from kHelpColumn on, or below
+// when they leave no room.
+std::string described(const CommandLineOption& option)
+{
+    std::string head = "  ";
+    if (option.shortName)
+        head += std::string(option.shortName) + ", ";
+    head += option.name;
+    if (option.value)
+        head += std::string(" ") + option.value;
+    if (head.size() < kHelpColumn)
+        return wrapped(head, option.help, kHelpColumn);
+    return head + '\n' + wrapped("", option.help, kHelpColumn);
 }
 
 }  // namespace
+
+std::span<const CommandLineOption> commandLineOptions()
+{
+    return kOptions;
+}
+
+std::string commandLineUsage()
+{
+    std::string usage = "usage: fieldcompass [OPTION]...\n";
+    usage += wrapped("", "Without options: the windowed app.", 0);
+    for (const CommandLineOption& option : kOptions)
+        usage += described(option);
+    usage += wrapped("",
+                     "Services and the weather consumer key are also read from "
+                     "$XDG_CONFIG_HOME/fieldcompass/services.json (which must be private to its owner).",
+                     0);
+    return usage;
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     for (size_t i = 0; i < arguments.size() && !line.error; ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--readout")
-            line.mode = CommandLine::Mode::Readout;
-        else if (argument == "--offline")
-            line.offline = true;
-        else if (argument == "--help" || argument == "-h")
-            line.mode = CommandLine::Mode::Help;
-        else if (!takesValue(argument))
+        const CommandLineOption* option = findOption(argument);
+        if (!option)
             line.error = "unknown argument: " + argument;
+        else if (!option->value)
+            option->apply("", line);
         else if (i + 1 == arguments.size())
             line.error = argument + " needs a value";
         else
-            applyOption(argument, arguments[++i], line);
+            option->apply(arguments[++i], line);
     }
-    if (!line.error && line.mode == CommandLine::Mode::Readout && (line.screenshotFile || line.photoFile))
-        line.error = "--screenshot and --photo are for the windowed app, not --readout";
-    if (!line.error && line.screenshotFile && line.photoFile)
-        line.error = "--screenshot and --photo: one at a time";
-    if (!line.error && line.holdOrientation && !line.photoFile)
-        line.error = "--hold is for --photo";
-    if (!line.error && line.nvMode && line.screenName != CommandLine::ScreenName::Camera && !line.photoFile)
-        line.error = "--nv-mode is for the camera screen: --screen-name camera or --photo";
+    if (!line.error)
+        line.error = conflict(line);
     return line;
 }

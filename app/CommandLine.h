@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,4 +87,19 @@ std::optional<LocationOption> parseLocationOption(const std::string& text);
 // "synthetic", "file:PATH" or "/dev/videoN".
 std::optional<CameraOption> parseCameraOption(const std::string& text);
 
-extern const char* const kUsage;
+// One option as the command line knows it: its name, the shape of its value
+// as the usage shows it (none for a flag), its help, and how it sets the line
+// (a flag gets an empty value; a value it cannot use sets `error`).
+struct CommandLineOption {
+    const char* name;
+    const char* value;
+    const char* help;
+    void (*apply)(const std::string& value, CommandLine& line);
+    const char* shortName = nullptr;
+};
+
+// Every option, in the order the usage lists them.
+std::span<const CommandLineOption> commandLineOptions();
+
+// What --help prints: each option with its help, no line over 80 columns.
+std::string commandLineUsage();

@@ -8,11 +8,11 @@ int main(int argc, char** argv)
 {
     const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.error) {
-        std::fprintf(stderr, "fieldcompass: %s\n%s", line.error->c_str(), kUsage);
+        std::fprintf(stderr, "fieldcompass: %s\n%s", line.error->c_str(), commandLineUsage().c_str());
         return 2;
     }
     if (line.mode == CommandLine::Mode::Help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(commandLineUsage().c_str(), stdout);
         return 0;
     }
     if (line.mode == CommandLine::Mode::Readout)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,8 @@ TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
         {{"--readout", "--location", "gpsd://"}, "readout gpsd localhost 2947"},
         {{"--readout", "--location", "gpsd://[::1]:3000"}, "readout gpsd ::1 3000"},
         {{"--help"}, "help"},
+        {{"-h"}, "help"},
+        {{"--offline", "--readout"}, "readout auto localhost 2947"},
         {{"--location"}, "error"},
         {{"--location", "gps://host:2947"}, "error"},
         {{"--location", "gpsd://host:0"}, "error"},
@@ -199,4 +203,42 @@ TEST(CommandLine, ParsesTheCamera)
             line.error ? "error" : std::string(kinds[int(line.camera.kind)]) + " " + line.camera.path;
         EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
     }
+}
+
+TEST(CommandLine, SaysWhyItCannotUseTheArguments)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--readout", "--fast"}, "unknown argument: --fast"},
+        {{"--help", "me"}, "unknown argument: me"},
+        {{"--screen", "375x667", "--tab"}, "--tab needs a value"},
+        {{"--tab", "settings", "--fast"}, "--tab: not compass, map or weather: settings"},
+        {{"--hold", "portrait"}, "--hold is for --photo"},
+    };
+    for (const auto& [arguments, expected] : cases)
+        EXPECT_EQ(parseCommandLine(arguments).error.value_or("none"), expected) << arguments.back();
+}
+
+// Each option has one entry, a line that starts with its names, and no line
+// is wider than a terminal.
+TEST(CommandLine, UsageDescribesEveryOptionOnceIn80Columns)
+{
+    std::multiset<std::string> declared;
+    for (const CommandLineOption& option : commandLineOptions()) {
+        declared.insert(option.name);
+        if (option.shortName)
+            declared.insert(option.shortName);
+    }
+    std::multiset<std::string> described;
+    std::istringstream lines(commandLineUsage());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!line.starts_with("  -"))
+            continue;
+        std::istringstream words(line);
+        std::string name;
+        while (words >> name && name.ends_with(','))
+            described.insert(name.substr(0, name.size() - 1));
+        described.insert(name);
+    }
+    EXPECT_EQ(described, declared);
 }
