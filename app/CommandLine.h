@@ -77,7 +77,7 @@ struct CommandLine {
 };
 
 // `arguments` without the program name. No arguments: the windowed app on
-// the demo source.
+// its defaults (gpsd when it answers, else the demo walk).
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // "auto", "demo", "gpsd://HOST:PORT" or "auto://HOST:PORT" (the port may be
