@@ -1,5 +1,6 @@
 #include "platform/tiles/mbtiles/MbtilesInfo.h"
 
+#include "platform/tiles/SqliteStatement.h"
 #include "platform/tiles/TileImage.h"
 
 #include <sqlite3.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -20,21 +22,6 @@ namespace {
 constexpr std::size_t kMaxAttribution = 200;
 
 using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-Statement prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    return {statement, sqlite3_finalize};
-}
-
-std::string_view columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string_view();
-}
 
 // Text from the file fit for a log line: printable ASCII, a few words long.
 std::string loggable(std::string_view text)
@@ -123,12 +110,10 @@ Metadata readMetadata(sqlite3* db)
 {
     Metadata metadata;
     // A bounded read: a file may hold anything in its metadata.
-    const Statement rows = prepare(db, "SELECT name, substr(value, 1, 1024) FROM metadata LIMIT 64");
-    if (!rows)
-        return metadata;
-    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
-        const std::string_view name = columnText(rows.get(), 0);
-        const std::string_view value = columnText(rows.get(), 1);
+    SqliteStatement rows(db, "SELECT name, substr(value, 1, 1024) FROM metadata LIMIT 64");
+    while (rows.step()) {
+        const std::string_view name = rows.text(0);
+        const std::string_view value = rows.text(1);
         if (name == "format") {
             metadata.format = value.substr(0, 32);
             std::transform(metadata.format.begin(), metadata.format.end(), metadata.format.begin(),
@@ -155,12 +140,11 @@ std::string formatProblem(sqlite3* db, const std::string& format)
         return "holds vector tiles (pbf), which are not shown yet";
     if (!format.empty())
         return "holds " + loggable(format) + " tiles; only PNG and JPEG are shown";
-    const Statement first = prepare(db, "SELECT tile_data FROM tiles LIMIT 1");
-    if (!first || sqlite3_step(first.get()) != SQLITE_ROW)
+    SqliteStatement first(db, "SELECT tile_data FROM tiles LIMIT 1");
+    if (!first.step())
         return "holds no tiles";
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(first.get(), 0));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(first.get(), 0));
-    if (!bytes || !decodeTileImage(std::string_view(bytes, size)))
+    const std::string_view bytes = first.blob(0);
+    if (bytes.empty() || !decodeTileImage(bytes))
         return "names no format and its tiles are not PNG or JPEG images";
     return {};
 }
@@ -174,11 +158,13 @@ bool readZooms(sqlite3* db, const Metadata& metadata, MbtilesInfo& info)
         info.maxZoom = *metadata.maxZoom;
         return true;
     }
-    const Statement zooms = prepare(db, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles");
-    if (!zooms || sqlite3_step(zooms.get()) != SQLITE_ROW || sqlite3_column_type(zooms.get(), 0) == SQLITE_NULL)
+    SqliteStatement zooms(db, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles");
+    if (!zooms.step() || zooms.isNull(0))
         return false;
-    const int stored[] = {std::clamp(sqlite3_column_int(zooms.get(), 0), 0, MbtilesInfo::kMaxZoom),
-                          std::clamp(sqlite3_column_int(zooms.get(), 1), 0, MbtilesInfo::kMaxZoom)};
+    const auto zoom = [&zooms](int column) {
+        return static_cast<int>(std::clamp<std::int64_t>(zooms.integer(column), 0, MbtilesInfo::kMaxZoom));
+    };
+    const int stored[] = {zoom(0), zoom(1)};
     info.minZoom = metadata.minZoom.value_or(stored[0]);
     info.maxZoom = metadata.maxZoom.value_or(stored[1]);
     if (info.minZoom > info.maxZoom) {
@@ -208,7 +194,7 @@ std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, st
         why = std::string("cannot be opened (") + (db ? sqlite3_errmsg(db.get()) : "no memory") + ")";
         return std::nullopt;
     }
-    if (!prepare(db.get(), "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles LIMIT 0")) {
+    if (!SqliteStatement(db.get(), "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles LIMIT 0")) {
         why = std::string("is not an MBTiles file (") + sqlite3_errmsg(db.get()) + ")";
         return std::nullopt;
     }

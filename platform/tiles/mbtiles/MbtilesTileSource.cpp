@@ -1,6 +1,7 @@
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 
 #include "platform/Log.h"
+#include "platform/tiles/SqliteStatement.h"
 #include "platform/tiles/TileImage.h"
 
 #include <sqlite3.h>
@@ -9,18 +10,13 @@
 #include <atomic>
 #include <charconv>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
 constexpr int kUnknownMaxZoom = 22;
-
-std::string columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
-}
 
 }  // namespace
 
@@ -33,7 +29,7 @@ struct MbtilesTileSource::State {
     // lock so that a slow read never holds it up.
     mutable std::mutex metadataMutex;
     sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
+    std::optional<SqliteStatement> select;
     std::string attribution;
     int maxZoom = kUnknownMaxZoom;
     std::atomic<bool> toldNotImage{false};
@@ -44,7 +40,7 @@ struct MbtilesTileSource::State {
     }
     ~State()
     {
-        sqlite3_finalize(select);
+        select.reset();
         sqlite3_close(db);
     }
 
@@ -52,23 +48,21 @@ struct MbtilesTileSource::State {
     void open()
     {
         opened = true;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db,
-                               "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND tile_column = ?2 AND tile_row = ?3",
-                               -1, &select, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+            select.emplace(db,
+                           "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND tile_column = ?2 AND tile_row = ?3");
+        if (!select || !*select) {
             log("mbtiles: " + file.string() + " is not a tile file (" + (db ? sqlite3_errmsg(db) : "no memory") +
                 "); other tiles stand in");
+            select.reset();
             sqlite3_close(db);
             db = nullptr;
             return;
         }
-        sqlite3_stmt* metadata = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name, value FROM metadata WHERE name IN ('attribution', 'maxzoom')", -1,
-                               &metadata, nullptr) != SQLITE_OK)
-            return;
-        while (sqlite3_step(metadata) == SQLITE_ROW) {
-            const std::string name = columnText(metadata, 0);
-            const std::string value = columnText(metadata, 1);
+        SqliteStatement metadata(db, "SELECT name, value FROM metadata WHERE name IN ('attribution', 'maxzoom')");
+        while (metadata.step()) {
+            const std::string name(metadata.text(0));
+            const std::string value(metadata.text(1));
             int zoom = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), zoom);
             std::lock_guard lock(metadataMutex);
@@ -78,7 +72,6 @@ struct MbtilesTileSource::State {
             else if (name == "attribution" && !value.empty())
                 attribution = value.substr(0, 200);
         }
-        sqlite3_finalize(metadata);
     }
 
     Tile read(TileKey key)
@@ -89,20 +82,15 @@ struct MbtilesTileSource::State {
         Tile tile;
         if (!db || !key.isValid() || key.z > std::max(maxZoom, 0))
             return tile;
-        sqlite3_reset(select);
-        sqlite3_bind_int(select, 1, key.z);
-        sqlite3_bind_int(select, 2, key.x);
-        sqlite3_bind_int(select, 3, (1 << key.z) - 1 - key.y);
-        const int step = sqlite3_step(select);
-        if (step == SQLITE_ROW) {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select, 0));
-            tile.encoded.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        const int row = (1 << key.z) - 1 - key.y;  // counted from the south
+        if (select->reset().bindInteger(1, key.z).bindInteger(2, key.x).bindInteger(3, row).step()) {
+            tile.encoded = select->blob(0);
             tile.status = Tile::Status::Ready;
-        } else if (step != SQLITE_DONE) {
+        } else if (select->failed()) {
             tile.status = Tile::Status::Failed;
             tile.error = sqlite3_errmsg(db);
         }
-        sqlite3_reset(select);
+        select->reset();
         return tile;
     }
 

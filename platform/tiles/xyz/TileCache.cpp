@@ -1,6 +1,7 @@
 #include "platform/tiles/xyz/TileCache.h"
 
 #include "platform/Log.h"
+#include "platform/tiles/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -9,55 +10,6 @@
 namespace platform {
 
 namespace {
-
-// One prepared statement, finalised on scope exit; values are bound, never
-// written into the SQL.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            statement_ = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    explicit operator bool() const { return statement_ != nullptr; }
-    Statement& bind(int index, std::int64_t value)
-    {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    Statement& bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bindBlob(int index, const std::string& bytes)
-    {
-        sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // For running again with new values.
-    Statement& reset()
-    {
-        sqlite3_reset(statement_);
-        return *this;
-    }
-    bool step() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
-    bool run() { return statement_ && sqlite3_step(statement_) == SQLITE_DONE; }
-    std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
-    std::string blob(int column)
-    {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                     : std::string();
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 constexpr int kLayout = 1;
 constexpr const char* kSchema =
@@ -99,9 +51,15 @@ private:
     bool open_;
 };
 
+// Every statement on one tile names it in ?1 to ?4.
+SqliteStatement& bindTile(SqliteStatement& statement, const std::string& server, TileKey key)
+{
+    return statement.bindText(1, server).bindInteger(2, key.z).bindInteger(3, key.x).bindInteger(4, key.y);
+}
+
 std::int64_t totalBytes(sqlite3* db)
 {
-    Statement total(db, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
+    SqliteStatement total(db, "SELECT COALESCE(SUM(LENGTH(data)), 0) FROM tiles");
     return total.step() ? total.integer(0) : 0;
 }
 
@@ -161,8 +119,8 @@ bool TileCache::upgradeLayout()
     std::int64_t layout = -1;
     bool hasTiles = false;
     {
-        Statement version(db_, "PRAGMA user_version");
-        Statement table(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tiles'");
+        SqliteStatement version(db_, "PRAGMA user_version");
+        SqliteStatement table(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tiles'");
         layout = version.step() ? version.integer(0) : -1;
         hasTiles = table.step();
     }
@@ -171,8 +129,8 @@ bool TileCache::upgradeLayout()
     if (layout == 0 && hasTiles) {
         if (!exec(db_, kFromFirstLayout))
             return false;
-        Statement expiry(db_, "UPDATE tiles SET expires = fetched + ?1");
-        if (!expiry.bind(1, expiry_.count()).run())
+        SqliteStatement expiry(db_, "UPDATE tiles SET expires = fetched + ?1");
+        if (!expiry.bindInteger(1, expiry_.count()).run())
             return false;
     } else if (hasTiles && !exec(db_, "DROP TABLE tiles")) {
         return false;
@@ -196,17 +154,18 @@ std::optional<TileCache::Hit> TileCache::find(const std::string& server, TileKey
     std::lock_guard lock(mutex_);
     const std::int64_t at = now();
     writeUsesIfDue(at);
-    Statement select(db_, "SELECT data, expires, etag FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    SqliteStatement select(db_,
+                           "SELECT data, expires, etag FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     if (!select)
         return std::nullopt;
-    if (!select.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step())
+    if (!bindTile(select, server, key).step())
         return std::nullopt;
     // A write per hit would make every lookup of a paint wait on the disk
     // in turn; the use is written later with the others.
     if (uses_.empty())
         firstUse_ = at;
     uses_.insert_or_assign(Use{server, key.z, key.x, key.y}, at);
-    return Hit{select.blob(0), at < select.integer(1), select.blob(2)};
+    return Hit{std::string(select.blob(0)), at < select.integer(1), std::string(select.blob(2))};
 }
 
 void TileCache::store(const std::string& server, TileKey key, const std::string& encoded, const Freshness& freshness)
@@ -219,10 +178,14 @@ void TileCache::store(const std::string& server, TileKey key, const std::string&
         return;
     writeUses();  // first, so that the trim goes by them
     const std::int64_t replaced = storedSize(server, key);
-    Statement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used, etag, expires)"
+    SqliteStatement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used, etag, expires)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
-    if (!insert.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bindBlob(5, encoded).bind(6, now())
-             .bind(7, freshness.etag).bind(8, expiresAt(freshness)).run())
+    if (!bindTile(insert, server, key)
+             .bindBlob(5, encoded)
+             .bindInteger(6, now())
+             .bindText(7, freshness.etag)
+             .bindInteger(8, expiresAt(freshness))
+             .run())
         return;
     const std::int64_t bytes = trim(bytes_ + static_cast<std::int64_t>(encoded.size()) - replaced);
     if (transaction.commit())
@@ -232,27 +195,30 @@ void TileCache::store(const std::string& server, TileKey key, const std::string&
 void TileCache::renew(const std::string& server, TileKey key, const Freshness& freshness)
 {
     std::lock_guard lock(mutex_);
-    Statement update(db_, "UPDATE tiles SET fetched = ?5, used = ?5, expires = ?6,"
+    SqliteStatement update(db_, "UPDATE tiles SET fetched = ?5, used = ?5, expires = ?6,"
                           " etag = CASE WHEN ?7 = '' THEN etag ELSE ?7 END"
                           " WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
-    update.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).bind(5, now()).bind(6, expiresAt(freshness))
-        .bind(7, freshness.etag).run();
+    bindTile(update, server, key)
+        .bindInteger(5, now())
+        .bindInteger(6, expiresAt(freshness))
+        .bindText(7, freshness.etag)
+        .run();
 }
 
 void TileCache::remove(const std::string& server, TileKey key)
 {
     std::lock_guard lock(mutex_);
     const std::int64_t stored = storedSize(server, key);
-    Statement erase(db_, "DELETE FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
-    if (erase.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).run())
+    SqliteStatement erase(db_, "DELETE FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    if (bindTile(erase, server, key).run())
         bytes_ -= stored;
 }
 
 // Under the lock.
 std::int64_t TileCache::storedSize(const std::string& server, TileKey key)
 {
-    Statement size(db_, "SELECT LENGTH(data) FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
-    return size && size.bind(1, server).bind(2, key.z).bind(3, key.x).bind(4, key.y).step() ? size.integer(0) : 0;
+    SqliteStatement size(db_, "SELECT LENGTH(data) FROM tiles WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    return size && bindTile(size, server, key).step() ? size.integer(0) : 0;
 }
 
 std::uint64_t TileCache::storedBytes()
@@ -270,15 +236,15 @@ std::int64_t TileCache::trim(std::int64_t bytes)
         return bytes;
     std::vector<std::int64_t> doomed;
     {
-        Statement oldest(db_, "SELECT rowid, LENGTH(data) FROM tiles ORDER BY used, rowid");
+        SqliteStatement oldest(db_, "SELECT rowid, LENGTH(data) FROM tiles ORDER BY used, rowid");
         while (over > 0 && oldest.step()) {
             doomed.push_back(oldest.integer(0));
             over -= oldest.integer(1);
         }
     }
-    Statement remove(db_, "DELETE FROM tiles WHERE rowid = ?1");
+    SqliteStatement remove(db_, "DELETE FROM tiles WHERE rowid = ?1");
     for (const std::int64_t row : doomed)
-        remove.reset().bind(1, row).run();
+        remove.reset().bindInteger(1, row).run();
     return totalBytes(db_);
 }
 
@@ -299,9 +265,10 @@ void TileCache::writeUsesIfDue(std::int64_t at)
 // written is let go: it only orders the trim.
 void TileCache::writeUses()
 {
-    Statement touch(db_, "UPDATE tiles SET used = MAX(used, ?5) WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+    SqliteStatement touch(db_,
+                          "UPDATE tiles SET used = MAX(used, ?5) WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     for (const auto& [use, at] : uses_)
-        touch.reset().bind(1, use.server).bind(2, use.z).bind(3, use.x).bind(4, use.y).bind(5, at).run();
+        bindTile(touch.reset(), use.server, {use.z, use.x, use.y}).bindInteger(5, at).run();
     uses_.clear();
 }
 
