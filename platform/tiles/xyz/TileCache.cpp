@@ -179,7 +179,7 @@ void TileCache::store(const std::string& server, TileKey key, const std::string&
     writeUses();  // first, so that the trim goes by them
     const std::int64_t replaced = storedSize(server, key);
     SqliteStatement insert(db_, "INSERT OR REPLACE INTO tiles (server, z, x, y, data, fetched, used, etag, expires)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
+                                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)");
     if (!bindTile(insert, server, key)
              .bindBlob(5, encoded)
              .bindInteger(6, now())
@@ -196,8 +196,8 @@ void TileCache::renew(const std::string& server, TileKey key, const Freshness& f
 {
     std::lock_guard lock(mutex_);
     SqliteStatement update(db_, "UPDATE tiles SET fetched = ?5, used = ?5, expires = ?6,"
-                          " etag = CASE WHEN ?7 = '' THEN etag ELSE ?7 END"
-                          " WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
+                                " etag = CASE WHEN ?7 = '' THEN etag ELSE ?7 END"
+                                " WHERE server = ?1 AND z = ?2 AND x = ?3 AND y = ?4");
     bindTile(update, server, key)
         .bindInteger(5, now())
         .bindInteger(6, expiresAt(freshness))
