@@ -1,12 +1,12 @@
 #include "camera/CameraController.h"
 
-#include "camera/AlbumMovie.h"
 #include "camera/MovieFrameSize.h"
 #include "camera/RecordingTime.h"
 #include "media/ALAssetsLibrary.h"
 #include "media/JpegCodec.h"
 #include "media/VideoFrameGrab.h"
 #include "platform/Log.h"
+#include "platform/album/AlbumWriter.h"
 
 #include <sys/utsname.h>
 
@@ -338,7 +338,7 @@ void CameraController::saveMovie(const std::string& path)
         services_.work().post([post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(),
                                this] {
             std::string why;
-            const std::optional<fs::path> copy = AlbumMovie::copyIn(path, album.get(), now, why);
+            const std::optional<fs::path> copy = platform::AlbumWriter(album.get()).copyMovie(path, now, why);
             std::optional<std::string> albumPath;
             std::optional<std::string> error;
             if (copy)

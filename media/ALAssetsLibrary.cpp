@@ -5,8 +5,8 @@
 #include "media/HKFileUtility.h"
 #include "media/ImageScaler.h"
 #include "media/JpegCodec.h"
-#include "media/StagedFile.h"
 #include "media/VideoFrameGrab.h"
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 #include "platform/SharedServices.h"
 #include "units/PrintfFormat.h"
@@ -21,6 +21,10 @@
 
 namespace {
 
+using platform::DurableFile;
+
+// Hidden and without a media suffix, so the listing skips a store in progress.
+constexpr std::string_view kStagedPrefix = ".staged-";
 constexpr int kPhotoQuality = 100;
 constexpr int kThumbnailQuality = 20;
 constexpr float kThumbnailSide = 150.0f;
@@ -63,13 +67,13 @@ std::string stampedName(int64_t stamp, std::string_view suffix)
 
 // Publishes under the first free name from `stamp` on, moving the stamp on
 // by a microsecond per taken name, so an existing item is never replaced.
-std::optional<std::string> publishUnderFreeStamp(StagedFile& staged, const std::string& folder,
+std::optional<std::string> publishUnderFreeStamp(DurableFile& staged, const std::string& folder,
                                                  int64_t stamp, std::string_view suffix,
                                                  std::error_code& error)
 {
     for (int attempt = 0; attempt < kStampAttempts; ++attempt, ++stamp) {
         std::string path = folder + stampedName(stamp, suffix);
-        error = staged.publishNew(path);
+        error = staged.publish(path, DurableFile::Publish::OnlyIfFree);
         if (!error)
             return path;
         if (error != std::errc::file_exists)
@@ -104,7 +108,7 @@ std::optional<std::vector<uint8_t>> encodeThumbnail(const RasterImage& image)
 }
 
 // A movie that cannot be read gets no thumbnail; its copy is stored all the same.
-std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const std::string& folder)
+std::optional<DurableFile> stageVideoThumbnail(const std::string& movie, const std::string& folder)
 {
     const std::optional<RasterImage> frame =
         VideoFrameGrab::keyFrameNear(movie, kVideoThumbnailSeconds);
@@ -113,7 +117,7 @@ std::optional<StagedFile> stageVideoThumbnail(const std::string& movie, const st
     if (!thumbnail)
         return std::nullopt;
     std::error_code ignored;
-    return StagedFile::write(folder, *thumbnail, StagedFile::Flush::Lazily, ignored);
+    return DurableFile::holding(folder, kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily, ignored);
 }
 
 // The photo encoded again, with the tags of the data it came from: decoding
@@ -161,10 +165,10 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
                       makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));
 
     std::error_code error;
-    std::optional<StagedFile> stagedPhoto =
-        StagedFile::write(folder, *photo, StagedFile::Flush::ToDisk, error);
-    std::optional<StagedFile> stagedThumbnail =
-        stagedPhoto ? StagedFile::write(folder, *thumbnail, StagedFile::Flush::Lazily, error)
+    std::optional<DurableFile> stagedPhoto =
+        DurableFile::holding(folder, kStagedPrefix, *photo, DurableFile::Sync::ToDisk, error);
+    std::optional<DurableFile> stagedThumbnail =
+        stagedPhoto ? DurableFile::holding(folder, kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily, error)
                     : std::nullopt;
     const std::optional<std::string> path =
         stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error)
@@ -174,7 +178,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
                       fileError(kMediaErrorWriteFailed, "The photo could not be written", error));
 
     cache_.addPathToAssetPaths(*path);
-    stagedThumbnail->publishReplacing(*path + ".thumb");
+    stagedThumbnail->publish(*path + ".thumb", DurableFile::Publish::Replacing);
     finish(completion, std::nullopt);
 }
 
@@ -185,13 +189,13 @@ void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
     const int64_t stamp = microsecondsNow();
 
     std::error_code error;
-    std::optional<StagedFile> copy = StagedFile::copyOf(folder, path, error);
+    std::optional<DurableFile> copy = DurableFile::copyOf(folder, kStagedPrefix, path, error);
     if (!copy)
         return finish(completion,
                       fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
 
     // Prepared before the copy is published, so the two appear close together.
-    std::optional<StagedFile> stagedThumbnail = stageVideoThumbnail(path, folder);
+    std::optional<DurableFile> stagedThumbnail = stageVideoThumbnail(path, folder);
 
     const std::optional<std::string> destination =
         publishUnderFreeStamp(*copy, folder, stamp, ".m4v", error);
@@ -201,7 +205,7 @@ void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
 
     cache_.addPathToAssetPaths(*destination);
     if (stagedThumbnail)
-        stagedThumbnail->publishReplacing(*destination + ".thumb");
+        stagedThumbnail->publish(*destination + ".thumb", DurableFile::Publish::Replacing);
     finish(completion, std::nullopt);
 }
 

@@ -32,6 +32,15 @@ std::error_code syncFolder(const fs::path& folder)
     return error;
 }
 
+std::optional<DurableFile> closed(std::optional<DurableFile> file, std::error_code& error)
+{
+    if (!error)
+        error = file->close();
+    if (error)
+        return std::nullopt;
+    return file;
+}
+
 }  // namespace
 
 DurableFile::DurableFile(fs::path temporaryPath, int descriptor, Sync sync)
@@ -68,6 +77,31 @@ std::optional<DurableFile> DurableFile::create(const fs::path& folder, std::stri
     }
     error.clear();
     return DurableFile(std::move(path), fd, sync);
+}
+
+std::optional<DurableFile> DurableFile::holding(const fs::path& folder, std::string_view prefix,
+                                                std::span<const uint8_t> bytes, Sync sync, std::error_code& error)
+{
+    std::optional<DurableFile> file = create(folder, prefix, sync, error);
+    if (!file)
+        return std::nullopt;
+    error = file->write(bytes);
+    return closed(std::move(file), error);
+}
+
+std::optional<DurableFile> DurableFile::copyOf(const fs::path& folder, std::string_view prefix,
+                                               const fs::path& source, std::error_code& error)
+{
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        error = lastError();
+        return std::nullopt;
+    }
+    std::optional<DurableFile> file = create(folder, prefix, Sync::ToDisk, error);
+    if (file)
+        error = file->copyFrom(from);
+    ::close(from);
+    return file ? closed(std::move(file), error) : std::nullopt;
 }
 
 bool DurableFile::isTemporaryName(std::string_view name, std::string_view prefix)

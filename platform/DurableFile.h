@@ -24,6 +24,14 @@ public:
     static std::optional<DurableFile> create(const std::filesystem::path& folder,
                                              std::string_view prefix, Sync sync,
                                              std::error_code& error);
+    // A temporary holding `bytes`, already closed, so that a failed sync is
+    // reported here rather than when it is published.
+    static std::optional<DurableFile> holding(const std::filesystem::path& folder, std::string_view prefix,
+                                              std::span<const uint8_t> bytes, Sync sync, std::error_code& error);
+    // A temporary holding a copy of the regular file `source`, synced to the
+    // disk and closed.
+    static std::optional<DurableFile> copyOf(const std::filesystem::path& folder, std::string_view prefix,
+                                             const std::filesystem::path& source, std::error_code& error);
     // Whether `name` has the form create() gives a temporary of `prefix`.
     static bool isTemporaryName(std::string_view name, std::string_view prefix);
 

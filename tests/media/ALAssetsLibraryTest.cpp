@@ -1,10 +1,10 @@
 #include "media/ALAssetsLibrary.h"
 
 #include "media/AssetCache.h"
-#include "media/StagedFile.h"
 #include "ExifTags.h"
 #include "MediaTestSupport.h"
 #include "media/ExifWriter.h"
+#include "platform/DurableFile.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -299,12 +299,13 @@ TEST_F(ALAssetsLibraryTest, StagedFilesStayOutOfTheListingUntilPublished)
     writeBytes(fs::path(folder) / "taken.jpeg", "kept");
     std::error_code error;
     {
-        std::optional<StagedFile> staged =
-            StagedFile::write(folder, makeJpeg(8, 8), StagedFile::Flush::ToDisk, error);
+        std::optional<platform::DurableFile> staged = platform::DurableFile::holding(
+            folder, ".staged-", makeJpeg(8, 8), platform::DurableFile::Sync::ToDisk, error);
         ASSERT_TRUE(staged.has_value()) << error.message();
         EXPECT_EQ(folderNames().size(), 2u);
         EXPECT_EQ(HKFileUtility::getLocalLibraryAssets().size(), 1u);
-        EXPECT_EQ(staged->publishNew(folder + "/taken.jpeg"), std::errc::file_exists);
+        EXPECT_EQ(staged->publish(folder + "/taken.jpeg", platform::DurableFile::Publish::OnlyIfFree),
+                  std::errc::file_exists);
     }
     EXPECT_THAT(folderNames(), ElementsAre("taken.jpeg"));
     EXPECT_EQ(readBytes(folder + "/taken.jpeg"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));

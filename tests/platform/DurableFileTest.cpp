@@ -139,6 +139,64 @@ TEST_F(DurableFileTest, CopiesAWholeFile)
     EXPECT_EQ(readText(root_ / "copy.m4v"), large);
 }
 
+// A temporary made whole at once or copied from a file is synced as one
+// written piece by piece: a photo or a copied movie survives a power cut
+// whole, a thumbnail waits for nothing.
+TEST_F(DurableFileTest, StagedContentsAndCopiesAreSyncedBeforeAndAfterTheyArePublished)
+{
+    std::ofstream(root_ / "movie.mp4", std::ios::binary) << std::string(1 << 16, 'm');
+    const auto holding = [&](std::string_view bytes, DurableFile::Sync sync, std::error_code& e) {
+        return DurableFile::holding(root_, ".staged-", bytesOf(bytes), sync, e);
+    };
+    const struct {
+        const char* name;
+        std::function<std::optional<DurableFile>(std::error_code&)> stage;
+        bool synced;
+    } cases[] = {
+        {"1.000000.jpeg", [&](std::error_code& e) { return holding("jpeg", DurableFile::Sync::ToDisk, e); }, true},
+        {"2.000000.m4v",
+         [&](std::error_code& e) { return DurableFile::copyOf(root_, ".staged-", root_ / "movie.mp4", e); }, true},
+        {"1.000000.jpeg.thumb", [&](std::error_code& e) { return holding("thumb", DurableFile::Sync::Lazily, e); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SyncRecorder recorder;
+        std::error_code error;
+        std::optional<DurableFile> staged = c.stage(error);
+        ASSERT_TRUE(staged) << error.message();
+        ASSERT_FALSE(staged->publish(root_ / c.name, DurableFile::Publish::OnlyIfFree));
+
+        const std::vector<testsupport::Sync> syncs = recorder.syncs();
+        if (!c.synced) {
+            EXPECT_TRUE(syncs.empty());
+            continue;
+        }
+        ASSERT_EQ(syncs.size(), 2u);
+        EXPECT_FALSE(syncs[0].folder);
+        EXPECT_EQ(syncs[0].path.parent_path(), root_);
+        EXPECT_TRUE(syncs[1].folder);
+        EXPECT_EQ(syncs[1].path, root_);
+        EXPECT_TRUE(syncs[1].names.contains(c.name));
+        EXPECT_FALSE(syncs[1].names.contains(syncs[0].path.filename().string()));
+    }
+    EXPECT_EQ(readText(root_ / "2.000000.m4v"), std::string(1 << 16, 'm'));
+    EXPECT_EQ(readText(root_ / "1.000000.jpeg"), "jpeg");
+}
+
+TEST_F(DurableFileTest, StagingThatFailsSaysWhyAndLeavesNothing)
+{
+    std::error_code error;
+    EXPECT_FALSE(DurableFile::copyOf(root_, ".staged-", root_ / "missing.mp4", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(DurableFile::copyOf(root_, ".staged-", root_, error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    EXPECT_FALSE(
+        DurableFile::holding(root_ / "missing", ".staged-", bytesOf("jpeg"), DurableFile::Sync::ToDisk, error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(fs::is_empty(root_));
+}
+
 TEST(DurableFileNames, OnlyThePrefixAndSixLettersOrDigitsAreATemporary)
 {
     const struct {

@@ -10,8 +10,8 @@
 #include "media/HKFileUtility.h"
 #include "platform/HeadingOrientation.h"
 #include "platform/Log.h"
+#include "platform/album/AlbumWriter.h"
 #include "settings/AppManager.h"
-#include "ui/camera/AlbumPhoto.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/camera/StampRenderer.h"
 #include "units/DateFormatter.h"
@@ -192,7 +192,7 @@ void CaptureFlow::stored(const std::vector<uint8_t>& jpeg)
 {
     screen_.views().previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
     std::string why;
-    if (!AlbumPhoto::writeIn(jpeg, services_.folders.album.get(), services_.now(), why))
+    if (!platform::AlbumWriter(services_.folders.album.get()).writePhoto(jpeg, services_.now(), why))
         platform::log(why);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/main/ShareDialog.h"
 
 #include "media/HKFileUtility.h"
-#include "media/StagedFile.h"
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 #include "ui/camera/GalleryImage.h"
 #include "ui/camera/GalleryItem.h"
@@ -17,11 +17,14 @@
 #include <QVBoxLayout>
 
 #include <span>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
 constexpr int kPreviewWidth = 280;
+// Hidden, so that a file manager showing the folder skips what is half saved.
+constexpr std::string_view kStagedPrefix = ".staged-";
 // A shared photo is decoded no larger than this on either side; the
 // library's own are far smaller.
 constexpr int kLargestSharedPhoto = 8192;
@@ -104,9 +107,10 @@ bool ShareDialog::savePicture(const std::filesystem::path& file)
                                              static_cast<std::size_t>(png.size()));
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
         // The save dialog asked before naming a file that is there.
-        std::optional<StagedFile> staged = StagedFile::write(folder.string(), bytes, StagedFile::Flush::ToDisk, error);
+        std::optional<platform::DurableFile> staged =
+            platform::DurableFile::holding(folder, kStagedPrefix, bytes, platform::DurableFile::Sync::ToDisk, error);
         if (staged)
-            error = staged->publishReplacing(file.string());
+            error = staged->publish(file, platform::DurableFile::Publish::Replacing);
     }
     if (!error)
         return true;
@@ -127,9 +131,10 @@ bool ShareDialog::saveFile(const std::filesystem::path& to, bool replaceAgreed)
 {
     std::error_code error;
     const std::filesystem::path folder = to.parent_path().empty() ? "." : to.parent_path();
-    std::optional<StagedFile> copy = StagedFile::copyOf(folder.string(), file_->string(), error);
+    std::optional<platform::DurableFile> copy = platform::DurableFile::copyOf(folder, kStagedPrefix, *file_, error);
     if (copy)
-        error = replaceAgreed ? copy->publishReplacing(to.string()) : copy->publishNew(to.string());
+        error = copy->publish(to, replaceAgreed ? platform::DurableFile::Publish::Replacing
+                                                : platform::DurableFile::Publish::OnlyIfFree);
     if (!error)
         return true;
     platform::log("sharing: cannot save " + file_->string() + " as " + to.string() + ": " + error.message());
