@@ -143,6 +143,8 @@ TEST_F(XyzTiles, KeepsToTwoConnectionsPerHostForAllItsSources)
     platform::WorkQueue manyWorkers(8);
     fakes.services.workQueue = &manyWorkers;
     testsupport::LoopbackTileServer tiles(kRed);
+    // The peer's own pace, so that requests nothing holds apart overlap
+    // there; held answers could not show a third request that is missing.
     tiles.setAnswerTime(20ms);
     auto standard = source(nullptr, tiles.urlTemplate());
     auto other = source(nullptr, tiles.urlTemplate() + "?style=dark");
@@ -171,6 +173,8 @@ TEST_F(XyzTiles, ARequestEndsAtItsDeadlineWhetherTheServerIsSilentOrDrips)
          [&] {
              server.setHandler([](const httplib::Request&, httplib::Response& response) {
                  response.set_chunked_content_provider("image/png", [](std::size_t, httplib::DataSink& sink) {
+                     // The peer's own pace: bytes keep coming, so only a whole-transfer
+                     // deadline (curl's, in real time) ends the request.
                      std::this_thread::sleep_for(50ms);
                      return sink.write("\x89", 1);
                  });
