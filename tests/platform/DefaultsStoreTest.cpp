@@ -23,6 +23,7 @@
 
 namespace fs = std::filesystem;
 using platform::DefaultsStore;
+using testsupport::namesIn;
 using testsupport::readText;
 
 namespace {
@@ -73,14 +74,6 @@ public:
 private:
     __user_cap_data_struct saved_[2] = {};
 };
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class DefaultsStoreTest : public ::testing::Test {
 protected:

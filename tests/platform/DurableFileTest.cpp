@@ -14,22 +14,11 @@
 
 namespace fs = std::filesystem;
 using platform::DurableFile;
+using testsupport::bytesOf;
+using testsupport::namesIn;
 using testsupport::readText;
 
 namespace {
-
-std::span<const uint8_t> bytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class DurableFileTest : public ::testing::Test {
 protected:

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -31,6 +35,20 @@ inline std::string fixturePath(const std::string& kind, const std::string& name)
     if (!std::filesystem::is_regular_file(path))
         ADD_FAILURE() << "missing fixture " << path.string();
     return path.string();
+}
+
+// The names in a folder, hidden ones too.
+inline std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+inline std::span<const std::uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace testsupport

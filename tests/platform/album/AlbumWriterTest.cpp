@@ -12,24 +12,13 @@
 
 namespace fs = std::filesystem;
 using platform::AlbumWriter;
+using testsupport::bytesOf;
+using testsupport::namesIn;
 using testsupport::readText;
 
 namespace {
 
 const auto kNow = std::chrono::system_clock::time_point(std::chrono::seconds(1766000000));
-
-std::span<const uint8_t> bytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class AlbumWriterTest : public ::testing::Test {
 protected:
