@@ -1,5 +1,6 @@
 #include "weather/WeatherQueryUrl.h"
 
+#include "platform/PercentEncoding.h"
 #include "units/PrintfFormat.h"
 
 #include <cstring>
@@ -7,43 +8,14 @@
 
 namespace {
 
-bool isAlphanumeric(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-template <typename Keep>
-std::string percentEncoded(std::string_view text, Keep keep)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (keep(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 0x0f];
-        }
-    }
-    return encoded;
-}
-
 // Keeps the legal URL characters (letters, digits, the marks "-_.!~*'()",
 // the reserved ";/?:@&=+$," and "#"), as the service's clients always
 // escaped the query.
 std::string escapedQuery(std::string_view text)
 {
-    return percentEncoded(text, [](unsigned char c) {
-        return isAlphanumeric(c) || (c != 0 && std::strchr("-_.!~*'();/?:@&=+$,#", c));
+    return platform::percentEncoded(text, [](unsigned char c) {
+        return platform::isUrlAlphanumeric(c) || (c != 0 && std::strchr("-_.!~*'();/?:@&=+$,#", c));
     });
-}
-
-// The host sits inside a value that is itself percent-encoded: only the
-// unreserved characters stay.
-std::string escapedComponent(std::string_view text)
-{
-    return percentEncoded(text, [](unsigned char c) { return isAlphanumeric(c) || (c != 0 && std::strchr("-_.~", c)); });
 }
 
 }  // namespace
@@ -84,6 +56,6 @@ std::optional<std::string> weatherQueryUrl(const WeatherServiceConfig& config, f
     if (!endpoint)
         return std::nullopt;
     return *endpoint + "/v1/public/yql?q=" + escapedQuery(queryText(latitude, longitude)) + "&format=XML"
-           + "&env=store%3A%2F%2F" + escapedComponent(config.tableEnvironmentHost) + "%2Falltableswithkeys"
+           + "&env=store%3A%2F%2F" + platform::percentEncodedComponent(config.tableEnvironmentHost) + "%2Falltableswithkeys"
            + "&callback=";
 }

@@ -1,10 +1,10 @@
 #include "platform/tiles/xyz/XyzTileSource.h"
 
 #include "platform/Log.h"
+#include "platform/PercentEncoding.h"
 #include "platform/tiles/TileImage.h"
 #include "platform/tiles/xyz/HttpCaching.h"
 
-#include <cctype>
 #include <optional>
 
 namespace platform {
@@ -29,22 +29,6 @@ Tile notGiven(Tile::Status status, std::string why, std::chrono::milliseconds re
     tile.error = std::move(why);
     tile.retryAfter = retryAfter;
     return tile;
-}
-
-std::string percentEncoded(const std::string& text)
-{
-    constexpr const char* kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
 }
 
 void replaceAll(std::string& text, const std::string& field, const std::string& value)
@@ -223,7 +207,7 @@ std::string XyzTileSource::urlFor(const std::string& urlTemplate, TileKey key, c
     replaceAll(url, "{z}", std::to_string(key.z));
     replaceAll(url, "{x}", std::to_string(key.x));
     replaceAll(url, "{y}", std::to_string(key.y));
-    replaceAll(url, "{key}", percentEncoded(apiKey));
+    replaceAll(url, "{key}", percentEncodedComponent(apiKey));
     return url;
 }
 
