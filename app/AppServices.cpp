@@ -26,6 +26,9 @@
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 #include "platform/tiles/xyz/XyzTileSource.h"
+#include "weather/NoWeatherBackend.h"
+#include "weather/OpenMeteoWeatherBackend.h"
+#include "weather/YahooWeatherBackend.h"
 
 #include <cstdlib>
 #include <algorithm>
@@ -133,6 +136,22 @@ std::unique_ptr<platform::AudioSource> openMicrophone()
     if (!source)
         platform::log(error);
     return source;
+}
+
+// The weather service `config` names.
+WeatherBackendFactory weatherBackends(const platform::Services& services, const WeatherServiceConfig& config)
+{
+    return [&services, config]() -> std::unique_ptr<WeatherBackend> {
+        switch (config.backend) {
+        case WeatherServiceConfig::Backend::Yahoo:
+            return std::make_unique<YahooWeatherBackend>(services, config);
+        case WeatherServiceConfig::Backend::OpenMeteo:
+            return std::make_unique<OpenMeteoWeatherBackend>(services, config);
+        case WeatherServiceConfig::Backend::None:
+            break;
+        }
+        return std::make_unique<NoWeatherBackend>(services);
+    };
 }
 
 platform::HttpResponse withoutClient(const platform::HttpRequest&)
@@ -245,7 +264,9 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
 }
 
 AppServices::AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop)
-    : weather_(weatherServiceConfig(settings)), tileSettings_(settings)
+    : weather_(weatherServiceConfig(settings)),
+      hubParts_{services_, weatherBackends(services_, weather_)},
+      tileSettings_(settings)
 {
     services_.mainLoop = &loop;
     services_.workQueue = &work_;

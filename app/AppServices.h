@@ -5,6 +5,7 @@
 #include "platform/geodesy/MagneticDeclination.h"
 #include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
+#include "core/HubParts.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
 #include "platform/tiles/mbtiles/MapsFolder.h"
@@ -16,8 +17,9 @@
 
 // The process's platform services, chosen from the command line and the
 // services file: which location source, geocoder and accelerometer back-ends
-// run, on which main loop, with which folders. Owns what the services refer
-// to except the loop, which outlives it.
+// run, on which main loop, with which folders; and the parts of every
+// service hub, with the weather back-end the settings choose. Owns what the
+// services refer to except the loop, which outlives it.
 class AppServices {
 public:
     AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop);
@@ -28,6 +30,7 @@ public:
     const platform::Services& services() const { return services_; }
     platform::Services& services() { return services_; }
     const WeatherServiceConfig& weather() const { return weather_; }
+    const HubParts& hubParts() const { return hubParts_; }
     LocationChooser& locations() { return *locations_; }
     platform::NetworkSwitch& network() { return network_; }
 
@@ -38,6 +41,8 @@ private:
     platform::NetworkSwitch network_;
     platform::Services services_;
     WeatherServiceConfig weather_;
+    // Every hub of the process warms up its fixes together.
+    HubParts hubParts_;
     std::unique_ptr<platform::MagneticDeclination> magneticModel_;
     std::unique_ptr<LocationChooser> locations_;
     std::unique_ptr<HeadingChooser> headings_;

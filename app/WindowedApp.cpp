@@ -1,6 +1,7 @@
 #include "app/WindowedApp.h"
 
 #include "app/AppServices.h"
+#include "app/Desktop.h"
 #include "app/PhotoShot.h"
 #include "camera/CameraController.h"
 #include "platform/Log.h"
@@ -97,7 +98,7 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
 
     int status = 0;
     {
-        AppDelegate delegate(app.services(), app.weather());
+        AppDelegate delegate(app.hubParts(), desktop(app.services()));
         WindowAlerts alerts(delegate);
         // Closed before the delegate: the controller draws into the camera
         // screen's view, which the delegate's window owns.

@@ -1,9 +1,19 @@
 #include "core/HKCoreBase.h"
 
-HKCoreBase::HKCoreBase(const platform::Services& services, WeatherServiceConfig weather,
-                       std::shared_ptr<AccuracyFilter> accuracyFilter)
-    : locationProvider_(std::make_unique<LocationProvider>(services, std::move(accuracyFilter))),
-      weatherProvider_(std::make_unique<HKYahooWeather>(services, std::move(weather)))
+namespace {
+
+std::unique_ptr<WeatherBackend> weatherBackend(const HubParts& parts)
+{
+    if (!parts.weatherBackends)
+        throw platform::MissingService("weather back-end maker");
+    return parts.weatherBackends();
+}
+
+}  // namespace
+
+HKCoreBase::HKCoreBase(const HubParts& parts)
+    : locationProvider_(std::make_unique<LocationProvider>(parts.services, parts.accuracyFilter)),
+      weatherProvider_(std::make_unique<HKYahooWeather>(parts.services, weatherBackend(parts)))
 {
 }
 

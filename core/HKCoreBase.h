@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CompassInfo.h"
+#include "core/HubParts.h"
 #include "core/LocationInfo.h"
 #include "core/LocationProvider.h"
 #include "weather/HKYahooWeather.h"
@@ -12,10 +13,10 @@
 // screen stored. Main run loop only.
 class HKCoreBase {
 public:
-    // Creates both services on `services`, which outlive the hub; starts
-    // neither. Hubs whose providers warm up together share `accuracyFilter`.
-    HKCoreBase(const platform::Services& services, WeatherServiceConfig weather,
-               std::shared_ptr<AccuracyFilter> accuracyFilter = std::make_shared<AccuracyFilter>());
+    // Creates both services from `parts`, the weather client on a back-end
+    // of their maker's; starts neither. An empty maker is a
+    // platform::MissingService.
+    explicit HKCoreBase(const HubParts& parts);
     HKCoreBase(const HKCoreBase&) = delete;
     HKCoreBase& operator=(const HKCoreBase&) = delete;
 

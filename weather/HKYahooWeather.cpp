@@ -105,12 +105,11 @@ void HKYahooWeather::State::detach()
     delegateIdle.wait(lock, [this] { return delegateCalls == 0; });
 }
 
-HKYahooWeather::HKYahooWeather(const platform::Services& services, WeatherServiceConfig config)
+HKYahooWeather::HKYahooWeather(const platform::Services& services, std::unique_ptr<WeatherBackend> backend)
     : services_(services),
-      config_(std::move(config)),
       locationManager_(services.makeLocationSource()),
       state_(std::make_shared<State>(services)),
-      backend_(makeWeatherBackend(services, config_))
+      backend_(std::move(backend))
 {
     locationManager_->setDelegate(this);
     locationManager_->setDistanceFilter(platform::kDistanceFilterNone);
@@ -162,8 +161,7 @@ void HKYahooWeather::locationUpdated(const platform::LocationFix* fix)
         return;
     platform::log("Location didUpdateToLocation");
     coordinate_ = {fix->latitude, fix->longitude};
-    takeWOEID(static_cast<float>(fix->latitude), static_cast<float>(fix->longitude),
-              config_.consumerKey);
+    takeWOEID(static_cast<float>(fix->latitude), static_cast<float>(fix->longitude), {});
     locationManager_->stopUpdatingLocation();
 }
 

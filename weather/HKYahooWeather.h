@@ -4,7 +4,6 @@
 #include "weather/HKWeatherObject.h"
 #include "weather/WeatherBackend.h"
 #include "weather/HKYahooManagerDelegate.h"
-#include "weather/WeatherServiceConfig.h"
 
 #include <chrono>
 #include <memory>
@@ -13,12 +12,16 @@
 
 // Fetches the weather at the device's position once an hour and on demand:
 // one fix from a location source of its own, one query to the weather
-// service the configuration chooses, and the answer as the latest record,
+// back-end it is given, and the answer as the latest record,
 // also handed to the delegate. While the network is switched off a refresh
 // sends nothing and the delegate gets no record; that is logged once.
 // Everything but the answer runs on the main run loop; the answer is
 // handled on a thread of the services' work queue, unless the client has
 // gone or the queue shuts down while the request runs.
+//
+// The name is the query service's, which it first fronted; it now fronts
+// Open-Meteo and the query service alike, whichever back-end the
+// application chose.
 class HKYahooWeather final : public platform::LocationSourceDelegate {
 public:
     struct Coordinate {
@@ -26,7 +29,8 @@ public:
         double longitude = 0;
     };
 
-    HKYahooWeather(const platform::Services& services, WeatherServiceConfig config);
+    // `services` outlive the client.
+    HKYahooWeather(const platform::Services& services, std::unique_ptr<WeatherBackend> backend);
     // A delegate call in progress is waited for, so destroy the client once
     // the main loop drops what is posted to it (as at exit), or where no
     // delegate call waits on the destroying thread. A request still running
@@ -46,7 +50,7 @@ public:
     void privateStart(std::optional<platform::RunLoop::TimerId> timer = std::nullopt);
 
     // Sends a query for the position unless one is outstanding. The key is
-    // not part of the query.
+    // not part of the query: a back-end that needs one holds its own.
     void takeWOEID(float latitude, float longitude, const std::string& yahooAPIKey);
     void getWeather(float latitude, float longitude);
     // The latest record, or none before the first successful answer.
@@ -70,7 +74,6 @@ public:
 private:
     struct State;
     const platform::Services& services_;
-    const WeatherServiceConfig config_;
 
     std::unique_ptr<platform::LocationSource> locationManager_;
     std::optional<platform::RunLoop::TimerId> timer_;

@@ -4,6 +4,7 @@
 #include "platform/ReverseGeocoder.h"
 #include "weather/OpenMeteoAnswer.h"
 #include "weather/WeatherBackend.h"
+#include "weather/WeatherServiceConfig.h"
 
 #include <memory>
 

@@ -2,7 +2,6 @@
 
 #include "platform/Services.h"
 #include "weather/HKWeatherObject.h"
-#include "weather/WeatherServiceConfig.h"
 
 #include <functional>
 #include <memory>
@@ -30,5 +29,5 @@ public:
     virtual std::string attribution() const = 0;
 };
 
-// The service `config` chooses, on `services`, which outlive it.
-std::unique_ptr<WeatherBackend> makeWeatherBackend(const platform::Services& services, const WeatherServiceConfig& config);
+// Each call makes a new back-end.
+using WeatherBackendFactory = std::function<std::unique_ptr<WeatherBackend>()>;

@@ -2,6 +2,7 @@
 
 #include "platform/HttpJobs.h"
 #include "weather/WeatherBackend.h"
+#include "weather/WeatherServiceConfig.h"
 
 // The query service of the weather client's own design: an XML answer to
 // a query naming the position, read into a record whatever its shape.

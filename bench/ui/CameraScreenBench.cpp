@@ -8,6 +8,7 @@
 #include "platform/SharedServices.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestHubParts.h"
 #include "tests/support/TestServices.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/camera/CaptureFlow.h"
@@ -93,8 +94,7 @@ struct CameraScreenRig {
         s.audioSources = [] { return std::unique_ptr<platform::AudioSource>(); };
         shared.emplace(s);
         cameraScope.emplace([this] { return std::make_unique<CameraController>(fakes.services, assets, alerts); });
-        screen = std::make_unique<CameraViewController>(fakes.services, WeatherServiceConfig{},
-                                                        std::make_shared<AccuracyFilter>(), assets,
+        screen = std::make_unique<CameraViewController>(testsupport::testHubParts(fakes.services), assets,
                                                         [](QWidget*) { return nullptr; });
         screen->view()->resize(750, 1334);
         screen->view()->show();

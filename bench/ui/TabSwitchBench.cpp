@@ -4,6 +4,7 @@
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/tiles/basemap/BasemapTileSource.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestHubParts.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/ViewController.h"
 
@@ -63,7 +64,7 @@ struct TabScreen {
         shared.emplace(services);
         vc = std::make_unique<ViewController>(services);
         vc->view()->show();
-        hub = std::make_shared<HKCoreBase>(services, WeatherServiceConfig{});
+        hub = std::make_shared<HKCoreBase>(testsupport::testHubParts(services));
         vc->setCoreBase(hub);
         vc->registerForServices();
         vc->startServices();

@@ -39,7 +39,7 @@ protected:
     {
         const platform::Services& services = app->services();
         std::atomic<int> done = 0;
-        const auto weather = makeWeatherBackend(services, app->weather());
+        const auto weather = app->hubParts().weatherBackends();
         weather->request(47.37f, 8.54f, [&done](WeatherBackend::Answer) { done += 1; });
         const auto tiles = services.makeTileSource(platform::MapViewKind::Platform, platform::MapLook::Standard);
         tiles->request({14, 8580, 5737}, [] { return false; }, [&done](platform::Tile tile) {

@@ -50,7 +50,7 @@ protected:
     // One refresh's answer for a position in Zurich.
     WeatherBackend::Answer refresh()
     {
-        const auto backend = makeWeatherBackend(app->services(), app->weather());
+        const auto backend = app->hubParts().weatherBackends();
         std::atomic<bool> done = false;
         WeatherBackend::Answer answer;
         backend->request(47.37689f, 8.54169f, [&](WeatherBackend::Answer given) {
@@ -110,6 +110,25 @@ TEST_F(WeatherByDefaultTest, TheQueryServiceOnlyWhereItsSettingsSaySo)
         EXPECT_EQ(app->weather().backend, c.backend);
         app.reset();
     }
+}
+
+// The hubs' back-end is the one the settings name.
+TEST_F(WeatherByDefaultTest, TheHubsAskTheServiceTheSettingsName)
+{
+    servicesFile(R"({"weather": {"backend": "yahoo", "endpoint": ")" + server.baseUrl() + R"("}})");
+    start({});
+    refresh();
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].target.rfind("/v1/public/yql?q=", 0), 0u) << server.received()[0].target;
+    app.reset();
+
+    servicesFile(R"({"weather": {"backend": "dark-sky", "endpoint": ")" + server.baseUrl() + R"("}})");
+    start({});
+    const WeatherBackend::Answer none = refresh();
+    EXPECT_FALSE(none.record);
+    EXPECT_EQ(none.error, "no weather service configured");
+    EXPECT_EQ(app->hubParts().weatherBackends()->attribution(), "");
+    EXPECT_EQ(server.received().size(), 1u);
 }
 
 TEST_F(WeatherByDefaultTest, TheApiKeyFromAPrivateFileReachesTheServerAndNoLogLine)

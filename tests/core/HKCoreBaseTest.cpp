@@ -1,4 +1,5 @@
 #include "core/HKCoreBase.h"
+#include "tests/support/TestHubParts.h"
 #include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,16 @@ protected:
     platform::ManualRunLoop& loop = fakes.loop;
 };
 
+// A back-end known by its attribution, that sends nothing.
+class NamedBackend final : public WeatherBackend {
+public:
+    void request(float, float, Done) override {}
+    std::string attribution() const override { return "named"; }
+};
+
 TEST_F(HKCoreBaseTest, InitCreatesBothServicesStartsNeitherAndHoldsNoRecords)
 {
-    HKCoreBase hub(fakes.services, {});
+    HKCoreBase hub(testsupport::testHubParts(fakes.services));
     ASSERT_NE(hub.locationProvider(), nullptr);
     ASSERT_NE(hub.weatherProvider(), nullptr);
     EXPECT_FALSE(hub.locationProvider()->isActive());
@@ -29,7 +37,7 @@ TEST_F(HKCoreBaseTest, InitCreatesBothServicesStartsNeitherAndHoldsNoRecords)
 
 TEST_F(HKCoreBaseTest, StopServicesStopsLocationButLeavesTheWeatherCycle)
 {
-    HKCoreBase hub(fakes.services, {});
+    HKCoreBase hub(testsupport::testHubParts(fakes.services));
     hub.startServices();
     loop.runPending();
     EXPECT_TRUE(hub.locationProvider()->isActive());
@@ -44,6 +52,19 @@ TEST_F(HKCoreBaseTest, StopServicesStopsLocationButLeavesTheWeatherCycle)
     hub.startServices();
     EXPECT_TRUE(hub.locationProvider()->isActive());
     EXPECT_TRUE(hub.weatherProvider()->timer());
+}
+
+TEST_F(HKCoreBaseTest, TheWeatherClientRunsOnOneBackEndOfTheMakers)
+{
+    int made = 0;
+    const HubParts parts{fakes.services, [&made] {
+                             ++made;
+                             return std::make_unique<NamedBackend>();
+                         }};
+    HKCoreBase hub(parts);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(hub.weatherProvider()->attribution(), "named");
+    EXPECT_THROW(HKCoreBase(HubParts{fakes.services, {}}), platform::MissingService);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestServices.h"
 #include "tests/weather/WeatherFixtures.h"
+#include "weather/YahooWeatherBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,11 @@ WeatherServiceConfig configFor(const std::string& endpoint)
     return config;
 }
 
+std::unique_ptr<WeatherBackend> queryService(const platform::Services& services, const WeatherServiceConfig& config)
+{
+    return std::make_unique<YahooWeatherBackend>(services, config);
+}
+
 std::size_t count(const std::vector<std::string>& lines, const std::string& line)
 {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -98,7 +104,7 @@ protected:
         // Swapped by a test only while no request runs.
         services.http = [this](const platform::HttpRequest& request) { return fetch(request); };
         server.answer(200, fixture("yql-weather-glasgow-gb-metric.xml"));
-        client = std::make_unique<HKYahooWeather>(services, configFor(server.baseUrl()));
+        client = std::make_unique<HKYahooWeather>(services, queryService(services, configFor(server.baseUrl())));
         source = test.sources.back();
         client->setDelegate(&delegate);
     }
@@ -306,7 +312,7 @@ TEST_F(HKYahooWeatherTest, RequestTakesTheConfiguredTimesAndAnswerLimit)
     WeatherServiceConfig config = configFor(server.baseUrl());
     config.connectTimeout = 1500ms;
     config.requestTimeout = 200ms;
-    HKYahooWeather timed(services, config);
+    HKYahooWeather timed(services, queryService(services, config));
     RecordingDelegate heard(loop);
     timed.setDelegate(&heard);
     std::optional<platform::HttpRequest> sent;
@@ -327,7 +333,7 @@ TEST_F(HKYahooWeatherTest, WithoutAnHttpEndpointTheFailureStepRunsOnAWorker)
 {
     for (const char* endpoint : {"", "ftp://127.0.0.1"}) {
         SCOPED_TRACE(endpoint);
-        HKYahooWeather unconfigured(services, configFor(endpoint));
+        HKYahooWeather unconfigured(services, queryService(services, configFor(endpoint)));
         RecordingDelegate heard(loop);
         unconfigured.setDelegate(&heard);
         const auto call = refresh(unconfigured, *test.sources.back(), heard, 55.854099, -4.2648);
@@ -453,7 +459,7 @@ TEST(HKYahooWeatherShutdown, DestroyedWhileTheDelegateWaitsForAStoppedMainLoop)
     testsupport::TestServices test;
     test.services.mainLoop = &loop;
     test.services.http = platform::HttpClient::get;
-    auto client = std::make_unique<HKYahooWeather>(test.services, configFor(server.baseUrl()));
+    auto client = std::make_unique<HKYahooWeather>(test.services, queryService(test.services, configFor(server.baseUrl())));
     platform::ScriptedLocationSource* source = test.sources.back();
     client->setDelegate(&delegate);
 

@@ -5,6 +5,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestServices.h"
+#include "weather/NoWeatherBackend.h"
+#include "weather/OpenMeteoWeatherBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ protected:
         config.endpointBase = server.baseUrl();
         config.connectTimeout = 1500ms;
         config.requestTimeout = 200ms;
-        client = std::make_unique<HKYahooWeather>(services, config);
+        client = std::make_unique<HKYahooWeather>(services, std::make_unique<OpenMeteoWeatherBackend>(services, config));
         client->setDelegate(&heard);
     }
 
@@ -191,10 +193,7 @@ TEST_F(OpenMeteoWeatherTest, BadAnswersKeepTheLastReportAndSayWhyInOneLine)
 
 TEST_F(OpenMeteoWeatherTest, AnUnknownBackEndIsNoServiceAtAll)
 {
-    WeatherServiceConfig none;
-    none.backend = WeatherServiceConfig::Backend::None;
-    none.endpointBase = server.baseUrl();
-    HKYahooWeather unconfigured(services, none);
+    HKYahooWeather unconfigured(services, std::make_unique<NoWeatherBackend>(services));
     Heard silent;
     unconfigured.setDelegate(&silent);
     unconfigured.refreshInfo();
@@ -211,7 +210,7 @@ TEST_F(OpenMeteoWeatherTest, TheApiKeyGoesInTheRequestAndInNoLogLine)
     customer.backend = WeatherServiceConfig::Backend::OpenMeteo;
     customer.endpointBase = server.baseUrl();
     customer.apiKey = "s3cret-Key_1";
-    client = std::make_unique<HKYahooWeather>(services, customer);
+    client = std::make_unique<HKYahooWeather>(services, std::make_unique<OpenMeteoWeatherBackend>(services, customer));
     client->setDelegate(&heard);
     ASSERT_TRUE(refresh());
     ASSERT_EQ(server.received().size(), 1u);
@@ -222,7 +221,7 @@ TEST_F(OpenMeteoWeatherTest, TheApiKeyGoesInTheRequestAndInNoLogLine)
     EXPECT_FALSE(refresh());
     EXPECT_NE(log.lines().back().find("API key (key) is not valid"), std::string::npos) << log.lines().back();
     customer.endpointBase = "http://127.0.0.1:" + std::to_string(testsupport::LoopbackHttpServer::closedPort());
-    client = std::make_unique<HKYahooWeather>(services, customer);
+    client = std::make_unique<HKYahooWeather>(services, std::make_unique<OpenMeteoWeatherBackend>(services, customer));
     client->setDelegate(&heard);
     EXPECT_FALSE(refresh());
     for (const auto& line : log.lines())

@@ -36,13 +36,10 @@ std::string joined(const std::vector<std::string>& lines)
 
 }  // namespace
 
-CameraViewController::CameraViewController(const platform::Services& services, WeatherServiceConfig weather,
-                                           std::shared_ptr<AccuracyFilter> accuracyFilter, AssetCache& assets,
-                                           GalleryVideoPlayers players)
-    : services_(services),
-      loop_(services.loop()),
-      weather_(std::move(weather)),
-      accuracyFilter_(std::move(accuracyFilter)),
+CameraViewController::CameraViewController(HubParts hubParts, AssetCache& assets, GalleryVideoPlayers players)
+    : services_(hubParts.services),
+      loop_(services_.loop()),
+      hubParts_(std::move(hubParts)),
       assets_(assets),
       players_(std::move(players))
 {
@@ -83,7 +80,7 @@ void CameraViewController::viewDidLoad()
     address_.clear();
     date_.clear();
 
-    coreBase_ = std::make_unique<HKCoreBase>(services_, weather_, accuracyFilter_);
+    coreBase_ = std::make_unique<HKCoreBase>(hubParts_);
     registerForServices();
     startServices();
 

@@ -35,11 +35,10 @@ class GalleryViewer;
 // made once and shown again on every visit. Main run loop only.
 class CameraViewController : public LocationListener, public GalleryViewerDelegate {
 public:
-    // `services` and `assets` outlive the screen; the camera is the shared
-    // controller's, taken when the view loads.
-    CameraViewController(const platform::Services& services, WeatherServiceConfig weather,
-                         std::shared_ptr<AccuracyFilter> accuracyFilter, AssetCache& assets,
-                         GalleryVideoPlayers players);
+    // Its hub is made of `hubParts`, whose services outlive the screen, as
+    // `assets` do; the camera is the shared controller's, taken when the
+    // view loads.
+    CameraViewController(HubParts hubParts, AssetCache& assets, GalleryVideoPlayers players);
     ~CameraViewController() override;
     CameraViewController(const CameraViewController&) = delete;
     CameraViewController& operator=(const CameraViewController&) = delete;
@@ -129,8 +128,7 @@ private:
 
     const platform::Services& services_;
     platform::RunLoop& loop_;
-    WeatherServiceConfig weather_;
-    std::shared_ptr<AccuracyFilter> accuracyFilter_;
+    HubParts hubParts_;
     AssetCache& assets_;
     GalleryVideoPlayers players_;
     std::function<void()> pop_;

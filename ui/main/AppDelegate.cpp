@@ -1,37 +1,12 @@
 #include "ui/main/AppDelegate.h"
 
-#include "platform/qt/ScreenSaverInhibitor.h"
 #include "ui/camera/CameraViewController.h"
-#include "ui/camera/GalleryQtVideoPlayer.h"
-#include "ui/main/GoogleMapView.h"
-#include "ui/main/MainWindowFactory.h"
 
-namespace {
-
-AppDelegate::Platform desktop(const platform::Services& services)
-{
-    auto inhibitor = std::make_shared<platform::ScreenSaverInhibitor>();
-    const auto keepAwake = [inhibitor] { inhibitor->inhibit("Compass and position read-outs are on screen"); };
-    return {keepAwake, [](const std::string& key) { GoogleMapView::provideAPIKey(key); },
-            [&services] { return MainWindowFactory::makeWindow(services); },
-            [inhibitor, keepAwake](bool disabled) {
-                if (disabled)
-                    keepAwake();
-                else
-                    inhibitor->uninhibit();
-            }};
-}
-
-}  // namespace
-
-AppDelegate::AppDelegate(const platform::Services& services, WeatherServiceConfig weather, std::string mapsAPIKey)
-    : AppDelegate(services, std::move(weather), desktop(services), std::move(mapsAPIKey))
-{
-}
-
-AppDelegate::AppDelegate(const platform::Services& services, WeatherServiceConfig weather, Platform platform,
-                         std::string mapsAPIKey)
-    : services_(services), weather_(std::move(weather)), platform_(std::move(platform)), mapsAPIKey_(std::move(mapsAPIKey))
+AppDelegate::AppDelegate(HubParts hubParts, Platform platform, std::string mapsAPIKey)
+    : hubParts_(std::move(hubParts)),
+      services_(hubParts_.services),
+      platform_(std::move(platform)),
+      mapsAPIKey_(std::move(mapsAPIKey))
 {
 }
 
@@ -50,11 +25,9 @@ bool AppDelegate::application()
     listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_);
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
-    coreBase_ = std::make_shared<HKCoreBase>(services_, weather_, accuracyFilter_);
+    coreBase_ = std::make_shared<HKCoreBase>(hubParts_);
     mainScreen->setCameraScreenMaker([this] {
-        auto screen = std::make_unique<CameraViewController>(
-            services_, weather_, accuracyFilter_, allAssetPathsCache_,
-            [](QWidget* parent) { return std::make_unique<GalleryQtVideoPlayer>(parent); });
+        auto screen = std::make_unique<CameraViewController>(hubParts_, allAssetPathsCache_, platform_.galleryPlayers);
         screen->setIdleTimerAction(platform_.setIdleTimerDisabled);
         return screen;
     });

@@ -2,6 +2,7 @@
 
 #include "core/HKCoreBase.h"
 #include "media/AssetCache.h"
+#include "ui/camera/GalleryVideoPlayer.h"
 #include "ui/main/LaunchListing.h"
 #include "ui/main/MainWindow.h"
 
@@ -18,20 +19,22 @@
 // first call of allAssetPathsCache() if that comes sooner.
 class AppDelegate {
 public:
-    // What the launch asks of the desktop; tests record the calls.
+    // What the launch asks of the desktop, chosen by the application; tests
+    // record the calls.
     struct Platform {
         std::function<void()> keepDisplayAwake;
         std::function<void(const std::string& key)> provideMapsAPIKey;
         std::function<std::unique_ptr<MainWindow>()> makeWindow;
         // The camera screen's idle timer: false lets the display dim again.
         std::function<void(bool disabled)> setIdleTimerDisabled;
+        // The camera screen's gallery plays its videos in these.
+        GalleryVideoPlayers galleryPlayers;
     };
 
-    // On the desktop's own services; `mapsAPIKey` comes from the settings.
-    // `services` outlive the delegate.
-    AppDelegate(const platform::Services& services, WeatherServiceConfig weather, std::string mapsAPIKey = {});
-    AppDelegate(const platform::Services& services, WeatherServiceConfig weather, Platform platform,
-                std::string mapsAPIKey);
+    // Every hub it makes, the launch hub and each camera screen's, is made
+    // of `hubParts`, whose services outlive the delegate; `mapsAPIKey` comes
+    // from the settings.
+    AppDelegate(HubParts hubParts, Platform platform, std::string mapsAPIKey = {});
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -52,13 +55,11 @@ public:
     AssetCache& allAssetPathsCache();
 
 private:
+    HubParts hubParts_;
     const platform::Services& services_;
-    WeatherServiceConfig weather_;
     Platform platform_;
     std::string mapsAPIKey_;
     std::unique_ptr<MainWindow> window_;
-    // Every hub of the process warms up its fixes together.
-    std::shared_ptr<AccuracyFilter> accuracyFilter_ = std::make_shared<AccuracyFilter>();
     std::shared_ptr<HKCoreBase> coreBase_;
     AssetCache allAssetPathsCache_;
     std::optional<LaunchListing> listing_;

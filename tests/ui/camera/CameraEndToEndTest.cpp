@@ -86,7 +86,7 @@ protected:
     CameraViewController& openWithPlayer()
     {
         screen = std::make_unique<CameraViewController>(
-            services, WeatherServiceConfig{}, std::make_shared<AccuracyFilter>(), *assets,
+            testsupport::testHubParts(services), *assets,
             [this](QWidget* parent) { return std::make_unique<FakePlayer>(parent, playing); });
         screen->view();
         screen->viewWillAppear();

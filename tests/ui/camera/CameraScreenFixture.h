@@ -51,8 +51,8 @@ protected:
 
     std::unique_ptr<CameraViewController> makeScreen()
     {
-        return std::make_unique<CameraViewController>(services, WeatherServiceConfig{}, std::make_shared<AccuracyFilter>(),
-                                                      *assets, [](QWidget*) { return nullptr; });
+        return std::make_unique<CameraViewController>(testsupport::testHubParts(services), *assets,
+                                                      [](QWidget*) { return nullptr; });
     }
 
     // The screen loaded and shown, as the camera command shows it.

@@ -58,7 +58,7 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
         addToLibrary("1700000001.jpeg");
         return MainWindowFactory::makeWindow(services);
     };
-    AppDelegate delegate(services, {}, desktop, "test-key");
+    AppDelegate delegate(testsupport::testHubParts(services), desktop, "test-key");
     running = &delegate;
     EXPECT_TRUE(delegate.application());
     loop.runPending();

@@ -6,6 +6,7 @@
 #include "platform/ReverseGeocoder.h"
 #include "platform/SharedServices.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestHubParts.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/ViewController.h"
 
@@ -100,7 +101,7 @@ protected:
     {
         vc = std::make_unique<ViewController>(services);
         vc->view();
-        hub = std::make_shared<HKCoreBase>(services, WeatherServiceConfig{});
+        hub = std::make_shared<HKCoreBase>(testsupport::testHubParts(services));
         vc->setCoreBase(hub);
         vc->registerForServices();
         vc->startServices();

@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "tests/weather/WeatherFixtures.h"
+#include "weather/OpenMeteoWeatherBackend.h"
 
 #include <pugixml.hpp>
 
@@ -246,7 +247,8 @@ TEST_F(WeatherTabTest, TheSourcesAttributionShowsWithItsReports)
 
     WeatherServiceConfig openMeteo;
     openMeteo.backend = WeatherServiceConfig::Backend::OpenMeteo;
-    hub = std::make_shared<HKCoreBase>(services, openMeteo);
+    hub = std::make_shared<HKCoreBase>(
+        HubParts{services, [&] { return std::make_unique<OpenMeteoWeatherBackend>(services, openMeteo); }});
     vc->setCoreBase(hub);
     vc->updateWeatherViewLabels(report());
     EXPECT_EQ(views().weatherViewSourceLabel->text(), "Weather data by Open-Meteo.com");
