@@ -1,21 +1,15 @@
-// Any line from a gpsd daemon as the source screens it, unpacked by libgps
-// when the screen lets it through (as the source does: libgps 3.22 never
-// returns on some malformed lines), and any values libgps may unpack from a
-// position report, turned into a fix.
+// Any line from a gpsd daemon, read as the source reads it: every reading it
+// yields is either unknown or in range.
 #include "platform/gpsd/GpsdReports.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-#include <gps.h>
-
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
+#include <variant>
 
 namespace {
 
-// The fix's own contract: every value is either unknown or in range.
 bool wellFormed(const platform::LocationFix& fix)
 {
     const bool place = fix.horizontalAccuracy < 0 ||
@@ -26,27 +20,25 @@ bool wellFormed(const platform::LocationFix& fix)
     return place && speed && course && std::isfinite(fix.altitude);
 }
 
+bool wellFormed(const platform::GpsdAttitude& attitude)
+{
+    return (!attitude.heading || (*attitude.heading >= 0 && *attitude.heading <= 360)) &&
+           std::isfinite(attitude.magneticX) && std::isfinite(attitude.magneticY) &&
+           std::isfinite(attitude.magneticZ);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzedDataProvider input(data, size);
     // The worker passes on lines of up to 10240 bytes.
-    std::string line = input.ConsumeRandomLengthString(10239);
-    const platform::GpsdReportKind kind = platform::gpsdReportKind(line.c_str());
-    if (kind == platform::GpsdReportKind::Position || kind == platform::GpsdReportKind::Attitude) {
-        gps_data_t unpacked{};
-        gps_unpack(line.data(), &unpacked);
-    }
-
-    gps_fix_t tpv{};
-    tpv.mode = input.ConsumeIntegral<int>();
-    for (double* value : {&tpv.latitude, &tpv.longitude, &tpv.eph, &tpv.epx, &tpv.epy, &tpv.speed, &tpv.track,
-                          &tpv.altMSL, &tpv.altitude}) {
-        *value = std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
-    }
-    if (!wellFormed(platform::gpsdFix(tpv))) {
+    if (size > 10240)
+        return 0;
+    const platform::GpsdReport report =
+        platform::gpsdReport(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (const auto* position = std::get_if<platform::GpsdPosition>(&report); position && !wellFormed(position->fix))
         __builtin_trap();
-    }
+    if (const auto* attitude = std::get_if<platform::GpsdAttitude>(&report); attitude && !wellFormed(*attitude))
+        __builtin_trap();
     return 0;
 }

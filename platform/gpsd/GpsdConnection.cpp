@@ -2,12 +2,7 @@
 
 #include "platform/gpsd/GpsdReports.h"
 
-#include <gps.h>
-
 #include <cerrno>
-#include <cmath>
-#include <fcntl.h>
-#include <limits>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,7 +15,6 @@ namespace {
 constexpr std::chrono::seconds kConnectTimeout{3};
 constexpr int kPollMilliseconds = 100;
 constexpr size_t kLineSize = 10240;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 enum ErrorCode : int32_t { kConnectionLost = 1, kUnreadableReport = 2 };
 
@@ -32,8 +26,6 @@ GpsdConnection::GpsdConnection(const Services& services, const MagneticDeclinati
       model_(model),
       host_(std::move(host)),
       port_(std::move(port)),
-      gps_(std::make_unique<gps_data_t>()),
-      lastMagneticVariation_(kNaN),
       worker_([this] { run(); })
 {
 }
@@ -77,7 +69,7 @@ void GpsdConnection::run()
             pause = kFirstReconnectPause;
             reported = false;
             readUntilLost();
-            gps_close(gps_.get());
+            disconnect();
             connected_ = false;
             if (!stopping_)
                 postError(kConnectionLost, "gpsd connection lost");
@@ -110,25 +102,27 @@ bool GpsdConnection::connectsInTime(int fd) const
     return false;
 }
 
-// libgps connects without a time limit; trying first, for a limited time and
-// watching for a stop, keeps a host that never answers from holding the
-// worker (and whoever waits for it) for minutes.
-bool GpsdConnection::answers() const
+// The worker never blocks: the connection is made for a limited time,
+// watching for a stop, so that a host that never answers holds neither the
+// worker nor whoever waits for it.
+int GpsdConnection::connected() const
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found) != 0)
-        return false;
-    bool reached = false;
-    for (const addrinfo* address = found; address && !reached && !stopping_; address = address->ai_next) {
+        return -1;
+    int reached = -1;
+    for (const addrinfo* address = found; address && reached < 0 && !stopping_; address = address->ai_next) {
         const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0)
             continue;
-        reached = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0 ||
-                  (errno == EINPROGRESS && connectsInTime(fd));
-        close(fd);
+        if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 ||
+            (errno == EINPROGRESS && connectsInTime(fd)))
+            reached = fd;
+        else
+            close(fd);
     }
     freeaddrinfo(found);
     return reached;
@@ -136,72 +130,66 @@ bool GpsdConnection::answers() const
 
 bool GpsdConnection::connect()
 {
-    *gps_ = {};
-    if (!answers())
+    socket_ = connected();
+    if (socket_ < 0)
         return false;
-    if (gps_open(host_.c_str(), port_.c_str(), gps_.get()) != 0)
-        return false;
-    // Reads must never block, so that the worker always sees a stop.
-    const int flags = fcntl(gps_->gps_fd, F_GETFL);
-    if (flags < 0 || fcntl(gps_->gps_fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
-        gps_stream(gps_.get(), WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
-        gps_close(gps_.get());
+    constexpr std::string_view watch = R"(?WATCH={"enable":true,"json":true};)"
+                                       "\n";
+    if (::send(socket_, watch.data(), watch.size(), MSG_NOSIGNAL) != ssize_t(watch.size())) {
+        disconnect();
         return false;
     }
     return true;
 }
 
-// The lines are cut here rather than by libgps: its unpacking never returns
-// on some malformed lines, so only whole JSON objects ever reach it.
+void GpsdConnection::disconnect()
+{
+    close(socket_);
+    socket_ = -1;
+}
+
 void GpsdConnection::readUntilLost()
 {
     std::string pending;
     char chunk[4096];
     while (!stopping_) {
-        pollfd ready{gps_->gps_fd, POLLIN, 0};
+        pollfd ready{socket_, POLLIN, 0};
         const int polled = poll(&ready, 1, kPollMilliseconds);
         if (polled < 0 && errno != EINTR)
             return;
         if (polled <= 0)
             continue;
-        const ssize_t got = ::recv(gps_->gps_fd, chunk, sizeof chunk, 0);
+        const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             return;
         if (got < 0)
             continue;
         pending.append(chunk, std::size_t(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-            handleLine(pending.substr(0, end));
+            handleLine(std::string_view(pending).substr(0, end));
         // A line longer than any report: the stream is broken, start over.
         if (pending.size() > kLineSize)
             return;
     }
 }
 
-void GpsdConnection::handleLine(std::string line)
+void GpsdConnection::handleLine(std::string_view line)
 {
-    const GpsdReportKind kind = gpsdReportKind(line.c_str());
-    if (kind == GpsdReportKind::Unreadable) {
+    const GpsdReport report = gpsdReport(line);
+    if (std::holds_alternative<GpsdUnreadable>(report))
         postError(kUnreadableReport, "gpsd sent an unreadable report");
-        return;
-    }
-    if (kind == GpsdReportKind::Other || gps_unpack(line.data(), gps_.get()) != 0)
-        return;
-    if (kind == GpsdReportKind::Position)
-        handlePosition();
-    else
-        handleAttitude();
+    else if (const auto* position = std::get_if<GpsdPosition>(&report))
+        handlePosition(*position);
+    else if (const auto* attitude = std::get_if<GpsdAttitude>(&report))
+        handleAttitude(*attitude);
 }
 
-void GpsdConnection::handlePosition()
+void GpsdConnection::handlePosition(const GpsdPosition& position)
 {
-    const gps_fix_t& tpv = gps_->fix;
-    const LocationFix fix = gpsdFix(tpv);
-    const bool located = gpsdLocated(tpv);
-    lastMagneticVariation_ = gpsdInRange(tpv.magnetic_var, -180, 180) ? tpv.magnetic_var : kNaN;
-    if (located)
+    const LocationFix& fix = position.fix;
+    lastMagneticVariation_ = position.magneticVariation;
+    if (position.located)
         lastPosition_ = Position{fix.latitude, fix.longitude, fix.altitude};
-
     postFix(fix);
 }
 
@@ -215,23 +203,22 @@ void GpsdConnection::postFix(const LocationFix& fix)
 
 // gpsd's heading is a true one; the magnetic heading takes off the
 // variation gpsd reported with the last position, else the model's.
-void GpsdConnection::handleAttitude()
+void GpsdConnection::handleAttitude(const GpsdAttitude& attitude)
 {
-    const attitude_t& att = gps_->attitude;
-    if (!gpsdInRange(att.heading, 0, 360))
+    if (!attitude.heading)
         return;
     double declination = 0;
-    if (std::isfinite(lastMagneticVariation_))
-        declination = lastMagneticVariation_;
+    if (lastMagneticVariation_)
+        declination = *lastMagneticVariation_;
     else if (lastPosition_)
         declination = model_.degreesAt(lastPosition_->latitude, lastPosition_->longitude, lastPosition_->altitude,
                                        services_.now());
     HeadingEvent event;
-    event.trueHeading = MagneticDeclination::normalizedDegrees(att.heading);
-    event.magneticHeading = MagneticDeclination::normalizedDegrees(att.heading - declination);
-    event.x = std::isfinite(att.mag_x) ? att.mag_x : 0;
-    event.y = std::isfinite(att.mag_y) ? att.mag_y : 0;
-    event.z = std::isfinite(att.mag_z) ? att.mag_z : 0;
+    event.trueHeading = MagneticDeclination::normalizedDegrees(*attitude.heading);
+    event.magneticHeading = MagneticDeclination::normalizedDegrees(*attitude.heading - declination);
+    event.x = attitude.magneticX;
+    event.y = attitude.magneticY;
+    event.z = attitude.magneticZ;
     postHeading(event);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/LocationSource.h"
 #include "platform/Services.h"
 #include "platform/geodesy/MagneticDeclination.h"
+#include "platform/gpsd/GpsdReports.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,15 +12,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-struct gps_data_t;
-
 namespace platform {
 
-// One connection to a gpsd daemon, read through libgps on a worker thread of
-// its own, shared by every location source that names the daemon. Each
+// One connection to a gpsd daemon, read on a worker thread of its own,
+// shared by every location source that names the daemon. Each
 // report is handed to the main run loop once, for all of them. A daemon
 // that cannot be reached, or a lost connection, is one location error; the
 // worker then reconnects with growing pauses, and fixes flow again as soon
@@ -27,7 +27,9 @@ namespace platform {
 // of range, are never passed on as a usable fix. However fast the daemon
 // sends, at most one fix and one heading wait on the main loop: a newer one
 // takes the waiting one's place, so nothing is ever handed on behind a
-// newer reading.
+// newer reading. The worker never waits without watching for a stop, so
+// destroying the connection waits at most a tenth of a second, or for a
+// host name lookup under way to end.
 class GpsdConnection {
 public:
     static constexpr std::chrono::milliseconds kFirstReconnectPause{250};
@@ -61,13 +63,15 @@ private:
     };
 
     void run();
-    bool answers() const;
+    // A socket connected to the daemon, or -1.
+    int connected() const;
     bool connectsInTime(int fd) const;
     bool connect();
+    void disconnect();
     void readUntilLost();
-    void handleLine(std::string line);
-    void handlePosition();
-    void handleAttitude();
+    void handleLine(std::string_view line);
+    void handlePosition(const GpsdPosition& position);
+    void handleAttitude(const GpsdAttitude& attitude);
     struct Waiting;
     void postFix(const LocationFix& fix);
     void postHeading(const HeadingEvent& event);
@@ -100,8 +104,8 @@ private:
     std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();
 
     // The worker's side.
-    std::unique_ptr<gps_data_t> gps_;
-    double lastMagneticVariation_;
+    int socket_ = -1;
+    std::optional<double> lastMagneticVariation_;
     std::optional<Position> lastPosition_;
 
     std::mutex stopMutex_;

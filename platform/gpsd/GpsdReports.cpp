@@ -2,7 +2,6 @@
 
 #include "platform/geodesy/MagneticDeclination.h"
 
-#include <gps.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,56 +11,79 @@ namespace platform {
 
 namespace {
 
-double horizontalAccuracy(const gps_fix_t& fix)
+using nlohmann::json;
+
+std::optional<double> number(const json& report, const char* key)
 {
-    double accuracy = -1;
-    if (std::isfinite(fix.eph))
-        accuracy = fix.eph;
-    else if (std::isfinite(fix.epx) || std::isfinite(fix.epy))
-        accuracy = std::fmax(fix.epx, fix.epy);  // fmax passes over a missing one
-    return accuracy >= 0 ? accuracy : -1;
+    const auto found = report.find(key);
+    if (found == report.end() || !found->is_number())
+        return std::nullopt;
+    return found->get<double>();
+}
+
+std::optional<double> within(std::optional<double> value, double low, double high)
+{
+    return value && *value >= low && *value <= high ? value : std::nullopt;
+}
+
+// gpsd's estimate of the horizontal error, else the larger of its two axes.
+double horizontalAccuracy(const json& report)
+{
+    std::optional<double> accuracy = number(report, "eph");
+    if (!accuracy) {
+        const auto x = number(report, "epx");
+        const auto y = number(report, "epy");
+        if (x || y)
+            accuracy = std::max(x.value_or(-1), y.value_or(-1));
+    }
+    return accuracy && *accuracy >= 0 ? *accuracy : -1;
+}
+
+GpsdPosition position(const json& report)
+{
+    GpsdPosition position;
+    const auto latitude = within(number(report, "lat"), -90, 90);
+    const auto longitude = within(number(report, "lon"), -180, 180);
+    position.located = number(report, "mode").value_or(0) >= 2 && latitude && longitude;
+    LocationFix& fix = position.fix;
+    if (position.located) {
+        fix.latitude = *latitude;
+        fix.longitude = *longitude;
+        fix.horizontalAccuracy = horizontalAccuracy(report);
+    }
+    fix.speed = within(number(report, "speed"), 0, std::numeric_limits<double>::max()).value_or(-1);
+    const auto track = within(number(report, "track"), 0, 360);
+    fix.course = track ? MagneticDeclination::normalizedDegrees(*track) : -1;
+    fix.altitude = number(report, "altMSL").value_or(number(report, "alt").value_or(0));
+    position.magneticVariation = within(number(report, "magvar"), -180, 180);
+    return position;
+}
+
+GpsdAttitude attitude(const json& report)
+{
+    GpsdAttitude attitude;
+    attitude.heading = within(number(report, "heading"), 0, 360);
+    attitude.magneticX = number(report, "mag_x").value_or(0);
+    attitude.magneticY = number(report, "mag_y").value_or(0);
+    attitude.magneticZ = number(report, "mag_z").value_or(0);
+    return attitude;
 }
 
 }  // namespace
 
-bool gpsdLocated(const gps_fix_t& tpv)
+GpsdReport gpsdReport(std::string_view line)
 {
-    return tpv.mode >= MODE_2D && gpsdInRange(tpv.latitude, -90, 90) && gpsdInRange(tpv.longitude, -180, 180);
-}
-
-bool gpsdInRange(double value, double low, double high)
-{
-    return std::isfinite(value) && value >= low && value <= high;
-}
-
-GpsdReportKind gpsdReportKind(const char* line)
-{
-    // libgps takes what it can from a broken line; only whole JSON objects
-    // with a class count as reports.
-    const auto report = nlohmann::json::parse(line, nullptr, false);
-    const auto kind = report.is_object() ? report.find("class") : report.end();
-    if (report.is_discarded() || !report.is_object() || kind == report.end() || !kind->is_string())
-        return GpsdReportKind::Unreadable;
+    const json report = json::parse(line, nullptr, false);
+    if (!report.is_object())
+        return GpsdUnreadable{};
+    const auto kind = report.find("class");
+    if (kind == report.end() || !kind->is_string())
+        return GpsdUnreadable{};
     if (*kind == "TPV")
-        return GpsdReportKind::Position;
+        return position(report);
     if (*kind == "ATT")
-        return GpsdReportKind::Attitude;
-    return GpsdReportKind::Other;
-}
-
-LocationFix gpsdFix(const gps_fix_t& tpv)
-{
-    const bool place = gpsdLocated(tpv);
-    LocationFix fix;
-    if (place) {
-        fix.latitude = tpv.latitude;
-        fix.longitude = tpv.longitude;
-    }
-    fix.horizontalAccuracy = place ? horizontalAccuracy(tpv) : -1;
-    fix.speed = gpsdInRange(tpv.speed, 0, std::numeric_limits<double>::max()) ? tpv.speed : -1;
-    fix.course = gpsdInRange(tpv.track, 0, 360) ? MagneticDeclination::normalizedDegrees(tpv.track) : -1;
-    fix.altitude = std::isfinite(tpv.altMSL) ? tpv.altMSL : std::isfinite(tpv.altitude) ? tpv.altitude : 0;
-    return fix;
+        return attitude(report);
+    return GpsdOtherReport{};
 }
 
 }  // namespace platform

@@ -2,23 +2,42 @@
 
 #include "platform/LocationSource.h"
 
-struct gps_fix_t;
+#include <optional>
+#include <string_view>
+#include <variant>
 
 namespace platform {
 
-// What one line from gpsd holds; only whole JSON objects with a class are
-// reports.
-enum class GpsdReportKind { Unreadable, Position, Attitude, Other };
-GpsdReportKind gpsdReportKind(const char* line);
+// gpsd's JSON is read here rather than by libgps, whose unpacking never
+// returns on some well-formed lines (a first key of 31 characters or more).
+// Only a whole JSON object with a class is a report. A field that is
+// missing, of another type or out of range reads as unknown.
 
-// The fix of a position report as libgps unpacked it. Values out of range
-// read as unknown (-1, or no place at all).
-LocationFix gpsdFix(const gps_fix_t& tpv);
+// A position report (TPV).
+struct GpsdPosition {
+    // Unknown values are the fix's own sentinels (-1, or no place at all).
+    LocationFix fix;
+    // A 2D fix or better, with coordinates in range.
+    bool located = false;
+    // gpsd's magnetic variation, degrees east.
+    std::optional<double> magneticVariation;
+};
 
-// The report has a place: a 2D fix or better, with coordinates in range.
-bool gpsdLocated(const gps_fix_t& tpv);
+// An attitude report (ATT).
+struct GpsdAttitude {
+    // Degrees from true north, within [0, 360].
+    std::optional<double> heading;
+    // Raw geomagnetic components; 0 where not reported.
+    double magneticX = 0, magneticY = 0, magneticZ = 0;
+};
 
-// Finite and within [low, high].
-bool gpsdInRange(double value, double low, double high);
+struct GpsdUnreadable {};
+// A report of another class (VERSION, DEVICES, SKY, ...).
+struct GpsdOtherReport {};
+
+using GpsdReport = std::variant<GpsdUnreadable, GpsdPosition, GpsdAttitude, GpsdOtherReport>;
+
+// What one line from gpsd (without its line end) holds.
+GpsdReport gpsdReport(std::string_view line);
 
 }  // namespace platform

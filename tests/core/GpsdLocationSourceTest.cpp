@@ -91,6 +91,8 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":-3})", -1, 51.5, -0.125, -1, -1, 0},
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":-2,"track":400})", 5, 51.5, -0.125,
          -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":"51.5","lon":-0.125,"eph":5,"speed":"fast","altMSL":null})", -1, 0, 0,
+         -1, -1, 0},
     };
     connect();
     gpsd.send(R"({"class":"VERSION","release":"3.22"})"
@@ -246,6 +248,22 @@ TEST_F(GpsdSourceTest, LineThatWouldHangLibgpsIsRefusedAndReadingGoesOn)
     ASSERT_TRUE(waitFor(1, 0, 1));
     EXPECT_EQ(collector.errors[0].message, "gpsd sent an unreadable report");
     EXPECT_EQ(collector.fixes[0].latitude, 51.5);
+}
+
+// Well-formed lines on which libgps's own unpacking never returns (a first
+// key of 31 characters or more) are read like any other.
+TEST_F(GpsdSourceTest, ReportsWithLongKeysAreRead)
+{
+    connect();
+    gpsd.send("{\"" + std::string(40, 'a') + R"(":2,"class":"TPV"})"
+              "\n");
+    ASSERT_TRUE(waitFor(1));
+    gpsd.send("{\"" + std::string(31, 'a') + R"(":2,"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5})"
+              "\n");
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(collector.fixes[0].horizontalAccuracy, -1);
+    EXPECT_EQ(collector.fixes[1].latitude, 51.5);
+    EXPECT_TRUE(collector.errors.empty());
 }
 
 // Services stay on: a daemon that is not up yet is a position not known
