@@ -11,7 +11,6 @@ namespace {
 constexpr double kStandardGravity = 9.80665;  // m/s² in one g
 constexpr const char* kAxes[] = {"x", "y", "z"};
 
-using iio::readLine;
 using iio::readNumber;
 
 // The axis's own attribute, else the one the axes share.
@@ -25,7 +24,8 @@ std::optional<double> readAttribute(const std::filesystem::path& device, const c
 
 }  // namespace
 
-IioAccelerometer::IioAccelerometer(RunLoop& loop, std::filesystem::path root) : Accelerometer(loop)
+IioAccelerometer::IioAccelerometer(RunLoop& loop, std::filesystem::path root, iio::DeviceProperty property)
+    : Accelerometer(loop), property_(std::move(property))
 {
     for (const auto& d : iio::devices(root)) {
         if (open(d)) {
@@ -45,12 +45,13 @@ bool IioAccelerometer::open(const std::filesystem::path& device)
         scale_[i] = *scale;
         offset_[i] = readAttribute(device, kAxes[i], "offset").value_or(0);
     }
-    for (const char* name : {"in_accel_mount_matrix", "mount_matrix"}) {
-        if (const auto text = readLine(device / name)) {
-            mount_ = iio::parseMountMatrix(*text).value_or(mount_);
-            break;
-        }
-    }
+    // udev's matrix corrects drivers that give a wrong one or none.
+    std::optional<std::array<double, 9>> matrix;
+    if (const auto corrected = property_(device, "ACCEL_MOUNT_MATRIX"))
+        matrix = iio::parseMountMatrix(*corrected);
+    if (!matrix)
+        matrix = iio::readMountMatrix(device, "accel");
+    mount_ = matrix.value_or(mount_);
     return true;
 }
 

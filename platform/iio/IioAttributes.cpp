@@ -59,6 +59,23 @@ std::optional<std::array<double, 9>> parseMountMatrix(const std::string& text)
     return m;
 }
 
+std::optional<std::array<double, 9>> readMountMatrix(const std::filesystem::path& device, const std::string& type)
+{
+    for (const std::string& name : {"in_" + type + "_mount_matrix", std::string("in_mount_matrix"),
+                                    std::string("mount_matrix")})
+        if (const auto text = readLine(device / name))
+            return parseMountMatrix(*text);
+    return std::nullopt;
+}
+
+std::filesystem::path typeOrShared(const std::filesystem::path& device, const std::string& type,
+                                   const std::string& name)
+{
+    auto own = device / ("in_" + type + "_" + name);
+    std::error_code error;
+    return std::filesystem::exists(own, error) ? own : device / name;
+}
+
 std::vector<std::filesystem::path> devices(const std::filesystem::path& root)
 {
     std::error_code error;

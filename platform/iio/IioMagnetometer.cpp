@@ -78,18 +78,13 @@ bool IioMagnetometer::open(const std::filesystem::path& device)
         offset_[i] = std::isfinite(offset) ? offset : 0;
         rawLimit_[i] = rawLimit(device, kAxes[i]);
     }
-    for (const char* name : {"in_magn_mount_matrix", "mount_matrix"}) {
-        if (const auto text = iio::readLine(device / name)) {
-            mount_ = iio::parseMountMatrix(*text).value_or(mount_);
-            break;
-        }
-    }
+    mount_ = iio::readMountMatrix(device, "magn").value_or(mount_);
     return true;
 }
 
 void IioMagnetometer::chooseRate()
 {
-    const auto offered = iio::readLine(device_ / "in_magn_sampling_frequency_available");
+    const auto offered = iio::readLine(iio::typeOrShared(device_, "magn", "sampling_frequency_available"));
     if (!offered)
         return;
     std::istringstream words(*offered);
@@ -106,7 +101,7 @@ void IioMagnetometer::chooseRate()
     interval_ = std::chrono::milliseconds(std::lround(1000 / best));
     // Asking may be refused (the attribute is root's); the timer keeps the
     // rate either way.
-    const auto setting = device_ / "in_magn_sampling_frequency";
+    const auto setting = iio::typeOrShared(device_, "magn", "sampling_frequency");
     std::error_code error;
     if (std::filesystem::exists(setting, error)) {
         char text[32];

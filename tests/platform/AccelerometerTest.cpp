@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,14 @@ TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
         const char* what;
         std::map<std::string, std::string> files;
         Acceleration expected;
+        std::optional<std::string> udevMatrix = std::nullopt;
+    };
+    const std::string swapXY = "0, 1, 0; 1, 0, 0; 0, 0, 1";
+    const std::map<std::string, std::string> pushX = {
+        {"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"}, {"in_accel_scale", "0.00980665"}};
+    const auto with = [&](std::map<std::string, std::string> files) {
+        files.insert(pushX.begin(), pushX.end());
+        return files;
     };
     const Case cases[] = {
         {"lying face up", kFlatFaceUp, {0, 0, -1}},
@@ -131,13 +140,29 @@ TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
          {{"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"},
           {"in_accel_scale", "0.00980665"}, {"mount_matrix", "0, 1; 1"}},
          {-0.5, 0, 0}},
+        {"the shared in_mount_matrix", with({{"in_mount_matrix", swapXY}}), {0, -0.5, 0}},
+        {"the accelerometer's own matrix first",
+         with({{"in_accel_mount_matrix", swapXY}, {"in_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"},
+               {"mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
+         {0, -0.5, 0}},
+        {"in_mount_matrix before mount_matrix",
+         with({{"in_mount_matrix", swapXY}, {"mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}), {0, -0.5, 0}},
+        {"udev's matrix over the driver's", with({{"in_accel_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
+         {0, -0.5, 0}, swapXY},
+        {"udev's matrix without the driver's", pushX, {0, -0.5, 0}, swapXY},
+        {"a malformed udev matrix leaves the driver's", with({{"in_accel_mount_matrix", swapXY}}), {0, -0.5, 0},
+         "0, 1, 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root_);
         device("iio:device0", {{"name", "als"}, {"in_illuminance_raw", "12"}});
         const auto dir = device("iio:device1", c.files);
-        IioAccelerometer iio(loop_, root_);
+        IioAccelerometer iio(loop_, root_, [&](const std::filesystem::path& asked, const char* name) {
+            EXPECT_EQ(asked, dir);
+            EXPECT_STREQ(name, "ACCEL_MOUNT_MATRIX");
+            return c.udevMatrix;
+        });
         ASSERT_TRUE(iio.isAccelerometerAvailable());
         EXPECT_EQ(iio.device(), dir);
         const auto samples = collect(iio, 0.3, 300ms);
