@@ -34,3 +34,10 @@ private:
     double course_ = 0;
     double horizontalAccuracy_ = 0;
 };
+
+// Whether `info` carries a fix the read-outs may show: a valid speed and
+// neither coordinate exactly -1.
+inline bool hasUsableFix(const LocationInfo& info)
+{
+    return info.speed() >= 0 && info.latitude() != -1 && info.longitude() != -1;
+}

@@ -15,11 +15,6 @@ constexpr double kFullTurn = 6.283185307179586;
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-bool isUsable(const LocationInfo& info)
-{
-    return info.speed() >= 0 && info.latitude() != -1 && info.longitude() != -1;
-}
-
 }  // namespace
 
 ReadoutsPresenter::ReadoutsPresenter(const platform::Services& services, const MainScreenViews& views,
@@ -44,7 +39,7 @@ ReadoutsPresenter::~ReadoutsPresenter()
 void ReadoutsPresenter::updatedLocationInfoReceived(LocationInfo* info)
 {
     hub_->setLInfo(info);
-    if (!isUsable(*info))
+    if (!hasUsableFix(*info))
         return;
     views_.lblGPSCours->setText(text(ReadoutTexts::courseText(info->course())));
     updateSpeed();
@@ -57,7 +52,7 @@ void ReadoutsPresenter::updateSpeed()
     const bool metric = shell_.isKmhUnit;
     const LocationInfo* info = hub_ ? hub_->lInfo() : nullptr;
     // An unusable record (no valid speed, or a coordinate of -1) gives no speed.
-    const double speed = info && isUsable(*info) ? info->speed() : 0;
+    const double speed = info && hasUsableFix(*info) ? info->speed() : 0;
     const double altitude = info ? info->altitude() : 0;
     const double shown = speedRule_.apply(metric ? UnitConverter::mpsToKmh(speed) : UnitConverter::mpsToMph(speed));
     views_.lblSpeed->setText(text(ReadoutTexts::speedText(shown)));

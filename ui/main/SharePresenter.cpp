@@ -1,5 +1,6 @@
 #include "ui/main/SharePresenter.h"
 
+#include "ui/logic/GeocodingCycle.h"
 #include "units/PrintfFormat.h"
 #include "ui/main/XdgShareDesktop.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int kShareMenuTag = 1;
 constexpr int kCopyIndex = 0;
 constexpr int kShareIndex = 1;
-constexpr const char* kNoResults = "Sorry no results found";
 
 std::string coordinates(MapCoordinate c, const char* between)
 {
@@ -62,7 +62,7 @@ std::string SharePresenter::shareInfo() const
 {
     std::string text = coordinates(readouts_.getCenterCordinate(), " ") + "\n";
     const QString address = views_.lblAddress->text();
-    if (address != kNoResults)
+    if (address != GeocodingCycle::kNoResults)
         text += address.toStdString();
     return text;
 }
