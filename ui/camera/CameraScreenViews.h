@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/camera/NightVisionControls.h"
 #include "ui/camera/CameraPreviewView.h"
 #include "ui/camera/CompassView.h"
+#include "ui/camera/NightVisionControlsView.h"
 #include "ui/camera/StampViews.h"
 #include "ui/camera/ThumbnailButton.h"
 #include "ui/kit/PointButton.h"

@@ -6,16 +6,13 @@
 #include "platform/HeadingOrientation.h"
 #include "platform/Log.h"
 #include "settings/AppManager.h"
-#include "ui/camera/CameraReadoutTexts.h"
+#include "ui/camera/CameraReadoutsPresenter.h"
 #include "ui/camera/CameraScreenLayout.h"
 #include "ui/camera/CaptureFlow.h"
 #include "ui/camera/GalleryViewer.h"
-
-#include <cmath>
+#include "ui/camera/NightVisionControls.h"
 
 namespace {
-
-constexpr auto kAddressLifetime = std::chrono::seconds(120);
 
 void changeFrame(PointView* view, const std::function<void(PointRect&)>& edit)
 {
@@ -24,34 +21,22 @@ void changeFrame(PointView* view, const std::function<void(PointRect&)>& edit)
     view->setFrame(frame);
 }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : ", ") + line;
-    return text;
-}
-
 }  // namespace
 
 CameraViewController::CameraViewController(HubParts hubParts, AssetCache& assets, GalleryVideoPlayers players)
     : services_(hubParts.services),
-      loop_(services_.loop()),
       hubParts_(std::move(hubParts)),
       assets_(assets),
-      players_(std::move(players))
+      players_(std::move(players)),
+      fixAge_(services_.loop())
 {
 }
 
 CameraViewController::~CameraViewController()
 {
-    if (clockTimer_)
-        loop_.cancel(*clockTimer_);
     captureFlow_.reset();
-    orientation_.reset();
-    geocoders_.clear();
+    readouts_.reset();
+    orientationNotifier_.reset();
     if (coreBase_)
         coreBase_->locationProvider()->deregisterFromLocationUpdate(this);
     coreBase_.reset();
@@ -77,25 +62,25 @@ void CameraViewController::connectActions()
 void CameraViewController::viewDidLoad()
 {
     resizeViews();
-    address_.clear();
-    date_.clear();
 
     coreBase_ = std::make_unique<HKCoreBase>(hubParts_);
+    cameraController_ = CameraController::sharedController();
+    const CameraScreenContext context{services_, views_, *coreBase_, *cameraController_, fixAge_, orientation_};
+    readouts_ = std::make_unique<CameraReadoutsPresenter>(context);
     registerForServices();
     startServices();
 
-    startUpdateTime();
+    readouts_->startUpdateTime();
     AppManager::sharedInstance()->scaleFontSizes(*views_.root);
 
-    cameraController_ = CameraController::sharedController();
     cameraController_->initializeCamera(*views_.baseView);
 
     controls_ = std::make_unique<NightVisionControls>(*views_.controls, *cameraController_, services_.loop());
-    captureFlow_ = std::make_unique<CaptureFlow>(services_, *this, assets_);
+    captureFlow_ = std::make_unique<CaptureFlow>(context, *controls_, assets_);
 
-    getAddressFromLocation();
-    screenOriantation_ = platform::kOrientationPortrait;
-    orientation_ = std::make_unique<DeviceOrientationNotifier>(
+    readouts_->getAddressFromLocation();
+    orientation_.screenOriantation = platform::kOrientationPortrait;
+    orientationNotifier_ = std::make_unique<DeviceOrientationNotifier>(
         services_, [this](int32_t deviceOrientation) { orientationChanged(deviceOrientation); });
 }
 
@@ -103,17 +88,13 @@ void CameraViewController::viewWillAppear()
 {
     statusBarHidden_ = services_.screen.heightPoints != 812;
     views_.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
-    updateLocationMonitor(coreBase_->lInfo());
-    date_ = DateFormatter("MM.dd.yyyy", services_.localeId, services_.timeZoneId)
-                .stringFromDate(services_.now())
-                .value_or("");
-    refreshDemoMarker();
+    readouts_->viewWillAppear();
 }
 
 void CameraViewController::viewDidAppear()
 {
     setIdleTimerDisabled(true);
-    rotateViews(lastRotateAngle_, screenOriantation_);
+    rotateViews(orientation_.lastRotateAngle, orientation_.screenOriantation);
 }
 
 void CameraViewController::viewWillDisappear() { setIdleTimerDisabled(false); }
@@ -136,8 +117,7 @@ void CameraViewController::btnBackTap()
 void CameraViewController::resizeViews()
 {
     CameraScreenViews& v = views_;
-    if (captureFlow_)
-        captureFlow_->resetOrientation();
+    orientation_.currentOriantation = 0;
     screenWidth_ = services_.screen.widthPoints;
     screenHeight_ = services_.screen.heightPoints;
     const AppManager& manager = *AppManager::sharedInstance();
@@ -199,8 +179,8 @@ void CameraViewController::orientationChanged(int32_t deviceOrientation)
 
 void CameraViewController::rotateViews(float angle, int64_t orientation)
 {
-    lastRotateAngle_ = angle;
-    screenOriantation_ = orientation;
+    orientation_.lastRotateAngle = angle;
+    orientation_.screenOriantation = orientation;
 }
 
 void CameraViewController::registerForServices() { coreBase_->locationProvider()->registerForLocationUpdate(this); }
@@ -209,158 +189,13 @@ void CameraViewController::startServices() { coreBase_->startServices(); }
 
 void CameraViewController::stopServices() { coreBase_->stopServices(); }
 
-void CameraViewController::updatedLocationInfoReceived(LocationInfo* info)
-{
-    coreBase_->setLInfo(info);
-    refreshDemoMarker();
-    if (info->speed() < 0 || info->latitude() == -1 || info->longitude() == -1)
-        return;
-    fixArrived_ = loop_.now();
-    gpsCourse_ = CameraReadoutTexts::gpsCourse(info->course(), AppManager::scaleFactor());
-    updateSpeed();
-    updateLocationMonitor(info);
-    // Not only on headings: without a compass there are none.
-    showCoordinateLine();
-}
+void CameraViewController::updatedLocationInfoReceived(LocationInfo* info) { readouts_->updatedLocationInfoReceived(info); }
 
-void CameraViewController::updateSpeed()
-{
-    if (const LocationInfo* info = coreBase_->lInfo())
-        attrAlt_ = CameraReadoutTexts::altitude(info->altitude(), AppManager::sharedInstance()->isMetric(), labelSize());
-}
+void CameraViewController::updatedCompassInfoReceived(CompassInfo* info) { readouts_->updatedCompassInfoReceived(info); }
 
-void CameraViewController::updateLocationMonitor(LocationInfo* info)
-{
-    if (info) {
-        getAddressFromLocation();
-        const int32_t cordType = AppManager::sharedInstance()->cordType();
-        attrLat_ = CameraReadoutTexts::latitude(info->latitude(), cordType, labelSize());
-        attrLng_ = CameraReadoutTexts::longitude(info->longitude(), cordType, labelSize());
-    }
-    updateAccuracyInfoReceived(info ? info->horizontalAccuracy() : 0);
-}
+void CameraViewController::updatedCompassInfoLost() { readouts_->updatedCompassInfoLost(); }
 
-void CameraViewController::updateAccuracyInfoReceived(double accuracy)
-{
-    if (accuracy < 0)
-        return;
-    attrAcc_ = CameraReadoutTexts::accuracy(accuracy, AppManager::sharedInstance()->isMetric(), labelSize());
-}
-
-void CameraViewController::updatedCompassInfoReceived(CompassInfo* info)
-{
-    coreBase_->setCInfo(info);
-    updateCompassDegree();
-}
-
-void CameraViewController::updatedCompassInfoLost()
-{
-    coreBase_->setCInfo(nullptr);
-    updateCompassDegree();
-}
-
-void CameraViewController::updateCompassDegree()
-{
-    if (const std::optional<double> heading = shownHeading())
-        views_.compassView->setDegrees(static_cast<float>(*heading));
-    else
-        views_.compassView->clear();
-    showCoordinateLine();
-}
-
-std::optional<double> CameraViewController::shownHeading() const
-{
-    const CompassInfo* info = coreBase_->cInfo();
-    if (!info)
-        return std::nullopt;
-    return AppManager::sharedInstance()->isTrueNorth() ? info->trueHeading() : info->magneticHeading();
-}
-
-// On screen and in both stamps: the position, the heading where there is
-// one, the course.
-void CameraViewController::showCoordinateLine()
-{
-    std::optional<AttributedText> heading;
-    if (const std::optional<double> degrees = shownHeading())
-        heading = CameraReadoutTexts::heading(*degrees, labelSize());
-    AttributedText line;
-    for (const std::optional<AttributedText>& part : {attrLat_, attrLng_, heading, gpsCourse_})
-        if (part)
-            line.append(*part);
-    for (PointLabel* label : {views_.lblCordInfo, views_.photo.lblCordInfoPhoto, views_.photoLand.lblCordInfoPhotoLand})
-        label->setAttributedText(line);
-}
-
-void CameraViewController::getAddressFromLocation()
-{
-    const LocationInfo* info = coreBase_ ? coreBase_->lInfo() : nullptr;
-    if (!info)
-        return;
-    if (lastUpdateDate_) {
-        const auto since = services_.now() - *lastUpdateDate_;
-        if ((since < since.zero() ? -since : since) < kAddressLifetime)
-            return;
-    }
-    const uint64_t lookup = nextLookup_++;
-    platform::ReverseGeocoder& geocoder = *(geocoders_[lookup] = services_.makeReverseGeocoder());
-    geocoder.reverseGeocodeLocation(
-        info->latitude(), info->longitude(),
-        [this, lookup](const std::vector<platform::Placemark>& placemarks,
-                       const std::optional<platform::GeocodeError>& error) { addressAnswered(lookup, placemarks, error); });
-}
-
-void CameraViewController::addressAnswered(uint64_t lookup, const std::vector<platform::Placemark>& placemarks,
-                                           const std::optional<platform::GeocodeError>& error)
-{
-    if (!error && !placemarks.empty()) {
-        address_ = joined(placemarks.front().formattedAddressLines);
-        lastUpdateDate_ = services_.now();
-    } else {
-        address_ = "Sorry no results found";
-    }
-    // Not now: the geocoder is still on the stack. Its answers are dropped
-    // with the screen, and so is this.
-    loop_.post([this, lookup, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock())
-            geocoders_.erase(lookup);
-    });
-}
-
-void CameraViewController::startUpdateTime()
-{
-    if (!localFormatter_)
-        localFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services_.localeId, services_.timeZoneId);
-    timeStampLocal_ = localFormatter_->stringFromDate(services_.now()).value_or("");
-    const std::optional<std::chrono::seconds> age = fixAge();
-    const QString dateTime = qs(date_) + "  " + qs(timeStampLocal_) + CameraReadoutTexts::fixStatus(age);
-    // Without a fix there is nothing to measure, not a zero.
-    AttributedText measures;
-    for (const std::optional<AttributedText>& part : {attrAcc_, attrAlt_})
-        if (part && age)
-            measures.append(*part);
-
-    if (screenOriantation_ == platform::kOrientationPortrait) {
-        views_.lblAddress->setText(qs(address_));
-        views_.photo.lblAddressPhoto->setText(qs(address_));
-        AttributedText line(dateTime);
-        line.append(measures);
-        views_.lblTimeDateInfo->setAttributedText(line);
-        views_.photo.lblTimeDateInfoPhoto->setAttributedText(line);
-    } else {
-        views_.lblAddress->setText(qs(address_) + "  " + dateTime);
-        views_.photoLand.lblAddressPhotoLand->setText(qs(address_));
-        views_.photoLand.lblTimeDateInfoPhotoLand->setText(dateTime);
-        views_.photoLand.lblAltLand->setAttributedText(measures);
-    }
-    clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { startUpdateTime(); });
-}
-
-std::optional<std::chrono::seconds> CameraViewController::fixAge() const
-{
-    if (!fixArrived_)
-        return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(loop_.now() - *fixArrived_);
-}
+void CameraViewController::updateAccuracyInfoReceived(double accuracy) { readouts_->updateAccuracyInfoReceived(accuracy); }
 
 void CameraViewController::photoBrowser()
 {
@@ -389,15 +224,4 @@ void CameraViewController::galleryViewerDidFinish(GalleryViewer* viewer)
     gallery_ = nullptr;
 }
 
-bool CameraViewController::readingsMadeUp() const
-{
-    const bool demoPlace = services_.locationStatus && services_.locationSourceStatus().standIn;
-    const bool demoHeading = services_.compass && services_.compassStatus().standIn;
-    return demoPlace || demoHeading || services_.cameraStandIn;
-}
-
-void CameraViewController::refreshDemoMarker() { views_.lblDemo->setVisible(readingsMadeUp()); }
-
 bool CameraViewController::isCapturing() const { return cameraController_ && cameraController_->isRecording(); }
-
-double CameraViewController::labelSize() const { return views_.lblCordInfo->viewFont().pointSize; }

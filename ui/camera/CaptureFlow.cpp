@@ -12,7 +12,7 @@
 #include "platform/Log.h"
 #include "platform/album/AlbumWriter.h"
 #include "settings/AppManager.h"
-#include "ui/camera/CameraViewController.h"
+#include "ui/camera/NightVisionControls.h"
 #include "ui/camera/StampRenderer.h"
 #include "units/DateFormatter.h"
 
@@ -44,15 +44,15 @@ bool hasFix(const LocationInfo& info)
 
 }  // namespace
 
-CaptureFlow::CaptureFlow(const platform::Services& services, CameraViewController& screen, AssetCache& assets)
-    : services_(services), screen_(screen), assets_(assets)
+CaptureFlow::CaptureFlow(CameraScreenContext context, const NightVisionControls& controls, AssetCache& assets)
+    : context_(context), services_(context.services), controls_(controls), assets_(assets)
 {
-    NightVisionControlsView& controls = *screen.views().controls;
-    controls.captureButton().setTapAction([this](PointButton*) { captureMedia(); });
+    NightVisionControlsView& view = *context.views.controls;
+    view.captureButton().setTapAction([this](PointButton*) { captureMedia(); });
     // A red dot at the left of the time, in the panel's own height.
-    const PointRect panel = controls.viewTime().frame();
+    const PointRect panel = view.viewTime().frame();
     const double dot = panel.height / 3;
-    indicator_ = new PointView(&controls.viewTime());
+    indicator_ = new PointView(&view.viewTime());
     indicator_->setFrame({dot, dot, dot, dot});
     indicator_->setBackgroundColor(QColor(230, 30, 30));
     indicator_->setCornerRadius(dot / 2);
@@ -61,19 +61,20 @@ CaptureFlow::CaptureFlow(const platform::Services& services, CameraViewControlle
 
 CaptureFlow::~CaptureFlow()
 {
+    stop_.request_stop();
     if (dialog_)
         delete dialog_.data();
 }
 
 void CaptureFlow::captureMedia()
 {
-    if (screen_.controls()->videoCaptureMode())
+    if (controls_.videoCaptureMode())
         captureVideo();
     else
         capturePhoto();
 }
 
-bool CaptureFlow::isCapturing() const { return screen_.cameraController()->isRecording(); }
+bool CaptureFlow::isCapturing() const { return context_.camera.isRecording(); }
 
 int64_t CaptureFlow::photoOrientation(int64_t screenOrientation, int64_t current)
 {
@@ -93,9 +94,8 @@ int64_t CaptureFlow::photoOrientation(int64_t screenOrientation, int64_t current
 
 void CaptureFlow::captureVideo()
 {
-    NightVisionControlsView& controls = *screen_.views().controls;
-    controls.lblTime().setText("00:00:00");
-    screen_.cameraController()->recordVideo(*screen_.views().previewImageView);
+    context_.views.controls->lblTime().setText("00:00:00");
+    context_.camera.recordVideo(*context_.views.previewImageView);
     indicator_->setVisible(isCapturing());
     showVideoDuration();
 }
@@ -104,22 +104,22 @@ void CaptureFlow::showVideoDuration()
 {
     if (!isCapturing())
         return;
-    screen_.views().controls->lblTime().setText(QString::fromStdString(screen_.cameraController()->duration()));
-    services_.loop().scheduleAfter(kTimeLoop, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock())
+    context_.views.controls->lblTime().setText(QString::fromStdString(context_.camera.duration()));
+    services_.loop().scheduleAfter(kTimeLoop, [this, stop = stop_.get_token()] {
+        if (!stop.stop_requested())
             showVideoDuration();
     });
 }
 
 void CaptureFlow::capturePhoto()
 {
-    currentOriantation_ = photoOrientation(screen_.screenOriantation(), currentOriantation_);
+    RecordedOrientation& orientation = context_.orientation;
+    orientation.currentOriantation = photoOrientation(orientation.screenOriantation, orientation.currentOriantation);
     platform::RunLoop& loop = services_.loop();
-    screen_.cameraController()->captureImage(
-        [this, &loop, alive = std::weak_ptr<bool>(alive_)](std::vector<uint8_t> jpeg,
-                                                           std::optional<std::string> error) {
-            loop.post([this, alive, jpeg = std::move(jpeg), error = std::move(error)]() mutable {
-                if (alive.lock())
+    context_.camera.captureImage(
+        [this, &loop, stop = stop_.get_token()](std::vector<uint8_t> jpeg, std::optional<std::string> error) {
+            loop.post([this, stop, jpeg = std::move(jpeg), error = std::move(error)]() mutable {
+                if (!stop.stop_requested())
                     stillArrived(std::move(jpeg), error);
             });
         });
@@ -131,7 +131,7 @@ void CaptureFlow::stillArrived(std::vector<uint8_t> jpeg, const std::optional<st
         return showError(error.value_or("The camera gave no picture."));
     if (dialog_)
         return;
-    dialog_ = new CaptureDialog(*screen_.views().root, "Description", "", "Description", {"Skip", "OK"},
+    dialog_ = new CaptureDialog(*context_.views.root, "Description", "", "Description", {"Skip", "OK"},
                                 [this, jpeg = std::move(jpeg)](const QString& button, const QString& text) {
                                     dialog_ = nullptr;
                                     saveImage(jpeg, button == "OK" ? text.toStdString() : "");
@@ -143,13 +143,13 @@ void CaptureFlow::showError(const std::string& message)
     platform::log("Capture failed: " + message);
     if (dialog_)
         return;
-    dialog_ = new CaptureDialog(*screen_.views().root, "Error", QString::fromStdString(message), "", {"OK"},
+    dialog_ = new CaptureDialog(*context_.views.root, "Error", QString::fromStdString(message), "", {"OK"},
                                 [this](const QString&, const QString&) { dialog_ = nullptr; });
 }
 
 CaptureFlow::Stamp CaptureFlow::stampFor(int64_t orientation) const
 {
-    const CameraScreenViews& v = screen_.views();
+    const CameraScreenViews& v = context_.views;
     if (orientation > 1)
         return {v.photoLand.viewPhotoLand, v.photoLand.imgPhotoLand, v.photoLand.lblTitlePhotoLand};
     return {v.photo.viewPhoto, v.photo.imgPhoto, v.photo.lblTitlePhoto};
@@ -159,11 +159,11 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
 {
     // A photo of made-up readings says so in its stamp and in its tags.
     const std::string title =
-        !screen_.readingsMadeUp() ? description : description.empty() ? "DEMO" : "DEMO - " + description;
+        !context_.readingsMadeUp() ? description : description.empty() ? "DEMO" : "DEMO - " + description;
     QPixmap still;
     if (!still.loadFromData(data.data(), static_cast<uint>(data.size()), "JPEG"))
         return showError("The picture could not be read.");
-    const Stamp stamp = stampFor(currentOriantation_);
+    const Stamp stamp = stampFor(currentOriantation());
     stamp.photo->setImage(still);
     stamp.title->setText(QString::fromStdString(title));
     stamp.title->setVisible(!title.empty());
@@ -175,11 +175,11 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
     if (std::optional<std::vector<uint8_t>> tagged = ExifWriter::write(*jpeg, photoMetadata(title)))
         jpeg = std::move(tagged);
 
-    platform::CameraSource* source = screen_.cameraController()->fetchVideoCamera();
+    platform::CameraSource* source = context_.camera.fetchVideoCamera();
     if (source)
         source->pauseCameraCapture();
     ALAssetsLibrary(assets_).saveLocalRepositoryImageData(
-        *jpeg, static_cast<int32_t>(currentOriantation_), [&](const std::optional<MediaError>& error) {
+        *jpeg, static_cast<int32_t>(currentOriantation()), [&](const std::optional<MediaError>& error) {
             if (source)
                 source->resumeCameraCapture();
             if (error)
@@ -190,7 +190,7 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
 
 void CaptureFlow::stored(const std::vector<uint8_t>& jpeg)
 {
-    screen_.views().previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
+    context_.views.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
     std::string why;
     if (!platform::AlbumWriter(services_.folders.album.get()).writePhoto(jpeg, services_.now(), why))
         platform::log(why);
@@ -201,8 +201,8 @@ PhotoMetadata CaptureFlow::photoMetadata(const std::string& description) const
     PhotoMetadata metadata;
     metadata.description = description;
     metadata.captured = localTime(services_);
-    const HKCoreBase& hub = *screen_.coreBase();
-    const std::optional<std::chrono::seconds> age = screen_.fixAge();
+    const HKCoreBase& hub = context_.hub;
+    const std::optional<std::chrono::seconds> age = context_.fixAge.age();
     if (const LocationInfo* info = hub.lInfo(); info && age && hasFix(*info)) {
         metadata.latitude = info->latitude();
         metadata.longitude = info->longitude();

@@ -1,25 +1,22 @@
 #pragma once
 
 #include "media/PhotoMetadata.h"
+#include "ui/camera/CameraScreenContext.h"
 #include "ui/camera/CaptureDialog.h"
 #include "ui/kit/PointView.h"
 
 #include <QPointer>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 class AssetCache;
-class CameraViewController;
+class NightVisionControls;
 class PointImageView;
 class PointLabel;
-
-namespace platform {
-struct Services;
-}
 
 // What the camera screen's capture button does. In photo mode: one
 // processed still, a "Description" dialog, the still and description put
@@ -32,9 +29,10 @@ struct Services;
 // the camera's thread and is passed over.
 class CaptureFlow {
 public:
-    // `services`, `screen` and `assets` outlive the flow; the screen has
-    // loaded its views, its camera and its controls.
-    CaptureFlow(const platform::Services& services, CameraViewController& screen, AssetCache& assets);
+    // Everything in `context`, `controls` and `assets` outlives the flow;
+    // the camera has its chain. The flow sets the photo's orientation code
+    // in the context's recorded orientation.
+    CaptureFlow(CameraScreenContext context, const NightVisionControls& controls, AssetCache& assets);
     ~CaptureFlow();
     CaptureFlow(const CaptureFlow&) = delete;
     CaptureFlow& operator=(const CaptureFlow&) = delete;
@@ -49,8 +47,7 @@ public:
     // keeps: 0 portrait, 1 upside down, 2 landscape left, 3 landscape right,
     // and `current` for anything else.
     static int64_t photoOrientation(int64_t screenOrientation, int64_t current);
-    int64_t currentOriantation() const { return currentOriantation_; }
-    void resetOrientation() { currentOriantation_ = 0; }
+    int64_t currentOriantation() const { return context_.orientation.currentOriantation; }
 
     // What the photo taken now records, from the screen's hub.
     PhotoMetadata photoMetadata(const std::string& description) const;
@@ -73,11 +70,11 @@ private:
     Stamp stampFor(int64_t orientation) const;
     void stored(const std::vector<uint8_t>& jpeg);
 
+    CameraScreenContext context_;
     const platform::Services& services_;
-    CameraViewController& screen_;
+    const NightVisionControls& controls_;
     AssetCache& assets_;
     PointView* indicator_;
     QPointer<CaptureDialog> dialog_;
-    int64_t currentOriantation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::stop_source stop_;
 };

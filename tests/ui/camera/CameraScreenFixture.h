@@ -6,8 +6,10 @@
 #include "media/AssetCache.h"
 #include "tests/camera/CameraControllerFakes.h"
 #include "tests/ui/main/MainScreenFixture.h"
+#include "ui/camera/CameraReadoutsPresenter.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/camera/GalleryViewer.h"
+#include "ui/camera/NightVisionControls.h"
 
 #include <memory>
 #include <optional>

@@ -134,7 +134,7 @@ TEST_F(CameraScreenTest, AnAddressHoldsForTwoMinutesAfterASuccessAndFailuresAskA
     ASSERT_EQ(geocodes.sent.size(), 2u) << "until a success every fix asks";
     geocodes.answer(1, {"Bahnhofstrasse 1", "8001 Zurich"});
     geocodes.answer(0, {"Paradeplatz", "8001 Zurich"});
-    EXPECT_EQ(vc.address(), "Paradeplatz, 8001 Zurich") << "the answer that came last";
+    EXPECT_EQ(vc.readouts()->address(), "Paradeplatz, 8001 Zurich") << "the answer that came last";
 
     now += 10s;
     fix(47.2, 8.3);
@@ -145,12 +145,27 @@ TEST_F(CameraScreenTest, AnAddressHoldsForTwoMinutesAfterASuccessAndFailuresAskA
     EXPECT_DOUBLE_EQ(geocodes.sent[2].latitude, 47.2);
 
     geocodes.sent[2].completion({}, platform::GeocodeError{platform::kGeocodeErrorNetwork, "down"});
-    EXPECT_EQ(vc.address(), "Sorry no results found");
+    EXPECT_EQ(vc.readouts()->address(), "Sorry no results found");
     now += 1s;
     fix(47.2, 8.3);
     EXPECT_EQ(geocodes.sent.size(), 4u) << "a failure does not reset the two minutes";
     loop.advance(1s);
     EXPECT_EQ(vc.views().lblAddress->text(), "Sorry no results found");
+}
+
+// What is still out when the screen goes (the geocoder's clean-up, a still
+// on its way to the loop) comes to nothing.
+TEST_F(CameraScreenTest, WorkStillOutWhenTheScreenGoesIsDropped)
+{
+    open();
+    fix(47.1, 8.2);
+    geocodes.answer(0, {"Paradeplatz"});
+    screen->views().controls->captureButton().tap();
+    camera->push(cameratest::uniformFrame(8, 8, {200, 40, 40, 255}));
+    cameraScope.reset();
+    screen.reset();
+    loop.runPending();
+    EXPECT_TRUE(assets->allAssetPathsCache().empty());
 }
 
 TEST_F(CameraScreenTest, DeviceOrientationsTurnTheHeadingsAndOnlyHoldsChooseTheStamp)
@@ -171,8 +186,8 @@ TEST_F(CameraScreenTest, DeviceOrientationsTurnTheHeadingsAndOnlyHoldsChooseTheS
         accelerometer->sample = c.gravity;
         loop.advance(1s);
         EXPECT_EQ(sources[0]->headingOrientation, c.headingOrientation) << c.gravity.x << c.gravity.y << c.gravity.z;
-        EXPECT_EQ(vc.screenOriantation(), c.recorded);
-        EXPECT_EQ(vc.lastRotateAngle(), c.angle);
+        EXPECT_EQ(vc.recordedOrientation().screenOriantation, c.recorded);
+        EXPECT_EQ(vc.recordedOrientation().lastRotateAngle, c.angle);
     }
 }
 
@@ -184,7 +199,7 @@ TEST_F(CameraScreenTest, TheClockWritesThePortraitOrTheLandscapeLabels)
     now += 1s;
     loop.advance(1s);
     const CameraScreenViews& v = vc.views();
-    EXPECT_EQ(vc.date(), "12.20.2025");
+    EXPECT_EQ(vc.readouts()->date(), "12.20.2025");
     EXPECT_EQ(v.lblAddress->text(), "Paradeplatz");
     EXPECT_EQ(v.photo.lblAddressPhoto->text(), "Paradeplatz");
     EXPECT_EQ(v.lblTimeDateInfo->text(), "12.20.2025  13:00:01  Accur +/-16.4 Ft  ALT 1378 Ft");
