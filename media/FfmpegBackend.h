@@ -1,14 +1,12 @@
 #pragma once
 
+#include "media/PixelFormat.h"
 #include "media/RasterImage.h"
 #include "media/VideoFrameGrab.h"
 
-extern "C" {
-#include <libavutil/pixfmt.h>
-}
-
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 // The entry of the plugin media-ffmpeg (platform/Plugins.h), which does the
@@ -17,9 +15,9 @@ struct FfmpegBackend {
     static constexpr const char* kEntryPoint = "fieldcompass_media_ffmpeg";
 
     bool (*draw)(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
-                 AVPixelFormat format, bool sourceFullRange, RasterImage& target);
+                 PixelFormat format, bool sourceFullRange, RasterImage& target);
     std::optional<RasterImage> (*keyFrameNear)(const std::string& path, double seconds,
-                                               const VideoFrameGrab::Limits& limits);
+                                               const VideoFrameGrab::Limits& limits, std::stop_token stop);
 
     // Loaded on the first call; null when the plugin is missing.
     static const FfmpegBackend* loaded();

@@ -16,7 +16,7 @@ std::optional<RasterImage> ImageScaler::scale(const RasterImage& image, int32_t 
     const uint8_t* source[4] = {image.plane(0), image.plane(1), image.plane(2), nullptr};
     const int sourceStride[4] = {image.stride(0), image.stride(1), image.stride(2), 0};
     if (!PlanarResampler::draw(source, sourceStride, image.pixelWidth, image.pixelHeight,
-                               AV_PIX_FMT_YUV420P, true, result))
+                               PixelFormat::Yuv420, true, result))
         return std::nullopt;
     return result;
 }

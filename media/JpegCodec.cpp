@@ -19,19 +19,19 @@ struct BufferFreer {
 };
 
 // The planar layout TurboJPEG decodes a stream of this subsampling into.
-AVPixelFormat planarFormat(int subsampling)
+std::optional<PixelFormat> planarFormat(int subsampling)
 {
     switch (subsampling) {
     case TJSAMP_444:
-        return AV_PIX_FMT_YUV444P;
+        return PixelFormat::Yuv444;
     case TJSAMP_422:
-        return AV_PIX_FMT_YUV422P;
+        return PixelFormat::Yuv422;
     case TJSAMP_440:
-        return AV_PIX_FMT_YUV440P;
+        return PixelFormat::Yuv440;
     case TJSAMP_411:
-        return AV_PIX_FMT_YUV411P;
+        return PixelFormat::Yuv411;
     default:
-        return AV_PIX_FMT_NONE;
+        return std::nullopt;
     }
 }
 
@@ -45,8 +45,8 @@ bool decodeSucceeded(int result, void* handle)
 bool decodeResampled(void* handle, std::span<const uint8_t> data, int subsampling,
                      RasterImage& image)
 {
-    const AVPixelFormat format = planarFormat(subsampling);
-    if (format == AV_PIX_FMT_NONE)
+    const std::optional<PixelFormat> format = planarFormat(subsampling);
+    if (!format)
         return false;
     const int width = image.pixelWidth;
     const int height = image.pixelHeight;
@@ -63,7 +63,7 @@ bool decodeResampled(void* handle, std::span<const uint8_t> data, int subsamplin
                                                  strides, height, 0),
                          handle))
         return false;
-    return PlanarResampler::draw(planes, strides, width, height, format, true, image);
+    return PlanarResampler::draw(planes, strides, width, height, *format, true, image);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path,
 }
 
 std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds,
-                                                        const Limits& limits)
+                                                        const Limits& limits, std::stop_token stop)
 {
     const FfmpegBackend* ffmpeg = FfmpegBackend::loaded();
-    return ffmpeg ? ffmpeg->keyFrameNear(path, seconds, limits) : std::nullopt;
+    return ffmpeg ? ffmpeg->keyFrameNear(path, seconds, limits, std::move(stop)) : std::nullopt;
 }

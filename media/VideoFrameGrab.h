@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 // One picture of a movie file through FFmpeg, at the movie's full frame size.
@@ -18,8 +19,9 @@ public:
 
     // The key frame nearest to `seconds` from the movie's start; none when the
     // path is not a regular file (after links), cannot be opened, holds no
-    // decodable video, or the grab runs out of its limits.
+    // decodable video, or the grab runs out of its limits. A stop ends the
+    // grab at once, from any thread, with none.
     static std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds);
     static std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds,
-                                                   const Limits& limits);
+                                                   const Limits& limits, std::stop_token stop = {});
 };

@@ -1,9 +1,8 @@
 #include "camera/ffmpeg/FfmpegMovieEncoder.h"
 
-#include "media/ffmpeg/FfmpegPointers.h"
+#include "platform/ffmpeg/FfmpegPointers.h"
 
 extern "C" {
-#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
 }
 
@@ -17,20 +16,8 @@ constexpr AVRational kVideoTimeBase{1, 90000};
 constexpr AVRational kNominalFrameRate{30, 1};
 constexpr int64_t kAudioBitRate = 128000;
 
-struct FifoFreer {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-};
-struct OutputCloser {
-    void operator()(AVFormatContext* output) const
-    {
-        if (output->pb)
-            avio_closep(&output->pb);
-        avformat_free_context(output);
-    }
-};
-
-using ffmpeg::Codec;
-using ffmpeg::Frame;
+using platform::ffmpeg::Codec;
+using platform::ffmpeg::Frame;
 
 std::string describe(const std::string& what, int code)
 {
@@ -50,16 +37,16 @@ using Settings = MovieEncoder::Settings;
 
 // Everything of one movie being written.
 struct Streams {
-    std::unique_ptr<AVFormatContext, OutputCloser> output;
+    platform::ffmpeg::Output output;
     Codec video;
     Codec audio;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     Frame picture;
     Frame sound;
-    ffmpeg::Packet packet{av_packet_alloc()};
-    ffmpeg::Scaler scaler;
-    std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
+    platform::ffmpeg::Packet packet{av_packet_alloc()};
+    platform::ffmpeg::Scaler scaler;
+    platform::ffmpeg::AudioFifo fifo;
     std::vector<std::vector<float>> planes;
     int64_t lastVideoPts = AV_NOPTS_VALUE;
     std::optional<int64_t> nextAudioPts;

@@ -3,7 +3,7 @@
 
 namespace {
 
-const FfmpegBackend backend{ffmpeg::drawPlanar, ffmpeg::keyFrameNear};
+const FfmpegBackend backend{ffmpeg::drawMediaPlanar, ffmpeg::keyFrameNear};
 
 }  // namespace
 

@@ -1,15 +1,42 @@
 #include "media/ffmpeg/FfmpegMedia.h"
 
-#include "media/ffmpeg/FfmpegPointers.h"
+#include "platform/ffmpeg/FfmpegPointers.h"
 
 namespace ffmpeg {
+
+namespace {
+
+AVPixelFormat avFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Yuv420:
+        return AV_PIX_FMT_YUV420P;
+    case PixelFormat::Yuv422:
+        return AV_PIX_FMT_YUV422P;
+    case PixelFormat::Yuv440:
+        return AV_PIX_FMT_YUV440P;
+    case PixelFormat::Yuv444:
+        return AV_PIX_FMT_YUV444P;
+    case PixelFormat::Yuv411:
+        return AV_PIX_FMT_YUV411P;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+}  // namespace
+
+bool drawMediaPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
+                     PixelFormat format, bool sourceFullRange, RasterImage& target)
+{
+    return drawPlanar(source, sourceStride, width, height, avFormat(format), sourceFullRange, target);
+}
 
 bool drawPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
                 AVPixelFormat format, bool sourceFullRange, RasterImage& target)
 {
     if (width <= 0 || height <= 0 || !target.isWellFormed())
         return false;
-    Scaler context(
+    platform::ffmpeg::Scaler context(
         sws_getContext(width, height, format, target.pixelWidth, target.pixelHeight,
                        AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr));
     if (!context)

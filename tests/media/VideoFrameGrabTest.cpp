@@ -99,6 +99,9 @@ TEST(VideoFrameGrabTest, GrabGivesUpWhenItsLimitsRunOut)
     const VideoFrameGrab::Limits noTime{std::chrono::seconds(0), generous.bytes};
     EXPECT_FALSE(VideoFrameGrab::keyFrameNear(movie, 1.0, noTime));
     EXPECT_FALSE(VideoFrameGrab::keyFrameNear(movie, 1.0, {generous.time, 4096}));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(VideoFrameGrab::keyFrameNear(movie, 1.0, generous, stop.get_token()));
 }
 
 }  // namespace

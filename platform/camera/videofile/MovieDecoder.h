@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace platform {
 
 // The pictures of a movie file in order, from the start again after the
-// last, as RGBA, through FFmpeg. Untrusted input: only a regular file is
-// opened; opening and each picture have a deadline and a packet budget,
-// and one pass reads no more than the file's size when it was opened.
+// last, as RGBA, through FFmpeg. Untrusted input, read through
+// platform/ffmpeg/BoundedInput: opening and each picture have a deadline
+// and a packet budget.
 class MovieDecoder {
 public:
     struct Limits {
@@ -38,8 +39,10 @@ public:
     RunLoop::Duration frameInterval() const;
 
     // The next picture; none, and why in `error`, when none came within
-    // the limits (a damaged file, a whole pass without a picture).
-    std::optional<VideoFrame> next(std::string& error);
+    // the limits (a damaged file, a whole pass without a picture) or `stop`
+    // was requested, which ends the wait at once. After a stop the next
+    // call goes on, possibly from the movie's start.
+    std::optional<VideoFrame> next(std::stop_token stop, std::string& error);
 
 private:
     struct State;

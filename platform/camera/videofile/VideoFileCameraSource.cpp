@@ -17,6 +17,7 @@ VideoFileCameraSource::VideoFileCameraSource(RunLoop& loop, const std::string& p
 
 VideoFileCameraSource::~VideoFileCameraSource()
 {
+    stopRun();
     pump_.reset();
     if (settling_)
         loop().cancel(*settling_);
@@ -51,24 +52,44 @@ void VideoFileCameraSource::setExposureModeCustom(const CustomExposure& wanted,
 
 void VideoFileCameraSource::beginCapture()
 {
-    if (pump_)
-        pump_->start(decoder_->frameInterval());
+    if (!pump_)
+        return;
+    {
+        std::lock_guard lock(runMutex_);
+        run_ = std::stop_source();
+    }
+    pump_->start(decoder_->frameInterval());
 }
 
 void VideoFileCameraSource::endCapture()
 {
-    if (pump_)
-        pump_->stop();
+    if (!pump_)
+        return;
+    pump_->stop();
+    stopRun();
+}
+
+void VideoFileCameraSource::stopRun()
+{
+    std::lock_guard lock(runMutex_);
+    run_.request_stop();
 }
 
 void VideoFileCameraSource::makeFrame(RunLoop::TimePoint time)
 {
+    std::stop_token stop;
+    {
+        std::lock_guard lock(runMutex_);
+        stop = run_.get_token();
+    }
     std::string error;
     std::optional<VideoFrame> frame;
     {
         std::lock_guard lock(mutex_);
-        frame = decoder_->next(error);
+        frame = decoder_->next(stop, error);
     }
+    if (stop.stop_requested())
+        return;
     if (!frame) {
         fail(error);
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace platform {
@@ -16,7 +17,8 @@ namespace platform {
 // exposure has no effect on the pictures; the "device" reports the ranges
 // of a typical phone camera and settles after one frame. A file that is no
 // movie is a failure from the start; one that breaks while playing stops
-// capture with a failure.
+// capture with a failure. Stopping capture, or destroying the source, ends
+// a picture being decoded at once.
 class VideoFileCameraSource final : public CameraSource {
 public:
     VideoFileCameraSource(RunLoop& loop, const std::string& path, CapturePreset preset, CameraPosition position);
@@ -38,8 +40,13 @@ protected:
 
 private:
     void makeFrame(RunLoop::TimePoint time);
+    void stopRun();
 
+    // Held while a picture is decoded.
     std::mutex mutex_;
+    // One run of capture, from begin to end.
+    std::mutex runMutex_;
+    std::stop_source run_;
     std::unique_ptr<MovieDecoder> decoder_;
     std::optional<RunLoop::TimerId> settling_;
     std::unique_ptr<FramePump> pump_;

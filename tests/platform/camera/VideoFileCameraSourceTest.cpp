@@ -116,4 +116,26 @@ TEST(VideoFileCamera, ACutOffMoviePlaysWhatItHasAndGoesRound)
         ASSERT_TRUE(movie.nextFrame()) << i;
 }
 
+// A stop ends the wait for a picture at once, and is no failure: the next
+// request goes on playing.
+TEST(VideoFileCamera, AStoppedPictureIsNoneAndPlayingGoesOn)
+{
+    std::string error;
+    const auto decoder = platform::MovieDecoder::open(kLongClip, error);
+    ASSERT_TRUE(decoder) << error;
+    ASSERT_TRUE(decoder->next({}, error));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(decoder->next(stop.get_token(), error));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(decoder->next({}, error)) << error;
+
+    Playing movie(kLongClip);
+    ASSERT_TRUE(movie.nextFrame());
+    movie.camera.stopCameraCapture();
+    movie.camera.startCameraCapture();
+    EXPECT_TRUE(movie.nextFrame());
+    EXPECT_FALSE(movie.camera.failure());
+}
+
 }  // namespace
