@@ -1,7 +1,8 @@
 // Any bytes as a movie file, read the two ways the program reads movies
 // through platform/ffmpeg/BoundedInput: played from the start and round
 // again as the movie-file camera does, and seeked into for a key frame as
-// the thumbnails are. Neither may crash, and every picture given is whole.
+// the thumbnails are. Neither may crash, and every picture the camera's
+// way gives has the size it promised.
 #include "media/ffmpeg/FfmpegMedia.h"
 #include "platform/camera/videofile/MovieDecoder.h"
 
@@ -48,7 +49,7 @@ void play(const std::string& path)
         const auto picture = decoder->next({}, error);
         if (!picture)
             return;
-        if (picture->isEmpty() || picture->pixels.size() < std::size_t(picture->stride) * picture->height)
+        if (picture->width != decoder->width() || picture->height != decoder->height())
             __builtin_trap();
     }
 }

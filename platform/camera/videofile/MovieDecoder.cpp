@@ -4,6 +4,8 @@
 #include "platform/ffmpeg/VideoStream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace platform {
 
@@ -34,6 +36,22 @@ bool usableSize(int32_t width, int32_t height)
     return width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide;
 }
 
+// Aligned as one word, so that an atomic one needs no lock.
+struct alignas(8) PictureSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Never enlarged; each side at least one pixel.
+PictureSize fitted(PictureSize movie, int32_t longSide, int32_t shortSide)
+{
+    const bool wide = movie.width >= movie.height;
+    const double scale = std::min({1.0, double(longSide) / (wide ? movie.width : movie.height),
+                                   double(shortSide) / (wide ? movie.height : movie.width)});
+    return {std::max<int32_t>(1, int32_t(std::lround(movie.width * scale))),
+            std::max<int32_t>(1, int32_t(std::lround(movie.height * scale)))};
+}
+
 }  // namespace
 
 struct MovieDecoder::State {
@@ -43,8 +61,9 @@ struct MovieDecoder::State {
     ffmpeg::Packet packet{av_packet_alloc()};
     ffmpeg::Frame frame{av_frame_alloc()};
     ffmpeg::Scaler scaler;
-    int32_t width = 0;
-    int32_t height = 0;
+    PictureSize movie;
+    // Of the pictures, set from any thread.
+    std::atomic<PictureSize> size;
     RunLoop::Duration interval = kDefaultInterval;
     bool draining = false;
     bool pictureThisPass = false;
@@ -67,16 +86,16 @@ struct MovieDecoder::State {
     {
         if (!usableSize(frame->width, frame->height))
             return std::nullopt;
-        scaler = ffmpeg::rgbScaler(std::move(scaler), *frame, frame->width, frame->height, AV_PIX_FMT_RGBA,
-                                   SWS_BILINEAR);
+        const auto [width, height] = size.load();
+        scaler = ffmpeg::rgbScaler(std::move(scaler), *frame, width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR);
         if (!scaler)
             return std::nullopt;
-        VideoFrame picture = paddedPicture(frame->width, frame->height);
+        VideoFrame picture = paddedPicture(width, height);
         uint8_t* target[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
         const int targetStride[4] = {picture.stride, 0, 0, 0};
         if (picture.isEmpty()
             || sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target, targetStride)
-                   != frame->height)
+                   != height)
             return std::nullopt;
         return picture;
     }
@@ -111,9 +130,9 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::string& path, const 
         return nullptr;
     }
     const AVStream* stream = state->video.stream;
-    state->width = stream->codecpar->width;
-    state->height = stream->codecpar->height;
-    if (!usableSize(state->width, state->height)) {
+    state->movie = {stream->codecpar->width, stream->codecpar->height};
+    state->size = state->movie;
+    if (!usableSize(state->movie.width, state->movie.height)) {
         error = "unusable picture size in " + path;
         return nullptr;
     }
@@ -125,8 +144,13 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::string& path, const 
     return std::unique_ptr<MovieDecoder>(new MovieDecoder(std::move(state)));
 }
 
-int32_t MovieDecoder::width() const { return state_->width; }
-int32_t MovieDecoder::height() const { return state_->height; }
+void MovieDecoder::fitWithin(int32_t longSide, int32_t shortSide)
+{
+    state_->size = fitted(state_->movie, longSide, shortSide);
+}
+
+int32_t MovieDecoder::width() const { return state_->size.load().width; }
+int32_t MovieDecoder::height() const { return state_->size.load().height; }
 RunLoop::Duration MovieDecoder::frameInterval() const { return state_->interval; }
 
 std::optional<VideoFrame> MovieDecoder::next(std::stop_token stop, std::string& error)

@@ -33,6 +33,13 @@ public:
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
+    // Pictures come scaled down to fit within `longSide` x `shortSide`
+    // either way round, in the movie's shape, so that a huge movie costs
+    // the pipeline no more than the size it asked for; a movie that fits
+    // comes at its own size, as it does before any call. From any thread;
+    // the next picture has the new size.
+    void fitWithin(int32_t longSide, int32_t shortSide);
+    // Of the pictures given.
     int32_t width() const;
     int32_t height() const;
     // Between two pictures, after the movie's frame rate (1/30 s if unknown).

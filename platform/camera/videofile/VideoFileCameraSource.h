@@ -34,7 +34,7 @@ protected:
                                std::function<void(const CustomExposure&)> done) override;
     bool isFocusPointOfInterestSupported() const override { return false; }
     void setFocusPoint(FocusPoint) override {}
-    bool attach(CameraPosition, CapturePreset) override { return true; }
+    bool attach(CameraPosition, CapturePreset preset) override;
     void beginCapture() override;
     void endCapture() override;
 

@@ -1,3 +1,4 @@
+#include "camera/ffmpeg/FfmpegMovieEncoder.h"
 #include "platform/camera/videofile/VideoFileCameraSource.h"
 #include "platform/ManualRunLoop.h"
 #include "tests/platform/camera/FrameCollector.h"
@@ -27,6 +28,23 @@ std::string bytesOf(const std::string& path)
 void write(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A few grey pictures of the size, as an H.264 movie.
+std::string writeMovie(const std::filesystem::path& folder, int32_t width, int32_t height)
+{
+    const std::string path = (folder / (std::to_string(width) + "x" + std::to_string(height) + ".mp4")).string();
+    std::string error;
+    const auto encoder = ffmpegmovie::open({path, width, height, std::nullopt, 1}, error);
+    EXPECT_TRUE(encoder) << error;
+    if (!encoder)
+        return path;
+    platform::VideoFrame grey = platform::VideoFrame::black(width, height);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), uint8_t(128));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(encoder->addFrame(grey, i / 30.0)) << encoder->error();
+    EXPECT_TRUE(encoder->finish()) << encoder->error();
+    return path;
 }
 
 struct Playing {
@@ -114,6 +132,55 @@ TEST(VideoFileCamera, ACutOffMoviePlaysWhatItHasAndGoesRound)
     ASSERT_FALSE(movie.camera.failure());
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(movie.nextFrame()) << i;
+}
+
+// A movie larger than the preset costs the pipeline only the preset's size.
+TEST(VideoFileCamera, PicturesComeNoLargerThanThePresetInTheMoviesShape)
+{
+    struct Case {
+        int32_t width, height;
+        CapturePreset preset;
+        int32_t expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {2560, 1440, CapturePreset::High, 1280, 720},
+        {1440, 2560, CapturePreset::Preset1280x720, 720, 1280},
+        {2560, 1440, CapturePreset::Photo, 1920, 1080},
+        {1280, 720, CapturePreset::Preset640x480, 640, 360},
+        {3000, 600, CapturePreset::High, 1280, 256},
+        {320, 240, CapturePreset::Preset640x480, 320, 240},
+    };
+    testsupport::TemporaryDirectory folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        platform::ManualRunLoop loop;
+        FrameCollector frames;
+        VideoFileCameraSource camera(loop, writeMovie(folder.path(), c.width, c.height), c.preset,
+                                     CameraPosition::Back);
+        ASSERT_FALSE(camera.failure());
+        EXPECT_EQ(camera.activeFormat().width, c.expectedWidth);
+        EXPECT_EQ(camera.activeFormat().height, c.expectedHeight);
+        camera.setFrameHandler(frames.handler());
+        camera.startCameraCapture();
+        loop.advance(camera.frameInterval());
+        const auto frame = frames.waitForFrameAt(loop.now());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, c.expectedWidth);
+        EXPECT_EQ(frame->height, c.expectedHeight);
+        EXPECT_GT(testsupport::meanLevel(*frame), 100) << "the picture, not black";
+    }
+}
+
+TEST(VideoFileCamera, AnotherPresetResizesTheNextPicture)
+{
+    testsupport::TemporaryDirectory folder;
+    Playing movie(writeMovie(folder.path(), 1280, 720));
+    ASSERT_EQ(movie.nextFrame()->width, 1280);
+    movie.camera.setCaptureSessionPreset(CapturePreset::Preset640x480);
+    const auto frame = movie.nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 640);
+    EXPECT_EQ(frame->height, 360);
 }
 
 // A stop ends the wait for a picture at once, and is no failure: the next
