@@ -1,5 +1,8 @@
 #include "MainScreenFixture.h"
 
+#include "platform/geodesy/GroundDistance.h"
+#include "ui/logic/ReadoutTexts.h"
+
 #include <thread>
 
 namespace {
@@ -103,6 +106,30 @@ TEST_F(ReadoutsTest, DistanceIsAFifthOfTheWidthOfTheMapInFront)
     EXPECT_TRUE(views().lblDistance->text().endsWith(" miles")) << views().lblDistance->text().toStdString();
     vc->btnChangeMapType(views().btnIosMap);
     EXPECT_EQ(views().lblDistance->text(), "4921 feet");
+}
+
+// The first zoom moves the Google-style map before the platform map: the
+// scale read after it is that of the map in front, whichever it is.
+TEST_F(ReadoutsTest, TheScaleAfterTheFirstZoomIsAFifthOfTheMapInFront)
+{
+    for (const bool google : {false, true}) {
+        sources.clear();  // the last launch's are gone
+        relaunch();
+        vc->btnChangeMapType(google ? views().btnGoogleMap : views().btnIosMap);
+        metric();
+        for (platform::ScriptedLocationSource* source : sources)
+            source->deliverFix({.latitude = 47.37, .longitude = 8.54, .horizontalAccuracy = 5});
+        const QString before = views().lblDistance->text();
+        loop.advance(1500ms);
+        const TileMapView& front = google ? static_cast<const TileMapView&>(*views().googleMap) : *views().map;
+        const PointRect frame = front.frame();
+        const MapCoordinate west = front.mercator().coordinateForPoint({0, frame.height / 2});
+        const MapCoordinate east = front.mercator().coordinateForPoint({frame.width, frame.height / 2});
+        const double fifth = platform::groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
+        EXPECT_LT(fifth, 20) << google;
+        EXPECT_NE(views().lblDistance->text(), before) << google;
+        EXPECT_EQ(views().lblDistance->text().toStdString(), ReadoutTexts::distanceText(fifth, true)) << google;
+    }
 }
 
 TEST_F(ReadoutsTest, CoordinatesOfTheMapCentreInThreeNotations)
