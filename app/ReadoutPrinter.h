@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string>
 
-// A listener that prints every callback as one line, flushed at once.
+// A listener that prints every callback as one line, flushed at once;
+// directions in degrees with two decimals, 0.00 to 359.99.
 class ReadoutPrinter final : public LocationListener {
 public:
     explicit ReadoutPrinter(std::FILE* out) : out_(out) {}

@@ -155,6 +155,37 @@ TEST(ReadoutPrinter, PrintsOneLinePerCallback)
               "failed\n");
 }
 
+// A direction just under a whole turn rounds to north, not to 360.
+TEST(ReadoutPrinter, DirectionsRoundDownFromAWholeTurnToNorth)
+{
+    const struct {
+        double degrees;
+        const char* printed;
+    } cases[] = {
+        {359.996, "0.00"}, {359.9999, "0.00"}, {360, "0.00"}, {359.994, "359.99"},
+        {0.004, "0.00"},   {-1, "-1.00"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        ReadoutPrinter printer(out);
+        CompassInfo compass;
+        compass.setMagneticHeading(c.degrees);
+        compass.setTrueHeading(c.degrees);
+        LocationInfo location;
+        location.setCourse(c.degrees);
+        printer.updatedCompassInfoReceived(&compass);
+        printer.updatedLocationInfoReceived(&location);
+        std::rewind(out);
+        std::string text(512, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), out));
+        std::fclose(out);
+        const std::string degrees = c.printed;
+        EXPECT_NE(text.find("compass magnetic " + degrees + " true " + degrees + " field"), std::string::npos) << text;
+        EXPECT_NE(text.find(" course " + degrees + " acc"), std::string::npos) << text;
+    }
+}
+
 TEST(CommandLine, ChoosesTheHeadingsApartFromTheLocation)
 {
     const struct {
