@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr auto kGrace = std::chrono::seconds(2);
+// Long enough for the services to close in order, short enough that a stop
+// signal ends the program within a second whatever holds it.
+constexpr auto kGrace = std::chrono::milliseconds(500);
 
 }  // namespace
 

@@ -9,9 +9,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -113,30 +114,38 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Waits (up to `seconds`) until the program has all but filled the pipe
-    // that nobody reads: a line that no longer fits whole blocks its write.
-    bool waitUntilPipeHolds(int bytes, int seconds)
+    // Waits (up to `seconds`) until the program's main thread is held in a
+    // write to the pipe that nobody reads, as the kernel names its wait.
+    bool waitUntilBlockedWriting(int seconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int held = 0;
-        while (std::chrono::steady_clock::now() < deadline && (ioctl(out_, FIONREAD, &held) != 0 || held < bytes))
-            poll(nullptr, 0, 50);
-        return held >= bytes;
-    }
-
-    // Sends the signal; true once the program has ended within `seconds`.
-    bool stopsWithin(int signal, int seconds)
-    {
-        kill(pid_, signal);
+        const std::string wchan = "/proc/" + std::to_string(pid_) + "/wchan";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
+            if (testsupport::readText(wchan).find("pipe_write") != std::string::npos)
                 return true;
-            }
             poll(nullptr, 0, 50);
         }
         return false;
+    }
+
+    // Sends the signal and returns how long the program took to end, or
+    // nothing if it had not ended after `seconds`.
+    std::optional<std::chrono::milliseconds> timeToStop(int signal, int seconds)
+    {
+        const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        if (ended < 0)
+            return std::nullopt;
+        const auto start = std::chrono::steady_clock::now();
+        kill(pid_, signal);
+        pollfd exit{ended, POLLIN, 0};
+        const bool exited = poll(&exit, 1, seconds * 1000) == 1;
+        const auto took = std::chrono::steady_clock::now() - start;
+        close(ended);
+        if (!exited)
+            return std::nullopt;
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
     }
 
     bool started() const { return pid_ > 0 && out_ >= 0; }
@@ -181,14 +190,16 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
 }
 
 // Output that nobody reads leaves the program blocked in a write; a stop
-// signal must end it all the same.
+// signal must end it all the same, within a second.
 TEST(Readout, StopsOnASignalWhileItsOutputIsNotRead)
 {
     constexpr int kPipeBytes = 4096;
     RunningReadout readout(kPipeBytes);
     ASSERT_TRUE(readout.started());
-    ASSERT_TRUE(readout.waitUntilPipeHolds(kPipeBytes - 128, 60));
-    EXPECT_TRUE(readout.stopsWithin(SIGTERM, 10));
+    ASSERT_TRUE(readout.waitUntilBlockedWriting(60));
+    const std::optional<std::chrono::milliseconds> took = readout.timeToStop(SIGTERM, 10);
+    ASSERT_TRUE(took);
+    EXPECT_LT(took->count(), 1000);
 }
 
 // A fake sysfs tree's magnetometer, turned while the program reads it:
