@@ -6,6 +6,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QRegion>
 
+#include <algorithm>
+
 namespace {
 
 using ControlArtwork::Art;
@@ -156,7 +158,9 @@ void NightVisionControlsView::layoutControls()
     layoutValue(*btnAmpDown_, *btnAmpUp_, *progressAmp_, *lblAmpProgress_);
     layoutValue(*btnZoomOut_, *btnZoomIn_, *progressZoom_, *lblZoomProgress_);
 
-    const double tool = 44 * k;
+    // On a screen squatter than a phone's the column shrinks to end a gap
+    // above the value controls: reaching into them, it took their taps.
+    const double tool = std::min(44 * k, (controlY - 32 * k) / 3);
     PointButton* tools[] = {btnFlash_, btnRotate_, btnRefresh_};
     for (int i = 0; i < 3; ++i)
         setPlatedFrame(*tools[i], {w - tool - 8 * k, 8 * k + i * (tool + 8 * k), tool, tool});
