@@ -5,12 +5,24 @@
 
 namespace platform {
 
+struct CombinedLocationSource::Fixes final : LocationSourceDelegate {
+    explicit Fixes(CombinedLocationSource& owner) : owner(owner) {}
+    void locationUpdated(const LocationFix* fix) override { owner.fixUpdated(fix); }
+    void locationFailed(const LocationError& error) override { owner.locationFailed(error); }
+    CombinedLocationSource& owner;
+};
+
 CombinedLocationSource::CombinedLocationSource(const Services& services, const MagneticDeclination& model,
                                                CompassStatus& status, std::unique_ptr<LocationSource> fixes,
                                                std::unique_ptr<HeadingSource> headings)
-    : services_(services), model_(model), status_(status), fixes_(std::move(fixes)), headings_(std::move(headings))
+    : services_(services),
+      model_(model),
+      status_(status),
+      fixesHeard_(std::make_unique<Fixes>(*this)),
+      fixes_(std::move(fixes)),
+      headings_(std::move(headings))
 {
-    fixes_->setDelegate(this);
+    fixes_->setDelegate(fixesHeard_.get());
     headings_->setDelegate(this);
 }
 
@@ -20,7 +32,7 @@ CombinedLocationSource::~CombinedLocationSource()
     fixes_->setDelegate(nullptr);
 }
 
-void CombinedLocationSource::locationUpdated(const LocationFix* fix)
+void CombinedLocationSource::fixUpdated(const LocationFix* fix)
 {
     if (fix && fix->horizontalAccuracy >= 0 && model_.isLoaded()) {
         const auto field = model_.fieldAt(fix->latitude, fix->longitude, fix->altitude,
@@ -40,6 +52,12 @@ void CombinedLocationSource::headingUpdated(const HeadingEvent& event)
                                         : event.magneticHeading;
     if (delegate_)
         delegate_->headingUpdated(referred);
+}
+
+void CombinedLocationSource::headingLost()
+{
+    if (delegate_)
+        delegate_->headingLost();
 }
 
 void CombinedLocationSource::locationFailed(const LocationError& error)

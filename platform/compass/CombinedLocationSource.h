@@ -16,8 +16,9 @@ namespace platform {
 // ones plus the model's declination at the last usable fix, and equal the
 // magnetic ones before there is one (the status says which). Each usable
 // fix also tells the heading back-end the model's field strength there.
-// Errors of either back-end are location errors; a change of the fixes'
-// back-end loses no heading, since none of theirs is shown.
+// Errors of either back-end are location errors; a heading back-end that
+// loses its compass loses the headings shown, while a change of the fixes'
+// back-end loses none, since none of theirs is shown.
 class CombinedLocationSource final : public LocationSource, private LocationSourceDelegate {
 public:
     // `services`, `model` and `status` outlive the source.
@@ -40,14 +41,18 @@ public:
     void setHeadingOrientation(int32_t orientation) override { headings_->setHeadingOrientation(orientation); }
 
 private:
-    void locationUpdated(const LocationFix* fix) override;
+    // The fixes' back-end, heard apart from the headings'.
+    struct Fixes;
+    void fixUpdated(const LocationFix* fix);
     void headingUpdated(const HeadingEvent& event) override;
+    void headingLost() override;
     void locationFailed(const LocationError& error) override;
     bool shouldDisplayHeadingCalibration() override;
 
     const Services& services_;
     const MagneticDeclination& model_;
     CompassStatus& status_;
+    std::unique_ptr<Fixes> fixesHeard_;
     std::unique_ptr<LocationSource> fixes_;
     std::unique_ptr<HeadingSource> headings_;
     LocationSourceDelegate* delegate_ = nullptr;

@@ -32,8 +32,10 @@ struct ScriptedHeadings : platform::HeadingSource {
 struct Recorder : platform::LocationSourceDelegate {
     void locationUpdated(const platform::LocationFix* fix) override { fixes += fix != nullptr; }
     void headingUpdated(const HeadingEvent& event) override { headings.push_back(event); }
+    void headingLost() override { ++headingLosses; }
     void locationFailed(const platform::LocationError& error) override { errors.push_back(error.code); }
     int fixes = 0;
+    int headingLosses = 0;
     std::vector<HeadingEvent> headings;
     std::vector<int32_t> errors;
 };
@@ -93,4 +95,26 @@ TEST(CombinedLocationSource, FixesFromOneHeadingsFromTheOtherReferredToTrueNorth
     f->deliverError({7, "fixes"});
     h->delegate->locationFailed({21, "headings"});
     EXPECT_EQ(recorder.errors, (std::vector<int32_t>{7, 21}));
+}
+
+// The headings shown are the heading back-end's: only its loss is theirs.
+TEST(CombinedLocationSource, HeadingsAreLostWithTheHeadingBackEndsCompassOnly)
+{
+    platform::ManualRunLoop loop;
+    platform::Services services;
+    services.mainLoop = &loop;
+    platform::CompassStatus status;
+    auto fixes = std::make_unique<platform::ScriptedLocationSource>();
+    auto headings = std::make_unique<ScriptedHeadings>();
+    auto* f = fixes.get();
+    auto* h = headings.get();
+    platform::CombinedLocationSource combined(services, testsupport::shippedMagneticModel(), status, std::move(fixes),
+                                              std::move(headings));
+    Recorder recorder;
+    combined.setDelegate(&recorder);
+
+    f->delegate()->headingLost();
+    EXPECT_EQ(recorder.headingLosses, 0);
+    h->delegate->headingLost();
+    EXPECT_EQ(recorder.headingLosses, 1);
 }
