@@ -17,6 +17,7 @@
 #include "platform/torch/V4l2FlashDevice.h"
 #include "platform/torch/V4l2FlashTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
+#include "platform/geodesy/GroundDistance.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
@@ -298,6 +299,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.torches = torches(camera);
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;
+    services_.geodesic = platform::groundDistance;
     services_.tileSources = [this](platform::MapViewKind view, platform::MapLook look) {
         return makeTileSource(view, look);
     };

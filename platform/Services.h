@@ -86,6 +86,10 @@ struct Services {
 
     // The map tiles of each map view and look.
     TileSourceFactory tileSources;
+    // The distance in metres between two coordinates (degrees), as the
+    // platform's location distances measure it; NaN where one is not a
+    // valid latitude and longitude.
+    std::function<double(double latitude1, double longitude1, double latitude2, double longitude2)> geodesic;
 
     // The compass's calibration and interference state, for the screens.
     CompassStatus* compass = nullptr;
@@ -126,6 +130,10 @@ struct Services {
     std::shared_ptr<TileSource> makeTileSource(MapViewKind view, MapLook look) const
     {
         return require(tileSources, "tile source factory")(view, look);
+    }
+    double groundDistance(double latitude1, double longitude1, double latitude2, double longitude2) const
+    {
+        return require(geodesic, "ground distance")(latitude1, longitude1, latitude2, longitude2);
     }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }

@@ -90,3 +90,9 @@ TEST_F(AppServicesTest, TheAlbumIsLookedUpAtItsFirstUse)
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(testsupport::readText(asked), "PICTURES\n");
 }
+
+TEST_F(AppServicesTest, GroundDistancesFollowTheEllipsoid)
+{
+    start({});
+    EXPECT_NEAR(app->services().groundDistance(40.6, -73.8, 51.6, -0.5), 5551759.400319, 1e-3);
+}

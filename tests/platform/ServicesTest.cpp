@@ -16,6 +16,7 @@ TEST(Services, MissingPartsNameThemselves)
         {"reverse geocoder factory", [&] { empty.makeReverseGeocoder(); }},
         {"accelerometer factory", [&] { empty.makeAccelerometer(); }},
         {"HTTP client", [&] { empty.fetch({}); }},
+        {"ground distance", [&] { empty.groundDistance(0, 0, 0, 0); }},
         {"shared services", [] { platform::sharedServices(); }},
     };
     for (const auto& [part, use] : uses) {

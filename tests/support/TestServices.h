@@ -3,6 +3,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
+#include "platform/geodesy/GroundDistance.h"
 #include "tests/support/FakeTileSource.h"
 #include "tests/support/FakeTorch.h"
 #include "tests/support/ScriptedLocationSource.h"
@@ -15,8 +16,9 @@ namespace testsupport {
 // Services on the manual run loop, with a work queue of their own and a
 // scripted location source, reachable by the test, for every location
 // manager made, a fake tile source for every map look and a torch that
-// records its modes (with a flash unless `torchHasFlash` is cleared). Tests
-// set further parts on `services` as they need them.
+// records its modes (with a flash unless `torchHasFlash` is cleared), and
+// the platform's own ground distances. Tests set further parts on
+// `services` as they need them.
 struct TestServices {
     TestServices()
     {
@@ -33,6 +35,7 @@ struct TestServices {
             return source;
         };
         services.torches = [this] { return std::make_unique<FakeTorch>(torchHasFlash, torchModes); };
+        services.geodesic = platform::groundDistance;
     }
     TestServices(const TestServices&) = delete;
     TestServices& operator=(const TestServices&) = delete;

@@ -1,6 +1,5 @@
 #include "ui/main/ReadoutsPresenter.h"
 
-#include "platform/geodesy/GroundDistance.h"
 #include "settings/AppManager.h"
 #include "ui/logic/ReadoutTexts.h"
 #include "ui/main/FrameAnimation.h"
@@ -20,7 +19,8 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 ReadoutsPresenter::ReadoutsPresenter(const platform::Services& services, const MainScreenViews& views,
                                      ShellState& shell, const std::shared_ptr<HKCoreBase>& hub,
                                      CompassPresenter& compass)
-    : loop_(services.loop()),
+    : services_(services),
+      loop_(services.loop()),
       views_(views),
       shell_(shell),
       hub_(hub),
@@ -114,7 +114,7 @@ void ReadoutsPresenter::updateDistanceInfo()
         east = views_.map->convertPoint({frame.width, frame.height / 2}, views_.map);
     }
     const double fifth =
-        platform::groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
+        services_.groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
     views_.lblDistance->setText(text(ReadoutTexts::distanceText(fifth, shell_.isKmhUnit)));
 }
 

@@ -56,6 +56,7 @@ public:
 private:
     PointRect collapsedAddressFrame() const;
 
+    const platform::Services& services_;
     platform::RunLoop& loop_;
     const MainScreenViews& views_;
     ShellState& shell_;
