@@ -6,7 +6,7 @@
 #include "media/JpegCodec.h"
 #include "media/VideoFrameGrab.h"
 #include "platform/Log.h"
-#include "platform/album/AlbumWriter.h"
+#include "platform/AlbumWriter.h"
 
 #include <sys/utsname.h>
 

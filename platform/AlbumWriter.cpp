@@ -1,4 +1,4 @@
-#include "platform/album/AlbumWriter.h"
+#include "platform/AlbumWriter.h"
 
 #include "platform/DurableFile.h"
 

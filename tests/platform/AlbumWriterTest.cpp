@@ -1,4 +1,4 @@
-#include "platform/album/AlbumWriter.h"
+#include "platform/AlbumWriter.h"
 
 #include "tests/support/FileText.h"
 #include "tests/support/SyncRecorder.h"

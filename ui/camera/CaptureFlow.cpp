@@ -10,7 +10,7 @@
 #include "media/HKFileUtility.h"
 #include "platform/HeadingOrientation.h"
 #include "platform/Log.h"
-#include "platform/album/AlbumWriter.h"
+#include "platform/AlbumWriter.h"
 #include "settings/AppManager.h"
 #include "ui/camera/NightVisionControls.h"
 #include "ui/camera/StampRenderer.h"
