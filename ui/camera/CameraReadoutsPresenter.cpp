@@ -37,12 +37,15 @@ void CameraReadoutsPresenter::updatedLocationInfoReceived(LocationInfo* info)
     refreshDemoMarker();
     if (!hasUsableFix(*info))
         return;
-    context_.fixAge.fixArrived();
+    context_.shownFix.arrived(*info);
     gpsCourse_ = CameraReadoutTexts::gpsCourse(info->course(), AppManager::scaleFactor());
     updateSpeed();
     updateLocationMonitor(info);
     // Not only on headings: without a compass there are none.
     showCoordinateLine();
+    // The stamps' measures at once, so that a photo taken before the next
+    // tick shows the fix its tags record.
+    showTimeLines();
 }
 
 void CameraReadoutsPresenter::updateSpeed()
@@ -126,7 +129,13 @@ void CameraReadoutsPresenter::startUpdateTime()
     if (!localFormatter_)
         localFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services.localeId, services.timeZoneId);
     timeStampLocal_ = localFormatter_->stringFromDate(services.now()).value_or("");
-    const std::optional<std::chrono::seconds> age = context_.fixAge.age();
+    showTimeLines();
+    clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { startUpdateTime(); });
+}
+
+void CameraReadoutsPresenter::showTimeLines()
+{
+    const std::optional<std::chrono::seconds> age = context_.shownFix.age();
     const QString dateTime = qs(date_) + "  " + qs(timeStampLocal_) + CameraReadoutTexts::fixStatus(age);
     // Without a fix there is nothing to measure, not a zero.
     AttributedText measures;
@@ -142,14 +151,30 @@ void CameraReadoutsPresenter::startUpdateTime()
         AttributedText line(dateTime);
         line.append(measures);
         v.lblTimeDateInfo->setAttributedText(line);
-        v.photo.lblTimeDateInfoPhoto->setAttributedText(line);
+        AttributedText stamped(dateTime);
+        stamped.append(stampMeasures());
+        v.photo.lblTimeDateInfoPhoto->setAttributedText(stamped);
     } else {
         v.lblAddress->setText(address + "  " + dateTime);
         v.photoLand.lblAddressPhotoLand->setText(address);
         v.photoLand.lblTimeDateInfoPhotoLand->setText(dateTime);
-        v.photoLand.lblAltLand->setAttributedText(measures);
+        v.photoLand.lblAltLand->setAttributedText(stampMeasures());
     }
-    clockTimer_ = loop_.scheduleAfter(std::chrono::seconds(1), [this] { startUpdateTime(); });
+}
+
+// The screen's accuracy follows every raw fix; a stamp's is the shown fix's,
+// which the photo's tags record.
+AttributedText CameraReadoutsPresenter::stampMeasures() const
+{
+    const std::optional<ShownFix::Values>& fix = context_.shownFix.values();
+    AttributedText measures;
+    if (!fix)
+        return measures;
+    const bool metric = AppManager::sharedInstance()->isMetric();
+    if (fix->horizontalAccuracy >= 0)
+        measures.append(CameraReadoutTexts::accuracy(fix->horizontalAccuracy, metric, labelSize()));
+    measures.append(CameraReadoutTexts::altitude(fix->altitude, metric, labelSize()));
+    return measures;
 }
 
 void CameraReadoutsPresenter::refreshDemoMarker() { context_.views.lblDemo->setVisible(context_.readingsMadeUp()); }

@@ -17,9 +17,10 @@
 // on fixes and headings alike; the heading strip; the street address; and
 // the one-second clock, which writes the address and the time line (date,
 // time, the fix's age, accuracy and altitude) into the portrait or the
-// landscape labels after the recorded orientation. Fixes that carry no
-// usable position are stored in the hub and change no text but the
-// accuracy. Main run loop only.
+// landscape labels after the recorded orientation, and the stamps' also at
+// every shown fix. Fixes that carry no usable position are stored in the
+// hub and change no text but the screen's accuracy; the stamps measure
+// with the shown fix alone. Main run loop only.
 class CameraReadoutsPresenter {
 public:
     // Everything in `context` outlives the presenter.
@@ -54,6 +55,8 @@ private:
     double labelSize() const;
     std::optional<double> shownHeading() const;
     void showCoordinateLine();
+    void showTimeLines();
+    AttributedText stampMeasures() const;
     void refreshDemoMarker();
 
     CameraScreenContext context_;

@@ -3,7 +3,7 @@
 #include "platform/HeadingOrientation.h"
 #include "platform/Services.h"
 #include "ui/camera/CameraScreenViews.h"
-#include "ui/camera/FixAgeClock.h"
+#include "ui/camera/ShownFix.h"
 
 #include <cstdint>
 
@@ -23,15 +23,15 @@ struct RecordedOrientation {
 };
 
 // What the camera screen hands its read-out presenter and its capture flow,
-// in place of itself: its views, its own hub, the camera, when the shown fix
-// arrived and the recorded orientation. The screen owns all of it and
+// in place of itself: its views, its own hub, the camera, the fix the
+// read-out shows and the recorded orientation. The screen owns all of it and
 // outlives every part it hands it to. Main run loop only.
 struct CameraScreenContext {
     const platform::Services& services;
     const CameraScreenViews& views;
     HKCoreBase& hub;
     CameraController& camera;
-    FixAgeClock& fixAge;
+    ShownFix& shownFix;
     RecordedOrientation& orientation;
 
     // A stand-in feeds the position, the heading or the picture: the screen

@@ -28,7 +28,7 @@ CameraViewController::CameraViewController(HubParts hubParts, AssetCache& assets
       hubParts_(std::move(hubParts)),
       assets_(assets),
       players_(std::move(players)),
-      fixAge_(services_.loop())
+      shownFix_(services_.loop())
 {
 }
 
@@ -65,7 +65,7 @@ void CameraViewController::viewDidLoad()
 
     coreBase_ = std::make_unique<HKCoreBase>(hubParts_);
     cameraController_ = CameraController::sharedController();
-    const CameraScreenContext context{services_, views_, *coreBase_, *cameraController_, fixAge_, orientation_};
+    const CameraScreenContext context{services_, views_, *coreBase_, *cameraController_, shownFix_, orientation_};
     readouts_ = std::make_unique<CameraReadoutsPresenter>(context);
     registerForServices();
     startServices();

@@ -6,7 +6,7 @@
 #include "ui/camera/CameraScreenContext.h"
 #include "ui/camera/CameraScreenViews.h"
 #include "ui/camera/DeviceOrientation.h"
-#include "ui/camera/FixAgeClock.h"
+#include "ui/camera/ShownFix.h"
 #include "ui/camera/GalleryVideoPlayer.h"
 #include "ui/camera/GalleryViewerDelegate.h"
 
@@ -110,7 +110,7 @@ private:
     std::function<void(const std::string& path)> shareFile_;
 
     CameraScreenViews views_;
-    FixAgeClock fixAge_;
+    ShownFix shownFix_;
     RecordedOrientation orientation_;
     CameraController* cameraController_ = nullptr;
     // Made at load, once the controller's chain exists.

@@ -3,7 +3,6 @@
 #include "camera/CameraController.h"
 #include "core/CompassInfo.h"
 #include "core/HKCoreBase.h"
-#include "core/LocationInfo.h"
 #include "media/ALAssetsLibrary.h"
 #include "media/AssetCache.h"
 #include "media/ExifWriter.h"
@@ -35,11 +34,6 @@ std::optional<std::chrono::local_seconds> localTime(const platform::Services& se
     if (!read)
         return std::nullopt;
     return std::chrono::local_seconds(std::chrono::duration_cast<std::chrono::seconds>(read->time_since_epoch()));
-}
-
-bool hasFix(const LocationInfo& info)
-{
-    return info.latitude() != -1 && info.longitude() != -1 && info.horizontalAccuracy() >= 0;
 }
 
 }  // namespace
@@ -202,12 +196,13 @@ PhotoMetadata CaptureFlow::photoMetadata(const std::string& description) const
     metadata.description = description;
     metadata.captured = localTime(services_);
     const HKCoreBase& hub = context_.hub;
-    const std::optional<std::chrono::seconds> age = context_.fixAge.age();
-    if (const LocationInfo* info = hub.lInfo(); info && age && hasFix(*info)) {
-        metadata.latitude = info->latitude();
-        metadata.longitude = info->longitude();
-        metadata.altitude = info->altitude();
-        metadata.horizontalAccuracy = info->horizontalAccuracy();
+    // The fix that the stamp shows.
+    const std::optional<ShownFix::Values>& fix = context_.shownFix.values();
+    if (const std::optional<std::chrono::seconds> age = context_.shownFix.age(); fix && age && fix->horizontalAccuracy >= 0) {
+        metadata.latitude = fix->latitude;
+        metadata.longitude = fix->longitude;
+        metadata.altitude = fix->altitude;
+        metadata.horizontalAccuracy = fix->horizontalAccuracy;
         // The record carries no time of its own: it is as old as its arrival.
         metadata.gpsTime = services_.now() - *age;
     }

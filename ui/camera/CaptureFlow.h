@@ -49,7 +49,7 @@ public:
     static int64_t photoOrientation(int64_t screenOrientation, int64_t current);
     int64_t currentOriantation() const { return context_.orientation.currentOriantation; }
 
-    // What the photo taken now records, from the screen's hub.
+    // What the photo taken now records: the shown fix and the hub's heading.
     PhotoMetadata photoMetadata(const std::string& description) const;
 
     // The dialog shown (the description, or an error), none when closed.

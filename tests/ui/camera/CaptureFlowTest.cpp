@@ -256,6 +256,43 @@ TEST_F(CaptureFlowTest, TheStampSaysHowOldItsFixIsOrThatThereIsNone)
     EXPECT_EQ(v().photoLand.lblTimeDateInfoPhotoLand->text(), "12.20.2025  13:00:00  fix 2 h old");
 }
 
+// A raw fix that the provider turns down changes the screen's accuracy, but
+// a photo shows the fix its tags record: the one accepted last.
+TEST_F(CaptureFlowTest, TheStampShowsTheFixItsTagsRecordNotALaterRawOne)
+{
+    AppManager::sharedInstance()->setIsMetric(true);
+    open();
+    const platform::LocationFix accepted{.latitude = 47.3769, .longitude = 8.5417, .altitude = 420,
+                                         .horizontalAccuracy = 8.88, .speed = 1, .course = 90};
+    // The provider's first fix starts its warm-up of three; the fifth is steady.
+    for (int warmUp = 0; warmUp < 5; ++warmUp)
+        sources[0]->deliverFix(accepted);
+    loop.advance(1s);
+    platform::LocationFix raw = accepted;
+    raw.horizontalAccuracy = 86.9;
+    sources[0]->deliverFix(raw);
+    for (const int32_t hold : {platform::kOrientationPortrait, platform::kOrientationLandscapeLeft}) {
+        SCOPED_TRACE(hold);
+        screen->orientationChanged(hold);
+        loop.advance(1s);
+        takePhoto(std::nullopt);
+        const auto tags = tagsOf(bytesOf(*assets->lastAssetPath()));
+        EXPECT_EQ(tags.at("Exif.GPSInfo.GPSHPositioningError"), "888/100");
+        const PointLabel& measures =
+            hold == platform::kOrientationPortrait ? *v().photo.lblTimeDateInfoPhoto : *v().photoLand.lblAltLand;
+        EXPECT_TRUE(measures.text().endsWith("  Accur +/-8.9 M  ALT 420 M")) << measures.text().toStdString();
+    }
+
+    // A fix accepted between two ticks of the clock is in the next photo's stamp.
+    platform::LocationFix closer = accepted;
+    closer.horizontalAccuracy = 4.2;
+    sources[0]->deliverFix(closer);
+    takePhoto(std::nullopt);
+    EXPECT_EQ(tagsOf(bytesOf(*assets->lastAssetPath())).at("Exif.GPSInfo.GPSHPositioningError"), "420/100");
+    EXPECT_EQ(v().photoLand.lblAltLand->text(), "  Accur +/-4.2 M  ALT 420 M");
+    AppManager::sharedInstance()->setIsMetric(false);
+}
+
 // A device without a compass: the stamp and the tags carry the position
 // and no heading, and a heading whose source went away is gone from both.
 TEST_F(CaptureFlowTest, WithoutAHeadingThePhotoCarriesThePositionAndNoDirection)
