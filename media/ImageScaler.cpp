@@ -1,22 +1,26 @@
 #include "media/ImageScaler.h"
 
-#include "media/PlanarResampler.h"
+#include "media/PackedRgb.h"
+
+#include <QImage>
 
 std::optional<RasterImage> ImageScaler::scale(const RasterImage& image, int32_t pixelWidth,
                                               int32_t pixelHeight, double scale)
 {
-    if (!image.isWellFormed() || pixelWidth <= 0 || pixelHeight <= 0)
+    if (!image.isWellFormed() || !RasterImage::isAllowedSize(pixelWidth, pixelHeight))
         return std::nullopt;
     if (pixelWidth == image.pixelWidth && pixelHeight == image.pixelHeight)
         return RasterImage{pixelWidth, pixelHeight, scale, image.planes};
 
-    RasterImage result = RasterImage::black(pixelWidth, pixelHeight, scale);
-    if (result.isEmpty())
+    const std::optional<PackedRgb> packed = PackedRgb::from(image);
+    if (!packed)
         return std::nullopt;
-    const uint8_t* source[4] = {image.plane(0), image.plane(1), image.plane(2), nullptr};
-    const int sourceStride[4] = {image.stride(0), image.stride(1), image.stride(2), 0};
-    if (!PlanarResampler::draw(source, sourceStride, image.pixelWidth, image.pixelHeight,
-                               PixelFormat::Yuv420, true, result))
+    const QImage source(packed->pixels.data(), packed->width, packed->height, 4 * packed->width,
+                        QImage::Format_RGBX8888);
+    const QImage scaled = source.scaled(pixelWidth, pixelHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGBX8888);
+    if (scaled.isNull())
         return std::nullopt;
-    return result;
+    return PackedRgb::toPlanar(scaled.constBits(), scaled.width(), scaled.height(),
+                               int32_t(scaled.bytesPerLine()), scale);
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-// Resampling of whole images through libswscale.
+// Resampling of whole images with Qt's smooth scaling (an area average when
+// reducing, which suits the large reductions of thumbnails). Needs no
+// application object; from any thread.
 class ImageScaler {
 public:
     // The whole image drawn into `pixelWidth` x `pixelHeight` pixels; the

@@ -1,6 +1,6 @@
 #include "media/JpegCodec.h"
 
-#include "media/PlanarResampler.h"
+#include "media/PackedRgb.h"
 
 #include <turbojpeg.h>
 
@@ -18,52 +18,22 @@ struct BufferFreer {
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-// The planar layout TurboJPEG decodes a stream of this subsampling into.
-std::optional<PixelFormat> planarFormat(int subsampling)
-{
-    switch (subsampling) {
-    case TJSAMP_444:
-        return PixelFormat::Yuv444;
-    case TJSAMP_422:
-        return PixelFormat::Yuv422;
-    case TJSAMP_440:
-        return PixelFormat::Yuv440;
-    case TJSAMP_411:
-        return PixelFormat::Yuv411;
-    default:
-        return std::nullopt;
-    }
-}
-
 bool decodeSucceeded(int result, void* handle)
 {
     // A warning (such as a stream that ends early) still yields a picture.
     return result == 0 || tjGetErrorCode(handle) == TJERR_WARNING;
 }
 
-// Streams not coded 4:2:0 are decoded in their own layout and resampled.
-bool decodeResampled(void* handle, std::span<const uint8_t> data, int subsampling,
-                     RasterImage& image)
+// Streams not coded 4:2:0 are decoded to RGB and coded again in 4:2:0.
+std::optional<RasterImage> decodeThroughRgb(void* handle, std::span<const uint8_t> data, int32_t width,
+                                            int32_t height)
 {
-    const std::optional<PixelFormat> format = planarFormat(subsampling);
-    if (!format)
-        return false;
-    const int width = image.pixelWidth;
-    const int height = image.pixelHeight;
-    std::vector<uint8_t> buffer(tjBufSizeYUV2(width, 1, height, subsampling));
-    uint8_t* planes[4] = {buffer.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {};
-    for (int component = 0; component < 3; ++component) {
-        strides[component] = tjPlaneWidth(component, width, subsampling);
-        if (component < 2)
-            planes[component + 1] = planes[component] + size_t(strides[component])
-                                                            * tjPlaneHeight(component, height, subsampling);
-    }
-    if (!decodeSucceeded(tjDecompressToYUVPlanes(handle, data.data(), data.size(), planes, width,
-                                                 strides, height, 0),
+    std::vector<uint8_t> pixels(size_t(4) * width * height);
+    if (!decodeSucceeded(tjDecompress2(handle, data.data(), data.size(), pixels.data(), width, 4 * width, height,
+                                       TJPF_RGBX, 0),
                          handle))
-        return false;
-    return PlanarResampler::draw(planes, strides, width, height, *format, true, image);
+        return std::nullopt;
+    return PackedRgb::toPlanar(pixels.data(), width, height, 4 * width, 1);
 }
 
 }  // namespace
@@ -79,14 +49,11 @@ std::optional<RasterImage> JpegCodec::decode(std::span<const uint8_t> data)
     if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling,
                             &colorspace) != 0)
         return std::nullopt;
-    RasterImage image = RasterImage::black(width, height, 1);
-    if (image.isEmpty())
-        return std::nullopt;
-    if (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY)
+    if (!RasterImage::isAllowedSize(width, height) || (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY))
         return std::nullopt;
     if (subsampling != TJSAMP_420 && subsampling != TJSAMP_GRAY)
-        return decodeResampled(handle.get(), data, subsampling, image) ? std::optional(image)
-                                                                        : std::nullopt;
+        return decodeThroughRgb(handle.get(), data, width, height);
+    RasterImage image = RasterImage::black(width, height, 1);
     // Grey streams fill only the Y plane; the chroma planes stay neutral.
     unsigned char* planes[3] = {image.plane(0), image.plane(1), image.plane(2)};
     int strides[3] = {image.stride(0), image.stride(1), image.stride(2)};

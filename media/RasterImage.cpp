@@ -1,8 +1,13 @@
 #include "media/RasterImage.h"
 
+bool RasterImage::isAllowedSize(int32_t pixelWidth, int32_t pixelHeight)
+{
+    return pixelWidth > 0 && pixelHeight > 0 && int64_t(pixelWidth) * pixelHeight <= kMaxPixels;
+}
+
 RasterImage RasterImage::black(int32_t pixelWidth, int32_t pixelHeight, double scale)
 {
-    if (pixelWidth <= 0 || pixelHeight <= 0 || int64_t(pixelWidth) * pixelHeight > kMaxPixels)
+    if (!isAllowedSize(pixelWidth, pixelHeight))
         return {};
     RasterImage image{pixelWidth, pixelHeight, scale, {}};
     image.planes.assign(image.offset(1), 0);

@@ -20,8 +20,9 @@ struct RasterImage {
     // Images above this many pixels are refused rather than allocated.
     static constexpr int64_t kMaxPixels = int64_t(1) << 27;
 
-    // A black image of the size, or an empty one when a side is not positive
-    // or the size is above kMaxPixels.
+    // Whether both sides are positive and the size is at most kMaxPixels.
+    static bool isAllowedSize(int32_t pixelWidth, int32_t pixelHeight);
+    // A black image of the size, or an empty one for a size not allowed.
     static RasterImage black(int32_t pixelWidth, int32_t pixelHeight, double scale);
 
     double width() const { return pixelWidth / scale; }

@@ -3,8 +3,11 @@
 #include "media/AssetCache.h"
 #include "ExifTags.h"
 #include "MediaTestSupport.h"
+#include "WithoutPlugins.h"
 #include "media/ExifWriter.h"
+#include "media/FfmpegBackend.h"
 #include "platform/DurableFile.h"
+#include "platform/Plugins.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -86,6 +89,33 @@ TEST_F(ALAssetsLibraryTest, PhotoSizesFollowTheScreenAndThumbnailRules)
         EXPECT_THAT(log.lines(), ElementsAre(c.logged));
     }
     EXPECT_EQ(cache_.assetsCountWithFilter(1), std::size(cases));
+}
+
+// Only a movie's thumbnail needs FFmpeg: photos of any chroma layout are
+// decoded, scaled and coded without any plugin.
+TEST_F(ALAssetsLibraryTest, PhotosAreStoredWithThumbnailsWhereNoPluginIsFound)
+{
+    if (!inProgramWithoutPlugins())
+        return;
+    ASSERT_FALSE(fs::exists(platform::pluginFolder()));
+    struct Case {
+        platform::Screen screen;
+        const char* photo;  // 4:2:0, then 4:2:2
+        PixelSize stored, thumbnail;
+    };
+    const Case cases[] = {
+        {{375, 667, 2}, "photo-portrait-1200x1800.jpg", {1200, 1800}, {100, 150}},
+        {{320, 568, 2}, "photo-portrait-1200x1800.jpg", {757, 1136}, {100, 150}},
+        {{375, 667, 2}, "photo-landscape-gps-nikon-p6000.jpg", {640, 480}, {150, 113}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        useScreen(c.screen);
+        ASSERT_EQ(storePhoto(readBytes(fixture(c.photo))), std::nullopt);
+        EXPECT_EQ(jpegSize(lastStored()), c.stored);
+        EXPECT_EQ(jpegSize(lastStored() + ".thumb"), c.thumbnail);
+    }
+    EXPECT_EQ(FfmpegBackend::loaded(), nullptr);
 }
 
 TEST_F(ALAssetsLibraryTest, RecordedPhotosKeepTheirSizeOffTheSmallScreen)
