@@ -147,7 +147,8 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
                                                    int32_t /*orientation*/,
                                                    const Completion& completion)
 {
-    const std::string folder = HKFileUtility::getLocalLibraryPath();
+    std::error_code folderError;
+    const std::string folder = HKFileUtility::getLocalLibraryPath(folderError);
     const int64_t stamp = microsecondsNow();
 
     std::optional<RasterImage> decoded = JpegCodec::decode(data);
@@ -174,8 +175,8 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
         stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error)
                         : std::nullopt;
     if (!path)
-        return finish(completion,
-                      fileError(kMediaErrorWriteFailed, "The photo could not be written", error));
+        return finish(completion, fileError(kMediaErrorWriteFailed, "The photo could not be written",
+                                            folderError ? folderError : error));
 
     cache_.addPathToAssetPaths(*path);
     stagedThumbnail->publish(*path + ".thumb", DurableFile::Publish::Replacing);
@@ -185,14 +186,15 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
 void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
                                                      const Completion& completion)
 {
-    const std::string folder = HKFileUtility::getLocalLibraryPath();
+    std::error_code folderError;
+    const std::string folder = HKFileUtility::getLocalLibraryPath(folderError);
     const int64_t stamp = microsecondsNow();
 
     std::error_code error;
     std::optional<DurableFile> copy = DurableFile::copyOf(folder, kStagedPrefix, path, error);
     if (!copy)
-        return finish(completion,
-                      fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
+        return finish(completion, fileError(kMediaErrorCopyFailed, "The movie could not be copied",
+                                            folderError ? folderError : error));
 
     // Prepared before the copy is published, so the two appear close together.
     std::optional<DurableFile> stagedThumbnail = stageVideoThumbnail(path, folder);

@@ -48,9 +48,14 @@ bool isRegularFile(const fs::directory_entry& entry)
 
 std::string HKFileUtility::getLocalLibraryPath()
 {
-    const fs::path folder = platform::sharedServices().folders.documents / "Library";
     std::error_code ignored;
-    fs::create_directories(folder, ignored);
+    return getLocalLibraryPath(ignored);
+}
+
+std::string HKFileUtility::getLocalLibraryPath(std::error_code& error)
+{
+    const fs::path folder = platform::sharedServices().folders.documents / "Library";
+    fs::create_directories(folder, error);
     return folder.string();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Media type codes of a library path; as a filter, 0 means every kind.
@@ -19,6 +20,9 @@ public:
     // The application's documents folder followed by "/Library", created
     // (with its parents) when missing; a failure to create it is ignored.
     static std::string getLocalLibraryPath();
+    // The same, with the reason when the folder is missing and could not be
+    // made (cleared otherwise).
+    static std::string getLocalLibraryPath(std::error_code& error);
 
     // Full paths of the photos and videos anywhere below the folder, in the
     // order the folder is enumerated. Only regular files are items: a link

@@ -12,10 +12,13 @@ enum MediaErrorCode : int32_t {
     kMediaErrorCopyFailed = 4,
 };
 
-// The error a store passes to its completion. The camera shows `domain`;
-// `description` says what went wrong, with the system's reason.
+// The error a store passes to its completion: `description` says what went
+// wrong, with the system's reason (a full disk, a folder that takes no file).
 struct MediaError {
     std::string domain;
     int32_t code = 0;
     std::string description;
+
+    // What an alert shows: the domain, then what went wrong.
+    std::string message() const { return domain + ": " + description; }
 };

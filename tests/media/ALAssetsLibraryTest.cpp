@@ -2,6 +2,7 @@
 
 #include "media/AssetCache.h"
 #include "ExifTags.h"
+#include "FullDisk.h"
 #include "MediaTestSupport.h"
 #include "WithoutPlugins.h"
 #include "media/ExifWriter.h"
@@ -9,6 +10,7 @@
 #include "platform/DurableFile.h"
 #include "platform/Plugins.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PermissionsBind.h"
 
 #include <gmock/gmock.h>
 
@@ -253,6 +255,52 @@ TEST_F(ALAssetsLibraryTest, FailedPhotoWriteIsReportedAndNotListed)
     EXPECT_EQ(error->code, kMediaErrorWriteFailed);
     EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
     EXPECT_EQ(cache_.assetsCountWithFilter(0), 0u);
+}
+
+// The alert says why: the system's reason follows the domain.
+TEST_F(ALAssetsLibraryTest, StoresRefusedByTheFolderSayWhy)
+{
+    const fs::path documents = expectedLibrary().parent_path();
+    struct Case {
+        const char* what;
+        fs::path readOnly;
+    };
+    const Case cases[] = {
+        {"a read-only library", expectedLibrary()},
+        {"no library, in read-only documents", documents},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(documents);
+        fs::create_directories(c.readOnly);
+        fs::permissions(c.readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+        std::optional<MediaError> photo, video;
+        {
+            testsupport::PermissionsBind bind;
+            photo = storePhoto(makeJpeg(40, 30));
+            video = storeVideo(fixture("video-h264-aac-1s-1080x720.mp4"));
+        }
+        fs::permissions(c.readOnly, fs::perms::owner_all);
+        ASSERT_TRUE(photo && video);
+        EXPECT_EQ(photo->message(), "MediaLibraryErrorDomain: The photo could not be written: Permission denied");
+        EXPECT_EQ(video->message(), "MediaLibraryErrorDomain: The movie could not be copied: Permission denied");
+    }
+    EXPECT_THAT(cache_.allAssetPathsCache(), IsEmpty());
+}
+
+TEST_F(ALAssetsLibraryTest, StoresOnAFullDiskSayWhy)
+{
+    const std::optional<bool> reported = onFullDisk(expectedLibrary(), [&] {
+        const std::optional<MediaError> photo = storePhoto(readBytes(fixture("photo-portrait-1200x1800.jpg")));
+        const std::optional<MediaError> video = storeVideo(fixture("video-h264-aac-1s-1080x720.mp4"));
+        const std::string full = "No space left on device";
+        return photo && photo->message() == "MediaLibraryErrorDomain: The photo could not be written: " + full
+               && video && video->message() == "MediaLibraryErrorDomain: The movie could not be copied: " + full
+               && cache_.allAssetPathsCache().empty();
+    });
+    if (!reported)
+        GTEST_SKIP() << "no mount namespace for a full file system";
+    EXPECT_TRUE(*reported);
 }
 
 TEST_F(ALAssetsLibraryTest, VideoIsCopiedUnchangedWithAFullSizeKeyFrameThumbnail)
