@@ -332,7 +332,7 @@ void CameraController::saveMovie(const std::string& path)
     ALAssetsLibrary(assets_).saveLocalRepositoryVideoAtPath(path, [this, path](const std::optional<MediaError>& error) {
         videoCamera_->resumeCameraCapture();
         if (error) {
-            alerts_.showAlert("Error", error->domain, "OK");
+            alerts_.showAlert("Error", error->message(), "OK");
             return;
         }
         services_.work().post([post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(),

@@ -365,7 +365,7 @@ TEST(CameraControllerTest, ARecordingIsSavedToTheLibraryAndTheAlbumAndTheTempora
     EXPECT_TRUE(log.contains("Error: (null)"));
 }
 
-TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndKeepsTheTemporary)
+TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeepsTheTemporary)
 {
     Rig rig;
     fs::create_directories(rig.library().parent_path());
@@ -378,7 +378,7 @@ TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndKeepsTheTempor
 
     ASSERT_EQ(rig.alerts.alerts.size(), 1u);
     EXPECT_EQ(rig.alerts.alerts[0].title, "Error");
-    EXPECT_EQ(rig.alerts.alerts[0].message, "MediaLibraryErrorDomain");
+    EXPECT_EQ(rig.alerts.alerts[0].message, "MediaLibraryErrorDomain: The movie could not be copied: Not a directory");
     EXPECT_EQ(rig.alerts.alerts[0].button, "OK");
     EXPECT_TRUE(fs::exists(rig.moviePath()));
     EXPECT_FALSE(rig.camera->isPaused());

@@ -177,7 +177,7 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
             if (source)
                 source->resumeCameraCapture();
             if (error)
-                return showError(error->domain);
+                return showError(error->message());
             stored(*jpeg);
         });
 }
