@@ -6,29 +6,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QUrl>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstring>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 constexpr std::chrono::milliseconds kHandlerQueryTimeout{1000};
-
-std::vector<char*> argvOf(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
 
 }  // namespace
 
@@ -79,12 +64,14 @@ std::string XdgShareDesktop::smsLink(const QString& body)
 
 void XdgShareDesktop::start(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv = argvOf(arguments);
-    pid_t child = 0;
-    if (const int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ)) {
-        platform::log("sharing: cannot start " + arguments[0] + ": " + std::strerror(error));
-        return;
-    }
-    // The handler may stay open for long; its end is collected apart.
-    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+    QProcess helper;
+    helper.setProgram(QString::fromStdString(arguments.front()));
+    QStringList rest;
+    for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument)
+        rest.append(QString::fromStdString(*argument));
+    helper.setArguments(rest);
+    // Detached, as the handler may stay open for long: nothing here waits
+    // for its end.
+    if (!helper.startDetached())
+        platform::log("sharing: cannot start " + arguments.front() + ": " + helper.errorString().toStdString());
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Sharing on a freedesktop.org desktop: the Qt clipboard, and the xdg-utils
-// programs, each started with a fixed argument list and no shell.
+// programs, each started detached with a fixed argument list and no shell;
+// one that cannot start is logged. Main thread only.
 class XdgShareDesktop final : public ShareDesktop {
 public:
     void copyText(const QString& text) override;

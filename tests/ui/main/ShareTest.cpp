@@ -11,6 +11,11 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace {
@@ -256,6 +261,58 @@ TEST(XdgShareDesktopTest, ATextCanBeSentOnlyWhenAHandlerIsNamed)
         EXPECT_EQ(desktop.canSendText(), c.canSend) << c.script;
     }
     ::setenv("PATH", path.c_str(), 1);
+}
+
+// What a helper started detached wrote into the FIFO `heard`, once it has
+// closed it; empty after ten seconds without.
+std::string heardFrom(const std::filesystem::path& heard)
+{
+    const int fd = ::open(heard.c_str(), O_RDONLY | O_NONBLOCK);
+    std::string said;
+    char buffer[256];
+    for (pollfd wait{fd, POLLIN, 0}; ::poll(&wait, 1, 10000) > 0;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return said;
+}
+
+// The helpers are scripts on PATH here that say their name and arguments,
+// one a line; nothing waits for them to end.
+TEST(XdgShareDesktopTest, TheHelpersStartWithTheirOwnArgumentsOrAreLoggedMissing)
+{
+    testsupport::TemporaryDirectory bin;
+    const std::filesystem::path heard = bin.path() / "heard";
+    ASSERT_EQ(::mkfifo(heard.c_str(), 0600), 0);
+    for (const char* helper : {"xdg-email", "xdg-open"}) {
+        std::ofstream(bin.path() / helper) << "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" > " << heard << "\n";
+        std::filesystem::permissions(bin.path() / helper, std::filesystem::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    XdgShareDesktop desktop;
+    const struct {
+        std::function<void()> share;
+        std::string said;
+    } cases[] = {
+        {[&] { desktop.composeMail("LAT: 1; rm -rf ~", "/c/a map.png"); },
+         "xdg-email\n--body\nLAT: 1; rm -rf ~\n--attach\n/c/a map.png\n"},
+        {[&] { desktop.sendText("at 47.37, 8.54"); }, "xdg-open\nsms:?body=at%2047.37%2C%208.54\n"},
+    };
+    for (const auto& c : cases) {
+        c.share();
+        EXPECT_EQ(heardFrom(heard), c.said);
+    }
+
+    testsupport::LogCapture log;
+    ::setenv("PATH", (bin.path() / "none").c_str(), 1);
+    desktop.sendText("at 47.37, 8.54");
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("sharing: cannot start xdg-open: ", 0), 0u) << log.lines()[0];
 }
 
 }  // namespace
