@@ -3,6 +3,30 @@
 #include "media/HKFileUtility.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Seconds and microseconds of a name made "<seconds>.<six digits><suffix>",
+// as the stores name their items; a name of another form gives none.
+std::optional<std::pair<uint64_t, uint64_t>> storingTime(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    const char* const end = name.data() + name.size();
+    uint64_t seconds = 0, fraction = 0;
+    const auto [dot, wholeError] = std::from_chars(name.data(), end, seconds);
+    if (wholeError != std::errc() || dot == end || *dot != '.')
+        return std::nullopt;
+    const auto [suffix, fractionError] = std::from_chars(dot + 1, end, fraction);
+    if (fractionError != std::errc() || suffix - dot != 7 || suffix == end || *suffix != '.')
+        return std::nullopt;
+    return std::pair(seconds, fraction);
+}
+
+}  // namespace
 
 AssetCache::Listing AssetCache::listLibrary()
 {
@@ -52,6 +76,20 @@ std::optional<std::string> AssetCache::lastAssetPath() const
     if (allAssetPathsCache_.empty())
         return std::nullopt;
     return allAssetPathsCache_.back();
+}
+
+std::optional<std::string> AssetCache::newestAssetPath() const
+{
+    const std::string* newest = nullptr;
+    std::optional<std::pair<uint64_t, uint64_t>> newestTime;
+    for (const std::string& path : allAssetPathsCache_) {
+        const auto time = storingTime(path);
+        if (!newest || time >= newestTime) {
+            newest = &path;
+            newestTime = time;
+        }
+    }
+    return newest ? std::optional(*newest) : std::nullopt;
 }
 
 uint64_t AssetCache::assetsCountWithFilter(int32_t filter) const

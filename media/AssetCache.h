@@ -30,6 +30,11 @@ public:
 
     void addPathToAssetPaths(const std::string& path);
     std::optional<std::string> lastAssetPath() const;
+    // The newest capture by the storing time its name carries
+    // ("<seconds>.<six digits>" before the suffix), whatever order the
+    // folder listed it in; entries whose names carry no time count as
+    // oldest, the later listed of equals wins. None for an empty list.
+    std::optional<std::string> newestAssetPath() const;
     // Videos for 2, photos for 1, everything for any other code.
     uint64_t assetsCountWithFilter(int32_t filter) const;
     void setActiveAssetWithFilter(int32_t filter);

@@ -56,6 +56,35 @@ TEST_F(AssetCacheTest, EmptyCacheHasNoLastPathAndNoThumbnail)
     expectCounts(0, 0, 0);
 }
 
+// The folder lists in no order of its own; the newest comes from the names.
+TEST_F(AssetCacheTest, TheNewestCaptureIsTheLatestStoringTimeInTheNames)
+{
+    struct Case {
+        std::vector<std::string> listed;
+        std::optional<std::string> newest;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"1700000002.000000.jpeg", "1700000001.999999.m4v", "1700000000.000000.jpeg"}, "1700000002.000000.jpeg"},
+        // More digits of seconds is later, not earlier as the text sorts.
+        {{"999999999.000000.jpeg", "1000000000.000000.jpeg", "998.000000.m4v"}, "1000000000.000000.jpeg"},
+        {{"1700000000.000010.jpeg", "1700000000.000009.m4v"}, "1700000000.000010.jpeg"},
+        // Names that carry no storing time count as oldest.
+        {{"x/IMG.jpeg", "1.000000.m4v", "1700000000.5.jpeg", "1700000000.jpeg"}, "1.000000.m4v"},
+        {{"IMG.jpeg", "caf\xe9.jpeg"}, "caf\xe9.jpeg"},
+        // Equal times, as in two folders: the later listed.
+        {{"a/1700000000.000000.jpeg", "b/1700000000.000000.jpeg"}, "b/1700000000.000000.jpeg"},
+    };
+    for (const Case& c : cases) {
+        AssetCache cache;
+        for (const std::string& name : c.listed)
+            cache.addPathToAssetPaths(library() + "/" + name);
+        const auto newest = cache.newestAssetPath();
+        EXPECT_EQ(newest, c.newest ? std::optional(library() + "/" + *c.newest) : std::nullopt)
+            << testing::PrintToString(c.listed);
+    }
+}
+
 TEST_F(AssetCacheTest, AddedPathsGoLastAndCountByKind)
 {
     cache_.fillFromLibrary();
