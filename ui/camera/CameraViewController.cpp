@@ -87,7 +87,7 @@ void CameraViewController::viewDidLoad()
 void CameraViewController::viewWillAppear()
 {
     statusBarHidden_ = services_.screen.heightPoints != 812;
-    views_.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
+    views_.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.newestAssetPath()));
     readouts_->viewWillAppear();
 }
 

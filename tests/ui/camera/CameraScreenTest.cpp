@@ -6,10 +6,12 @@
 #include "ui/main/NavigationController.h"
 #include "ui/main/ShareDialog.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -300,6 +302,48 @@ TEST_F(CameraScreenTest, TheThumbnailIsTheNewestCaptureAndOpensTheGallery)
     ASSERT_NE(vc.presentedGallery(), nullptr);
     EXPECT_EQ(vc.presentedGallery()->mode(), GalleryViewer::Mode::Single) << "on the last capture";
     vc.presentedGallery()->close();
+}
+
+// After a restart the cache holds the folder's listing, which comes in no
+// order: the button shows the newest capture by its name, and a name that
+// is not valid UTF-8 is no reason to show nothing.
+TEST_F(CameraScreenTest, AfterARestartTheThumbnailIsTheNewestCaptureWhateverItsName)
+{
+    const std::filesystem::path library = home / "library";
+    std::filesystem::create_directories(library);
+    const auto put = [&](const std::string& name, Qt::GlobalColor colour) {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG");
+        for (const std::string& file : {name, name + ".thumb"})
+            std::ofstream(library / file, std::ios::binary).write(jpeg.constData(), jpeg.size());
+        return (library / name).string();
+    };
+    struct Case {
+        std::vector<std::pair<std::string, Qt::GlobalColor>> listed;
+    };
+    const Case cases[] = {
+        {{{"1700000001.000000.jpeg", Qt::blue}, {"1700000009.000000.m4v", Qt::red}, {"1700000005.000000.jpeg", Qt::blue}}},
+        {{{"caf\xe9.jpeg", Qt::red}}},
+        {{{"1700000001.000000.jpeg", Qt::blue}, {"\xff\xfe/1700000002.000000.jpeg", Qt::red}}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(library);
+        std::filesystem::create_directories(library / "\xff\xfe");
+        AssetCache::Listing listing;
+        for (const auto& [name, colour] : c.listed)
+            listing.paths.push_back(put(name, colour));
+        assets->fill(std::move(listing));
+        CameraViewController& vc = open();
+        const QImage shown = vc.views().previewImageView->image(PointButton::State::Normal).toImage();
+        ASSERT_FALSE(shown.isNull()) << c.listed.back().first;
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_GT(centre.red(), 200) << c.listed.back().first;
+        EXPECT_LT(centre.blue(), 60) << c.listed.back().first;
+    }
 }
 
 TEST_F(CameraScreenTest, TheGallerysShareOpensTheMainScreensDialogOnTheShownFile)
