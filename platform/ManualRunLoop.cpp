@@ -4,47 +4,18 @@
 
 namespace platform {
 
-ManualRunLoop::ManualRunLoop()
-    : now_(TimePoint{} + std::chrono::hours(1)), owner_(std::this_thread::get_id())
-{
-}
-
-ManualRunLoop::~ManualRunLoop()
-{
-    std::deque<Task> dropped;
-    std::lock_guard lock(mutex_);
-    dropped.swap(posted_);
-    timers_.clear();
-}
+ManualRunLoop::~ManualRunLoop() { stop(posted_); }
 
 void ManualRunLoop::post(Task task)
 {
     {
         std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
         posted_.push_back(std::move(task));
     }
     arrived_.notify_all();
 }
-
-RunLoop::TimerId ManualRunLoop::scheduleAfter(Duration delay, Task task)
-{
-    std::lock_guard lock(mutex_);
-    return timers_.add(now_ + delay, Duration::zero(), std::move(task));
-}
-
-RunLoop::TimerId ManualRunLoop::scheduleRepeating(Duration interval, Task task)
-{
-    std::lock_guard lock(mutex_);
-    return timers_.add(now_ + interval, interval, std::move(task));
-}
-
-void ManualRunLoop::cancel(TimerId id)
-{
-    std::lock_guard lock(mutex_);
-    timers_.cancel(id);
-}
-
-bool ManualRunLoop::isMainThread() const { return std::this_thread::get_id() == owner_; }
 
 RunLoop::TimePoint ManualRunLoop::now() const
 {

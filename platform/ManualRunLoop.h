@@ -1,28 +1,21 @@
 #pragma once
 
-#include "platform/RunLoop.h"
-#include "platform/TimerQueue.h"
+#include "platform/TimedRunLoop.h"
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
 
 namespace platform {
 
 // A loop for tests: nothing runs until the test says so, and time is a
 // virtual clock that only advance() moves. The creating thread is its main
 // thread.
-class ManualRunLoop final : public RunLoop {
+class ManualRunLoop final : public TimedRunLoop {
 public:
-    ManualRunLoop();
+    ManualRunLoop() = default;
     ~ManualRunLoop() override;
 
     void post(Task task) override;
-    TimerId scheduleAfter(Duration delay, Task task) override;
-    TimerId scheduleRepeating(Duration interval, Task task) override;
-    void cancel(TimerId id) override;
-    bool isMainThread() const override;
     TimePoint now() const override;
 
     // Runs posted tasks and timers due now, including the ones they queue,
@@ -40,14 +33,16 @@ public:
                   std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
 
 private:
+    TimePoint timeLocked() const override { return now_; }
     bool runOne();
 
-    mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Task> posted_;
-    TimerQueue timers_;
-    TimePoint now_;
-    std::thread::id owner_;
+    // An hour past the clock's zero, as a steady clock reads on a machine
+    // that has been up a while: code under test that took a zero time for
+    // "never", or reckoned back from now to before the zero, would pass
+    // here only by the accident of a clock starting at zero.
+    TimePoint now_ = TimePoint{} + std::chrono::hours(1);  // guarded by mutex_
 };
 
 }  // namespace platform

@@ -8,10 +8,7 @@
 
 namespace platform {
 
-QtRunLoop::QtRunLoop()
-    : context_(std::make_unique<QObject>()),
-      wakeUp_(new QTimer(context_.get())),
-      owner_(std::this_thread::get_id())
+QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()), wakeUp_(new QTimer(context_.get()))
 {
     wakeUp_->setSingleShot(true);
     wakeUp_->setTimerType(Qt::PreciseTimer);
@@ -20,11 +17,7 @@ QtRunLoop::QtRunLoop()
 
 QtRunLoop::~QtRunLoop()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        timers_.clear();
-    }
+    stop();
     // Deleting the context discards its queued calls, and with them the tasks.
     context_.reset();
 }
@@ -37,41 +30,17 @@ void QtRunLoop::post(Task task)
     QMetaObject::invokeMethod(context_.get(), [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
-RunLoop::TimerId QtRunLoop::addTimer(Duration delay, Duration repeat, Task task)
+void QtRunLoop::timerAdded()
 {
-    TimerId id;
-    {
-        std::lock_guard lock(mutex_);
-        if (stopped_)
-            return 0;
-        id = timers_.add(Clock::now() + delay, repeat, std::move(task));
-    }
     if (isMainThread())
         rearm();
     else
         post([this] { rearm(); });
-    return id;
 }
-
-RunLoop::TimerId QtRunLoop::scheduleAfter(Duration delay, Task task)
-{
-    return addTimer(delay, Duration::zero(), std::move(task));
-}
-
-RunLoop::TimerId QtRunLoop::scheduleRepeating(Duration interval, Task task)
-{
-    return addTimer(interval, interval, std::move(task));
-}
-
-void QtRunLoop::cancel(TimerId id)
-{
-    std::lock_guard lock(mutex_);
-    timers_.cancel(id);
-}
-
-bool QtRunLoop::isMainThread() const { return std::this_thread::get_id() == owner_; }
 
 RunLoop::TimePoint QtRunLoop::now() const { return Clock::now(); }
+
+RunLoop::TimePoint QtRunLoop::timeLocked() const { return Clock::now(); }
 
 void QtRunLoop::runDueTimers()
 {

@@ -4,11 +4,57 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 using platform::ManualRunLoop;
+
+namespace {
+
+// Held by a task; uses the loop as the task is destroyed, as an object whose
+// last owner is a dropped task may do.
+struct UsesLoopWhenDropped {
+    platform::RunLoop& loop;
+    int& dropped;
+    ~UsesLoopWhenDropped()
+    {
+        loop.cancel(loop.scheduleAfter(1s, [] {}));
+        loop.post([] {});
+        ++dropped;
+    }
+};
+
+// A posted task and a timer whose captures use the loop as they are dropped.
+void queueTasksThatUseTheLoopWhenDropped(platform::RunLoop& loop, int& dropped)
+{
+    auto forPost = std::make_shared<UsesLoopWhenDropped>(loop, dropped);
+    auto forTimer = std::make_shared<UsesLoopWhenDropped>(loop, dropped);
+    loop.post([forPost = std::move(forPost)] {});
+    loop.scheduleAfter(1h, [forTimer = std::move(forTimer)] {});
+}
+
+}  // namespace
+
+// Dropped outside the loop's lock: using the loop from there does not deadlock.
+TEST(RunLoop, TasksDroppedByAStoppingLoopMayUseIt)
+{
+    int dropped = 0;
+    {
+        ManualRunLoop manual;
+        queueTasksThatUseTheLoopWhenDropped(manual, dropped);
+    }
+    EXPECT_EQ(dropped, 2);
+
+    platform::HeadlessRunLoop headless;
+    headless.scheduleAfter(0s, [&] {
+        queueTasksThatUseTheLoopWhenDropped(headless, dropped);
+        headless.quit();
+    });
+    headless.run();
+    EXPECT_EQ(dropped, 4);
+}
 
 TEST(ManualRunLoop, TimersFireInDueOrderAtTheirOwnTime)
 {
