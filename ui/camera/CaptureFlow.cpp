@@ -15,6 +15,7 @@
 #include "ui/camera/StampRenderer.h"
 #include "units/DateFormatter.h"
 
+#include <QImage>
 #include <QPixmap>
 
 namespace {
@@ -154,11 +155,13 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
     // A photo of made-up readings says so in its stamp and in its tags.
     const std::string title =
         !context_.readingsMadeUp() ? description : description.empty() ? "DEMO" : "DEMO - " + description;
-    QPixmap still;
-    if (!still.loadFromData(data.data(), static_cast<uint>(data.size()), "JPEG"))
+    QImage still;
+    if (!still.loadFromData(data.data(), static_cast<int>(data.size()), "JPEG"))
         return showError("The picture could not be read.");
     const Stamp stamp = stampFor(currentOriantation());
-    stamp.photo->setImage(still);
+    const PointRect frame = stamp.photo->frame();
+    stamp.photo->setImage(QPixmap::fromImage(
+        StampRenderer::framedStill(still, QSizeF(frame.width, frame.height), currentOriantation())));
     stamp.title->setText(QString::fromStdString(title));
     stamp.title->setVisible(!title.empty());
 

@@ -1,6 +1,11 @@
 #include "ui/camera/StampRenderer.h"
 
 #include "media/JpegCodec.h"
+#include "ui/camera/CameraPreviewView.h"
+
+#include <QTransform>
+
+#include <cmath>
 
 QImage StampRenderer::imageWithView(PointView& view)
 {
@@ -21,4 +26,18 @@ std::optional<std::vector<uint8_t>> StampRenderer::jpeg(const QImage& image, int
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     return JpegCodec::encodeRgba({rgba.constBits(), static_cast<size_t>(rgba.sizeInBytes())}, rgba.width(),
                                  rgba.height(), static_cast<int32_t>(rgba.bytesPerLine()), quality);
+}
+
+QImage StampRenderer::framedStill(const QImage& still, QSizeF frame, int64_t photoOrientation)
+{
+    if (still.isNull() || frame.isEmpty())
+        return still;
+    // Landscape left (2) holds the device's right edge up, landscape right (3) its left edge.
+    const QImage upright = photoOrientation == 2   ? still.transformed(QTransform().rotate(-90))
+                           : photoOrientation == 3 ? still.transformed(QTransform().rotate(90))
+                                                   : still;
+    const QRectF shown = aspectFillRect(upright.size(), frame);
+    const double scale = shown.width() / upright.width();
+    const QRectF part(-shown.x() / scale, -shown.y() / scale, frame.width() / scale, frame.height() / scale);
+    return upright.copy(part.toRect());
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +158,79 @@ TEST_F(CaptureFlowTest, StampsRenderAtTheirBoundsTimesTheScreenScaleWithTheirTex
         screen.reset();
         cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
     }
+}
+
+// The bright part of `image` outside the stamp's band of texts: its centre
+// and the ratio of its spread across to its spread down, which is 1 for a
+// disc.
+struct Light {
+    QPointF centre;
+    double aspect = 0;
+};
+
+Light lightIn(const QImage& image, const QRect& band)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    double count = 0, sumX = 0, sumY = 0, sumXX = 0, sumYY = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] > 128 && !band.contains(x, y)) {
+                ++count;
+                sumX += x;
+                sumY += y;
+                sumXX += double(x) * x;
+                sumYY += double(y) * y;
+            }
+    if (count == 0)
+        return {};
+    const QPointF centre(sumX / count, sumY / count);
+    const double spreadX = sumXX / count - centre.x() * centre.x();
+    const double spreadY = sumYY / count - centre.y() * centre.y();
+    return {centre, std::sqrt(spreadX / spreadY)};
+}
+
+// The camera's portrait frame with a round light right of its centre: in
+// the photo it stays round, and upright as the preview showed it, at every
+// screen size and hold.
+TEST_F(CaptureFlowTest, ARoundLightStaysRoundAndUprightAtEverySizeAndHold)
+{
+    const platform::VideoFrame light = cameratest::frameOf(720, 1280, [](int x, int y) {
+        const int level = std::hypot(x - 440.0, y - 640.0) < 60 ? 255 : 0;
+        return cameratest::Pixel{level, level, level, 255};
+    });
+    struct Hold {
+        int32_t orientation;
+        QPointF towards;  // where the light lies from the photo's centre
+    };
+    using namespace platform;
+    const Hold holds[] = {
+        {kOrientationPortrait, {1, 0}}, {kOrientationLandscapeLeft, {0, -1}}, {kOrientationLandscapeRight, {0, 1}}};
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)})
+        for (const Hold& hold : holds) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " hold " << hold.orientation);
+            services.screen = {size.width(), size.height(), 2};
+            shared.emplace(services);
+            open();
+            screen->orientationChanged(hold.orientation);
+            v().controls->captureButton().tap();
+            camera->push(light);
+            loop.runPending();
+            ASSERT_NE(flow().presentedDialog(), nullptr);
+            ASSERT_TRUE(flow().presentedDialog()->tapButton("Skip"));
+            loop.runPending();
+
+            const QImage photo = QImage::fromData(bytesOf(*assets->lastAssetPath()));
+            const PointView& band = hold.orientation == kOrientationPortrait ? *v().photo.viewPhotoBottom
+                                                                             : *v().photoLand.viewPhotoLandBottom;
+            const Light seen = lightIn(photo, band.geometry());
+            EXPECT_NEAR(seen.aspect, 1, 0.02);
+            const QPointF off = seen.centre - QPointF(photo.width() / 2.0, photo.height() / 2.0);
+            EXPECT_GT(QPointF::dotProduct(off, hold.towards), 0.8 * std::hypot(off.x(), off.y())) << "upright";
+
+            cameraScope.reset();
+            screen.reset();
+            cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
+        }
 }
 
 TEST_F(CaptureFlowTest, TheDescriptionLabelShowsOnlyAGivenDescriptionAndTheReadoutsAreInTheStamp)
