@@ -98,7 +98,8 @@ void MovieWriter::finishRecording(Completion done)
         wake_.notify_one();
         return;
     }
-    if (done)
+    // Moved from only while recording, which returned above.
+    if (done)  // NOLINT(bugprone-use-after-move)
         done(notRecording);
 }
 

@@ -132,7 +132,8 @@ TEST_F(GpsdIntegrationTest, WalkFromTheLogPassesTheFilter)
     const LoggedTrack track(fixture("haicom-305N.log"));
     ASSERT_GT(track.positions.size(), 50u);
     replay(fixture("haicom-305N.log"));
-    const auto [lastLatitude, lastLongitude] = track.positions.back();
+    const double lastLatitude = track.positions.back().first;
+    const double lastLongitude = track.positions.back().second;
     ASSERT_TRUE(loop.runUntil(
         [&] {
             const LocationInfo* info = listener.lastLocation;

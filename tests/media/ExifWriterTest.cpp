@@ -94,7 +94,7 @@ TEST(ExifWriterTest, DirectionTimesAccuracyAndDescription)
     // The picture is carried over, not re-encoded.
     const auto picture = JpegCodec::decode(*written);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(PixelSize(picture->pixelWidth, picture->pixelHeight), PixelSize(1200, 1800));
+    EXPECT_EQ((PixelSize{picture->pixelWidth, picture->pixelHeight}), (PixelSize{1200, 1800}));
 }
 
 TEST(ExifWriterTest, WithoutAFixThereAreNoGpsTags)
