@@ -113,7 +113,7 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
 }
 
 // The flash of the chosen camera when it is a V4L2 device that has one, else
-// the first LED class flash or torch.
+// every LED class flash and torch.
 platform::TorchFactory torches(const CameraOption& camera)
 {
     return [camera]() -> std::unique_ptr<platform::Torch> {

@@ -7,7 +7,9 @@ namespace platform {
 
 enum class TorchMode { Off, On };
 
-// The light beside the camera, kept on as a torch. Main loop only.
+// The light beside the camera, kept on as a torch: every LED of it. Main
+// loop only. The back-ends switch off a light they left on when destroyed,
+// so that the app's quit leaves none lit.
 class Torch {
 public:
     virtual ~Torch() = default;

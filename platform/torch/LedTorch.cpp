@@ -43,25 +43,41 @@ LedTorch::LedTorch(std::filesystem::path root)
     std::sort(candidates.begin(), candidates.end());
     for (const auto& led : candidates) {
         const auto most = readNumber(led / "max_brightness");
-        if (most && *most > 0 && std::filesystem::exists(led / "brightness", error)) {
-            device_ = led;
-            maxBrightness_ = *most;
-            return;
-        }
+        if (most && *most > 0 && std::filesystem::exists(led / "brightness", error))
+            leds_.push_back({led, *most});
     }
+}
+
+LedTorch::~LedTorch()
+{
+    if (mayBeLit_)
+        setTorchMode(TorchMode::Off);
 }
 
 bool LedTorch::setTorchMode(TorchMode mode)
 {
-    if (device_.empty())
+    if (leds_.empty())
         return false;
-    std::ofstream out(device_ / "brightness");
-    out << (mode == TorchMode::On ? maxBrightness_ : 0) << '\n';
-    out.flush();
-    if (!out)
-        return false;
-    mode_ = mode;
-    return true;
+    bool everyOne = true;
+    for (const Led& led : leds_) {
+        std::ofstream out(led.folder / "brightness");
+        out << (mode == TorchMode::On ? led.maxBrightness : 0) << '\n';
+        out.flush();
+        everyOne = everyOne && bool(out);
+    }
+    if (everyOne)
+        mode_ = mode;
+    // Lit in part is lit: only a whole switch-off settles it.
+    mayBeLit_ = mode == TorchMode::On || (mayBeLit_ && !everyOne);
+    return everyOne;
+}
+
+std::vector<std::filesystem::path> LedTorch::devices() const
+{
+    std::vector<std::filesystem::path> folders;
+    for (const Led& led : leds_)
+        folders.push_back(led.folder);
+    return folders;
 }
 
 }  // namespace platform

@@ -17,6 +17,12 @@ V4l2FlashTorch::V4l2FlashTorch(std::unique_ptr<FlashControls> controls)
     controls_ = std::move(controls);
 }
 
+V4l2FlashTorch::~V4l2FlashTorch()
+{
+    if (mode_ == TorchMode::On)
+        setTorchMode(TorchMode::Off);
+}
+
 bool V4l2FlashTorch::setTorchMode(TorchMode mode)
 {
     if (!controls_)

@@ -103,6 +103,22 @@ TEST(V4l2FlashTorch, WithoutATorchModeOrWhenRefusedNothingChanges)
     EXPECT_EQ(refused.torchMode(), TorchMode::Off);
 }
 
+TEST(V4l2FlashTorch, ATorchLeftOnIsSwitchedOffWhenDestroyed)
+{
+    using Sets = std::vector<std::pair<uint32_t, int32_t>>;
+    Sets sets;
+    for (const bool lit : {false, true}) {
+        auto controls = std::make_unique<FakeControls>();
+        controls->sets = &sets;
+        controls->ranges[V4L2_CID_FLASH_LED_MODE] = kLedModes;
+        platform::V4l2FlashTorch torch(std::move(controls));
+        if (lit)
+            torch.setTorchMode(TorchMode::On);
+    }
+    EXPECT_EQ(sets, (Sets{{V4L2_CID_FLASH_LED_MODE, V4L2_FLASH_LED_MODE_TORCH},
+                          {V4L2_CID_FLASH_LED_MODE, V4L2_FLASH_LED_MODE_NONE}}));
+}
+
 TEST(V4l2FlashDevice, AMissingNodeHasNoControls)
 {
     platform::V4l2FlashDevice device("/dev/video-none");
