@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -37,12 +38,20 @@ QDBusMessage compassCall(const QString& interface, const QString& member, const 
 struct SensorProxyHeadingSource::Bus {
     enum class Asked { Nothing, Compass, Claim };
 
+    // A bus of its own address is a connection of its own, closed with it.
     explicit Bus(const std::string& address)
-        : connection(address.empty() ? QDBusConnection::systemBus()
-                                     : QDBusConnection::connectToBus(QString::fromStdString(address),
-                                                                     QStringLiteral("fieldcompass-sensorproxy")))
+        : name(address.empty() ? QString() : QStringLiteral("fieldcompass-sensorproxy-%1").arg(++connections)),
+          connection(address.empty() ? QDBusConnection::systemBus()
+                                     : QDBusConnection::connectToBus(QString::fromStdString(address), name))
     {
     }
+    ~Bus()
+    {
+        if (!name.isEmpty())
+            QDBusConnection::disconnectFromBus(name);
+    }
+    Bus(const Bus&) = delete;
+    Bus& operator=(const Bus&) = delete;
 
     struct Answer {
         Asked asked;
@@ -68,6 +77,8 @@ struct SensorProxyHeadingSource::Bus {
     // Sent without waiting for an answer.
     void release() const { connection.send(compassCall(kInterface, QStringLiteral("ReleaseCompass"))); }
 
+    static inline std::atomic<int> connections{0};
+    const QString name;
     QDBusConnection connection;
     std::optional<QDBusPendingCall> pending;
     Asked asked = Asked::Nothing;

@@ -23,6 +23,10 @@
 
 using namespace std::chrono_literals;
 
+// Qt frees a closed bus connection later, on its D-Bus thread; one closed
+// just before the process ends is sometimes still held by libdbus then.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // A stand-in for iio-sensor-proxy's compass, answering from a thread of its
