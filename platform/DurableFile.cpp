@@ -112,6 +112,25 @@ bool DurableFile::isTemporaryName(std::string_view name, std::string_view prefix
     return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+int DurableFile::removeStaleTemporaries(const fs::path& folder, std::string_view prefix, fs::file_time_type before)
+{
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        if (!isTemporaryName(entry->path().filename().native(), prefix))
+            continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(entry->symlink_status(statError)) || statError)
+            continue;
+        const fs::file_time_type changed = entry->last_write_time(statError);
+        if (statError || changed >= before)
+            continue;
+        removed += fs::remove(entry->path(), statError) ? 1 : 0;
+    }
+    return removed;
+}
+
 std::error_code DurableFile::write(std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {

@@ -34,6 +34,12 @@ public:
                                              const std::filesystem::path& source, std::error_code& error);
     // Whether `name` has the form create() gives a temporary of `prefix`.
     static bool isTemporaryName(std::string_view name, std::string_view prefix);
+    // Removes what writers killed mid-way left in `folder` (not below it):
+    // regular files named as temporaries of `prefix` and last changed before
+    // `before`. A temporary changed since (a write under way) stays, and so
+    // does every other name. Returns how many were removed.
+    static int removeStaleTemporaries(const std::filesystem::path& folder, std::string_view prefix,
+                                      std::filesystem::file_time_type before);
 
     DurableFile(DurableFile&& other) noexcept;
     DurableFile& operator=(DurableFile&&) = delete;

@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <set>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -202,6 +204,34 @@ TEST(DurableFileNames, OnlyThePrefixAndSixLettersOrDigitsAreATemporary)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DurableFile::isTemporaryName(c.name, ".defaults.json.tmp-"), c.temporary) << c.name;
+}
+
+// What a killed writer left: only its own temporaries, and only those
+// older than the cut-off, go.
+TEST_F(DurableFileTest, StaleTemporariesAreRemovedAndEverythingElseStays)
+{
+    const fs::file_time_type launch = fs::file_time_type::clock::now();
+    const auto put = [&](const std::string& name, std::chrono::minutes age) {
+        std::ofstream(root_ / name) << "bytes";
+        fs::last_write_time(root_ / name, launch - age);
+    };
+    put(".staged-a1B2c3", std::chrono::minutes(60));
+    put(".staged-zzzzzz", std::chrono::minutes(1));
+    put(".staged-Under1", std::chrono::minutes(-1));  // a write under way
+    put(".staged-abc", std::chrono::minutes(60));
+    put(".staged-a1B2c3.jpeg", std::chrono::minutes(60));
+    put("x.staged-a1B2c3", std::chrono::minutes(60));
+    put(".Photo-a1B2c3", std::chrono::minutes(60));
+    fs::create_directory(root_ / ".staged-Folder");
+    fs::create_symlink(root_ / ".staged-abc", root_ / ".staged-Linked");
+    fs::create_directory(root_ / "below");
+    put("below/.staged-a1B2c3", std::chrono::minutes(60));
+
+    EXPECT_EQ(DurableFile::removeStaleTemporaries(root_, ".staged-", launch), 2);
+    EXPECT_EQ(namesIn(root_), (std::set<std::string>{".Photo-a1B2c3", ".staged-Folder", ".staged-Linked",
+                                                        ".staged-Under1", ".staged-a1B2c3.jpeg", ".staged-abc",
+                                                        "below", "x.staged-a1B2c3"}));
+    EXPECT_EQ(DurableFile::removeStaleTemporaries(root_ / "missing", ".staged-", launch), 0);
 }
 
 }  // namespace
