@@ -5,7 +5,7 @@
 #include "media/HKFileUtility.h"
 #include "media/ImageScaler.h"
 #include "media/JpegCodec.h"
-#include "media/VideoFrameGrab.h"
+#include "media/Thumbnails.h"
 #include "platform/DurableFile.h"
 #include "platform/Log.h"
 #include "platform/SharedServices.h"
@@ -23,13 +23,8 @@ namespace {
 
 using platform::DurableFile;
 
-// Hidden and without a media suffix, so the listing skips a store in progress.
-constexpr std::string_view kStagedPrefix = ".staged-";
 constexpr int kPhotoQuality = 100;
-constexpr int kThumbnailQuality = 20;
-constexpr float kThumbnailSide = 150.0f;
 constexpr double kSmallScreenHeight = 568;
-constexpr double kVideoThumbnailSeconds = 1.0;
 // Stamps tried, a microsecond apart, before a store gives up on a name.
 constexpr int kStampAttempts = 1000;
 
@@ -93,31 +88,15 @@ RasterImage fitToScreen(RasterImage image)
     return ALAssetsLibrary::imageWithImage(image, screen.heightPoints, screen.widthPoints);
 }
 
-// Longer side 150 pixels, at one pixel per point.
-std::optional<std::vector<uint8_t>> encodeThumbnail(const RasterImage& image)
-{
-    const float factor = kThumbnailSide / float(std::max(image.width(), image.height()));
-    const auto side = [factor](double points) {
-        return int32_t(std::max(1L, std::lround(float(points) * factor)));
-    };
-    const std::optional<RasterImage> thumbnail =
-        ImageScaler::scale(image, side(image.width()), side(image.height()), 1);
-    if (!thumbnail)
-        return std::nullopt;
-    return JpegCodec::encode(*thumbnail, kThumbnailQuality);
-}
-
 // A movie that cannot be read gets no thumbnail; its copy is stored all the same.
 std::optional<DurableFile> stageVideoThumbnail(const std::string& movie, const std::string& folder)
 {
-    const std::optional<RasterImage> frame =
-        VideoFrameGrab::keyFrameNear(movie, kVideoThumbnailSeconds);
-    const std::optional<std::vector<uint8_t>> thumbnail =
-        frame ? JpegCodec::encode(*frame, kThumbnailQuality) : std::nullopt;
+    const std::optional<std::vector<uint8_t>> thumbnail = Thumbnails::ofMovie(movie);
     if (!thumbnail)
         return std::nullopt;
     std::error_code ignored;
-    return DurableFile::holding(folder, kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily, ignored);
+    return DurableFile::holding(folder, ALAssetsLibrary::kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily,
+                                ignored);
 }
 
 // The photo encoded again, with the tags of the data it came from: decoding
@@ -160,7 +139,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
 
     const std::optional<std::vector<uint8_t>> photo = encodePhoto(image, data);
     const std::optional<std::vector<uint8_t>> thumbnail =
-        photo ? encodeThumbnail(image) : std::nullopt;
+        photo ? Thumbnails::ofImage(image) : std::nullopt;
     if (!thumbnail)
         return finish(completion,
                       makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));

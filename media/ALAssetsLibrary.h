@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 class AssetCache;
 
@@ -19,6 +20,11 @@ class AssetCache;
 class ALAssetsLibrary {
 public:
     using Completion = std::function<void(const std::optional<MediaError>& error)>;
+
+    // A store's files are made under this prefix and six letters or digits
+    // (platform::DurableFile's temporaries) in the library folder, hidden and
+    // without a media suffix, so the listing skips a store in progress.
+    static constexpr std::string_view kStagedPrefix = ".staged-";
 
     explicit ALAssetsLibrary(AssetCache& cache);
 

@@ -66,7 +66,12 @@ std::vector<std::string> HKFileUtility::getLocalLibraryAssets()
 
 std::vector<std::string> HKFileUtility::getLocalLibraryAssets(const CountsCompletion& completion)
 {
-    const std::string folder = getLocalLibraryPath();
+    return getAssetsInFolder(getLocalLibraryPath(), completion);
+}
+
+std::vector<std::string> HKFileUtility::getAssetsInFolder(const std::string& folder,
+                                                          const CountsCompletion& completion)
+{
     const size_t relativeStart = folder.size() + 1;
     std::vector<std::string> assets;
     uint64_t photos = 0;

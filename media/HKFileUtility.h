@@ -31,6 +31,8 @@ public:
     // The same, also handing the photo and video counts to `completion`
     // before returning.
     static std::vector<std::string> getLocalLibraryAssets(const CountsCompletion& completion);
+    // The listing of `folder`, as of the library folder; uses no shared services.
+    static std::vector<std::string> getAssetsInFolder(const std::string& folder, const CountsCompletion& completion);
 
     static std::optional<std::string> getThumbNailForPath(const std::optional<std::string>& path);
 
