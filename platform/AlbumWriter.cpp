@@ -1,11 +1,13 @@
 #include "platform/AlbumWriter.h"
 
 #include "platform/DurableFile.h"
+#include "platform/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -16,6 +18,9 @@ namespace {
 
 // Names tried before the album counts as full.
 constexpr int kNameAttempts = 100;
+// Where photos and copies are written before they get their names.
+constexpr std::string_view kPhotoPrefix = ".Photo-";
+constexpr std::string_view kMoviePrefix = ".Movie-";
 
 // The path, or none with `reason` (std::errc::file_exists when every name
 // tried is taken).
@@ -51,7 +56,7 @@ std::optional<fs::path> AlbumWriter::writePhoto(std::span<const uint8_t> jpeg,
     fs::create_directories(album_, reason);
     if (reason)
         return failed("no album folder", reason);
-    std::optional<DurableFile> file = DurableFile::create(album_, ".Photo-", DurableFile::Sync::ToDisk, reason);
+    std::optional<DurableFile> file = DurableFile::create(album_, kPhotoPrefix, DurableFile::Sync::ToDisk, reason);
     if (!file)
         return failed("no file in the album", reason);
     if ((reason = file->write(jpeg)))
@@ -78,7 +83,7 @@ std::optional<fs::path> AlbumWriter::copyMovie(const fs::path& movie, std::chron
     const int source = ::open(movie.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return failed("the movie cannot be read", std::error_code(errno, std::generic_category()));
-    std::optional<DurableFile> copy = DurableFile::create(album_, ".Movie-", DurableFile::Sync::ToDisk, reason);
+    std::optional<DurableFile> copy = DurableFile::create(album_, kMoviePrefix, DurableFile::Sync::ToDisk, reason);
     if (copy)
         reason = copy->copyFrom(source);
     ::close(source);
@@ -90,6 +95,15 @@ std::optional<fs::path> AlbumWriter::copyMovie(const fs::path& movie, std::chron
         return path;
     return failed(reason == std::errc::file_exists ? "every name is taken" : "the copy could not be published",
                   reason);
+}
+
+void AlbumWriter::removeStaleTemporaries(fs::file_time_type launch) const
+{
+    int removed = 0;
+    for (const std::string_view prefix : {kPhotoPrefix, kMoviePrefix})
+        removed += DurableFile::removeStaleTemporaries(album_, prefix, launch);
+    if (removed)
+        log("Removed " + std::to_string(removed) + " files of writes cut short from the album");
 }
 
 }  // namespace platform

@@ -28,6 +28,11 @@ public:
                                                    std::chrono::system_clock::time_point now,
                                                    std::string& error) const;
 
+    // Removes what writes cut short by a kill left in the album: the hidden
+    // files of its photos and copies, last changed before `launch` (this
+    // process's start). Nothing else is touched.
+    void removeStaleTemporaries(std::filesystem::file_time_type launch) const;
+
 private:
     std::filesystem::path album_;
 };
