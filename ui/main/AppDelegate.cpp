@@ -22,7 +22,7 @@ bool AppDelegate::application()
 {
     platform_.keepDisplayAwake();
     platform_.provideMapsAPIKey(mapsAPIKey_);
-    listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_);
+    listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_, services_.folders.album);
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(hubParts_);

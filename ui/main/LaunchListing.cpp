@@ -1,10 +1,22 @@
 #include "ui/main/LaunchListing.h"
 
-LaunchListing::LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache)
+#include "media/HKFileUtility.h"
+#include "media/LibraryRepair.h"
+#include "platform/AlbumWriter.h"
+
+LaunchListing::LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache,
+                             platform::LazyPath album)
     : state_(std::make_shared<State>())
 {
     state_->cache = &cache;
-    work.post([state = state_, &loop] { list(state, loop); });
+    state_->library = HKFileUtility::getLocalLibraryPath();
+    state_->album = std::move(album);
+    state_->launch = std::filesystem::file_time_type::clock::now();
+    work.post([state = state_, &loop, &work] {
+        list(state, loop);
+        if (!state->abandoned)
+            repair(*state, work);
+    });
 }
 
 LaunchListing::~LaunchListing()
@@ -14,6 +26,7 @@ LaunchListing::~LaunchListing()
         state_->phase = Phase::Done;
     state_->listed.wait(held, [this] { return state_->phase != Phase::Listing; });
     state_->cache = nullptr;
+    state_->abandoned = true;
 }
 
 void LaunchListing::list(const std::shared_ptr<State>& state, platform::RunLoop& loop)
@@ -35,6 +48,14 @@ void LaunchListing::list(const std::shared_ptr<State>& state, platform::RunLoop&
         std::lock_guard held(state->mutex);
         fill(*state);
     });
+}
+
+void LaunchListing::repair(const State& state, platform::WorkQueue& work)
+{
+    const auto stopping = [&work, &state] { return state.abandoned || work.isShuttingDown(); };
+    LibraryRepair::repair(state.library, state.launch, stopping);
+    if (!stopping())
+        platform::AlbumWriter(state.album.get()).removeStaleTemporaries(state.launch);
 }
 
 void LaunchListing::fill(State& state)

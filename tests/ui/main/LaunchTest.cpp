@@ -5,6 +5,10 @@
 #include "ui/main/LaunchListing.h"
 #include "ui/main/MainWindowFactory.h"
 
+#include <QBuffer>
+#include <QImage>
+
+#include <fstream>
 #include <future>
 
 namespace {
@@ -95,7 +99,7 @@ TEST_F(LaunchTest, TheWorkersListingFillsTheCacheOnTheMainLoop)
     addToLibrary("1700000002.jpeg");
     AssetCache cache;
     cache.setActiveAssetWithFilter(2);
-    LaunchListing listing(services.work(), loop, cache);
+    LaunchListing listing(services.work(), loop, cache, services.folders.album);
     ASSERT_TRUE(loop.runUntil([&] { return cache.allAssetPathsCache().size() == 3; }));
     EXPECT_EQ(cache.assetsCountWithFilter(1), 2u);
     EXPECT_EQ(cache.assetsCountWithFilter(2), 1u);
@@ -109,7 +113,7 @@ TEST_F(LaunchTest, AReaderBeforeTheWorkerListsAtOnceAndTheWorkerLeavesTheCacheAl
     AssetCache cache;
     BusyWorkers busy(services.work());
     {
-        LaunchListing listing(services.work(), loop, cache);
+        LaunchListing listing(services.work(), loop, cache, services.folders.album);
         listing.finish();
         EXPECT_EQ(cache.allAssetPathsCache().size(), 1u);
         addToLibrary("1700000001.jpeg");
@@ -118,6 +122,51 @@ TEST_F(LaunchTest, AReaderBeforeTheWorkerListsAtOnceAndTheWorkerLeavesTheCacheAl
     }
     loop.runPending();
     EXPECT_EQ(cache.allAssetPathsCache().size(), 1u);
+}
+
+// Killed while storing, a capture leaves hidden staged files in the library
+// and the album, and maybe a photo without its thumbnail. The next launch
+// clears them on its worker: only the app's own names, only from before it.
+TEST_F(LaunchTest, TheLaunchClearsWhatKilledCapturesLeftAndMakesTheMissingThumbnail)
+{
+    services.folders.album = home / "album";
+    const std::filesystem::path library = services.folders.documents / "Library";
+    const std::filesystem::path album = services.folders.album.get();
+    const auto launch = std::filesystem::file_time_type::clock::now();
+    const auto put = [&](const std::filesystem::path& file, std::chrono::minutes age, const QByteArray& bytes = "x") {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+        std::filesystem::last_write_time(file, launch - age);
+    };
+    const std::chrono::minutes before{90}, since{-5};
+    QByteArray photo;
+    QBuffer buffer(&photo);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(300, 200, QImage::Format_RGB32).save(&buffer, "JPEG");
+    put(library / "1700000000.000000.jpeg", before, photo);
+    for (const char* name : {".staged-Ab12Cd", ".staged-9z8y7x"})
+        put(library / name, before);
+    for (const char* name : {".Photo-Ab12Cd", ".Movie-Ab12Cd"})
+        put(album / name, before);
+    const std::vector<std::filesystem::path> kept = {
+        library / ".staged-Nw12Cd", album / ".Photo-Nw12Cd",                 // writes under way
+        library / ".staged-notes", album / ".Photo-holiday.jpeg", album / "Photo-1700000000.jpeg",
+    };
+    for (const std::filesystem::path& file : kept)
+        put(file, file.filename().string().find("Nw") != std::string::npos ? since : before);
+
+    AssetCache cache;
+    LaunchListing listing(services.work(), loop, cache, services.folders.album);
+    ASSERT_TRUE(loop.runUntil([&] {
+        return !std::filesystem::exists(album / ".Movie-Ab12Cd") && cache.allAssetPathsCache().size() == 1;
+    }));
+    EXPECT_EQ(QImage(QString::fromStdString((library / "1700000000.000000.jpeg.thumb").string())).size(),
+              QSize(150, 100));
+    for (const char* gone : {".staged-Ab12Cd", ".staged-9z8y7x"})
+        EXPECT_FALSE(std::filesystem::exists(library / gone)) << gone;
+    EXPECT_FALSE(std::filesystem::exists(album / ".Photo-Ab12Cd"));
+    for (const std::filesystem::path& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 TEST_F(LaunchTest, TheLoadSavesEachStoreOnceAndATapAtOnce)
