@@ -4,6 +4,8 @@
 #include "platform/SharedServices.h"
 #include "platform/DurableFile.h"
 #include "platform/Log.h"
+#include "platform/RetryOnInterrupt.h"
+#include "platform/UniqueFd.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,28 +30,16 @@ constexpr const char* kFileName = "defaults.json";
 constexpr uint64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
 // Serializes this program's readers and writers of one folder, so a bad file
-// is never confused with one that a writer is replacing at that moment.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
+// is never confused with one that a writer is replacing at that moment. The
+// lock is held for as long as the descriptor is open; none when the folder
+// cannot be opened.
+UniqueFd lockFolder(const fs::path& folder)
+{
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isValid())
+        retryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); });
+    return fd;
+}
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -70,8 +60,8 @@ bool isReadPermissionError(const std::error_code& error)
 
 std::optional<std::string> readBounded(const fs::path& file, std::error_code& error)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.isValid()) {
         error = lastError();
         return std::nullopt;
     }
@@ -80,16 +70,13 @@ std::optional<std::string> readBounded(const fs::path& file, std::error_code& er
     std::string text;
     char piece[16384];
     while (text.size() <= DefaultsStore::kMaxFileBytes) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = retryOnInterrupt([&] { return ::read(fd.get(), piece, sizeof piece); });
         if (n < 0)
             error = lastError();
         if (n <= 0)
             break;
         text.append(piece, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     if (!error && text.size() > DefaultsStore::kMaxFileBytes)
         error = std::make_error_code(std::errc::file_too_large);
     if (error)
@@ -257,7 +244,7 @@ void DefaultsStore::reload()
     if (file_.empty())
         return;
     std::lock_guard lock(mutex_);
-    FolderLock folder(file_.parent_path());
+    const UniqueFd folder = lockFolder(file_.parent_path());
     FileValues read = readValues(file_);
     if (read.denied) {
         reportLocked(read.denied, "cannot be read; it is left as it is and the values live in memory only");
@@ -321,8 +308,8 @@ std::error_code DefaultsStore::replaceFileLocked()
     fs::create_directories(file_.parent_path(), error);
     if (error)
         return error;
-    FolderLock folder(file_.parent_path());
-    if (folder.fd() >= 0)
+    const UniqueFd folder = lockFolder(file_.parent_path());
+    if (folder.isValid())
         removeLeftoverTemporaries(file_);
     FileValues read = readValues(file_);
     if (read.denied)

@@ -1,5 +1,7 @@
 #include "platform/DurableFile.h"
 
+#include "platform/RetryOnInterrupt.h"
+
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -24,12 +26,10 @@ fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.p
 
 std::error_code syncFolder(const fs::path& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid())
         return lastError();
-    const std::error_code error = ::fsync(fd) == 0 ? std::error_code() : lastError();
-    ::close(fd);
-    return error;
+    return ::fsync(fd.get()) == 0 ? std::error_code() : lastError();
 }
 
 std::optional<DurableFile> closed(std::optional<DurableFile> file, std::error_code& error)
@@ -43,25 +43,22 @@ std::optional<DurableFile> closed(std::optional<DurableFile> file, std::error_co
 
 }  // namespace
 
-DurableFile::DurableFile(fs::path temporaryPath, int descriptor, Sync sync)
-    : temporaryPath_(std::move(temporaryPath)), descriptor_(descriptor), sync_(sync)
+DurableFile::DurableFile(fs::path temporaryPath, UniqueFd descriptor, Sync sync)
+    : temporaryPath_(std::move(temporaryPath)), descriptor_(std::move(descriptor)), sync_(sync)
 {
 }
 
 DurableFile::DurableFile(DurableFile&& other) noexcept
     : temporaryPath_(std::move(other.temporaryPath_)),
-      descriptor_(other.descriptor_),
+      descriptor_(std::move(other.descriptor_)),
       sync_(other.sync_),
       closeError_(other.closeError_)
 {
     other.temporaryPath_.clear();
-    other.descriptor_ = -1;
 }
 
 DurableFile::~DurableFile()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
     if (!temporaryPath_.empty())
         ::unlink(temporaryPath_.c_str());
 }
@@ -70,13 +67,13 @@ std::optional<DurableFile> DurableFile::create(const fs::path& folder, std::stri
                                                std::error_code& error)
 {
     std::string path = (folder / std::string(prefix)).string().append(kUniqueTail);
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::mkostemp(path.data(), O_CLOEXEC));
+    if (!fd.isValid()) {
         error = lastError();
         return std::nullopt;
     }
     error.clear();
-    return DurableFile(std::move(path), fd, sync);
+    return DurableFile(std::move(path), std::move(fd), sync);
 }
 
 std::optional<DurableFile> DurableFile::holding(const fs::path& folder, std::string_view prefix,
@@ -92,15 +89,14 @@ std::optional<DurableFile> DurableFile::holding(const fs::path& folder, std::str
 std::optional<DurableFile> DurableFile::copyOf(const fs::path& folder, std::string_view prefix,
                                                const fs::path& source, std::error_code& error)
 {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
+    const UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!from.isValid()) {
         error = lastError();
         return std::nullopt;
     }
     std::optional<DurableFile> file = create(folder, prefix, Sync::ToDisk, error);
     if (file)
-        error = file->copyFrom(from);
-    ::close(from);
+        error = file->copyFrom(from.get());
     return file ? closed(std::move(file), error) : std::nullopt;
 }
 
@@ -134,12 +130,10 @@ int DurableFile::removeStaleTemporaries(const fs::path& folder, std::string_view
 std::error_code DurableFile::write(std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t written =
+            retryOnInterrupt([&] { return ::write(descriptor_.get(), bytes.data(), bytes.size()); });
+        if (written < 0)
             return lastError();
-        }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return {};
@@ -153,24 +147,24 @@ std::error_code DurableFile::copyFrom(int source)
     if (!S_ISREG(info.st_mode))
         return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
     for (;;) {
-        const ssize_t sent = ::sendfile(descriptor_, source, nullptr, std::size_t(1) << 30);
+        const ssize_t sent =
+            retryOnInterrupt([&] { return ::sendfile(descriptor_.get(), source, nullptr, std::size_t(1) << 30); });
         if (sent == 0)
             return {};
-        if (sent < 0 && errno != EINTR)
+        if (sent < 0)
             return lastError();
     }
 }
 
 std::error_code DurableFile::close()
 {
-    const int fd = descriptor_;
-    descriptor_ = -1;
-    if (fd < 0)
+    if (!descriptor_.isValid())
         return closeError_;
-    if (sync_ == Sync::ToDisk && ::fsync(fd) != 0)
+    if (sync_ == Sync::ToDisk && ::fsync(descriptor_.get()) != 0)
         closeError_ = lastError();
-    if (::close(fd) != 0 && !closeError_)
-        closeError_ = lastError();
+    const std::error_code closing = descriptor_.close();
+    if (!closeError_)
+        closeError_ = closing;
     return closeError_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -62,10 +64,10 @@ public:
     const std::filesystem::path& temporaryPath() const { return temporaryPath_; }
 
 private:
-    DurableFile(std::filesystem::path temporaryPath, int descriptor, Sync sync);
+    DurableFile(std::filesystem::path temporaryPath, UniqueFd descriptor, Sync sync);
 
     std::filesystem::path temporaryPath_;  // empty once published
-    int descriptor_;                       // -1 once closed
+    UniqueFd descriptor_;                  // none once closed
     Sync sync_;
     std::error_code closeError_;           // a failed close() forbids publishing
 };

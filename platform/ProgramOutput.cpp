@@ -1,5 +1,8 @@
 #include "platform/ProgramOutput.h"
 
+#include "platform/RetryOnInterrupt.h"
+#include "platform/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,12 +33,10 @@ std::optional<std::string> readUntil(int descriptor, std::chrono::steady_clock::
         pollfd ready{descriptor, POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(left.count()));
         if (polled < 0 && errno == EINTR)
-            continue;
+            continue;  // with the time left recounted
         if (polled <= 0)
             return std::nullopt;
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = retryOnInterrupt([&] { return ::read(descriptor, buffer, sizeof buffer); });
         if (got <= 0)
             break;
         text.append(buffer, std::size_t(got));
@@ -48,13 +49,15 @@ std::optional<std::string> readUntil(int descriptor, std::chrono::steady_clock::
 std::optional<std::string> programOutput(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout,
                                          std::size_t longest)
 {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return std::nullopt;
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -63,18 +66,15 @@ std::optional<std::string> programOutput(const std::vector<std::string>& argumen
     pid_t child = 0;
     const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    if (spawned != 0) {
-        ::close(pipe[0]);
+    writeEnd.reset();
+    if (spawned != 0)
         return std::nullopt;
-    }
-    auto text = readUntil(pipe[0], std::chrono::steady_clock::now() + timeout, longest);
-    ::close(pipe[0]);
+    auto text = readUntil(readEnd.get(), std::chrono::steady_clock::now() + timeout, longest);
+    readEnd.reset();
     if (!text)
         ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    retryOnInterrupt([&] { return ::waitpid(child, &status, 0); });
     if (!text || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -24,17 +23,11 @@ V4l2FlashDevice::V4l2FlashDevice(const std::string& path) : descriptor_(::open(p
 {
 }
 
-V4l2FlashDevice::~V4l2FlashDevice()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
 std::optional<FlashControlRange> V4l2FlashDevice::range(uint32_t id)
 {
     v4l2_queryctrl query{};
     query.id = id;
-    if (descriptor_ < 0 || control(descriptor_, VIDIOC_QUERYCTRL, &query) < 0 ||
+    if (!isOpen() || control(descriptor_.get(), VIDIOC_QUERYCTRL, &query) < 0 ||
         (query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)))
         return std::nullopt;
     return FlashControlRange{query.minimum, query.maximum};
@@ -45,13 +38,13 @@ bool V4l2FlashDevice::hasMenuItem(uint32_t id, int32_t index)
     v4l2_querymenu item{};
     item.id = id;
     item.index = static_cast<uint32_t>(index);
-    return descriptor_ >= 0 && index >= 0 && control(descriptor_, VIDIOC_QUERYMENU, &item) == 0;
+    return isOpen() && index >= 0 && control(descriptor_.get(), VIDIOC_QUERYMENU, &item) == 0;
 }
 
 bool V4l2FlashDevice::set(uint32_t id, int32_t value)
 {
     v4l2_control setting{id, value};
-    return descriptor_ >= 0 && control(descriptor_, VIDIOC_S_CTRL, &setting) == 0;
+    return isOpen() && control(descriptor_.get(), VIDIOC_S_CTRL, &setting) == 0;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
 #include "platform/torch/FlashControls.h"
 
 #include <string>
@@ -11,17 +12,14 @@ namespace platform {
 class V4l2FlashDevice final : public FlashControls {
 public:
     explicit V4l2FlashDevice(const std::string& path);
-    ~V4l2FlashDevice() override;
-    V4l2FlashDevice(const V4l2FlashDevice&) = delete;
-    V4l2FlashDevice& operator=(const V4l2FlashDevice&) = delete;
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return descriptor_.isValid(); }
     std::optional<FlashControlRange> range(uint32_t id) override;
     bool hasMenuItem(uint32_t id, int32_t index) override;
     bool set(uint32_t id, int32_t value) override;
 
 private:
-    int descriptor_ = -1;
+    UniqueFd descriptor_;
 };
 
 }  // namespace platform

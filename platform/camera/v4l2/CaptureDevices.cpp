@@ -1,12 +1,12 @@
 #include "platform/camera/v4l2/CaptureDevices.h"
 
 #include "platform/RetryOnInterrupt.h"
+#include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -47,12 +47,9 @@ std::vector<v4l2controls::Device> captureDevices()
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("video"))
             continue;
-        const int descriptor = ::open(entry.path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        if (isCapture(descriptor))
-            devices.push_back({entry.path().string(), facing(descriptor)});
-        ::close(descriptor);
+        const UniqueFd descriptor(::open(entry.path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+        if (descriptor.isValid() && isCapture(descriptor.get()))
+            devices.push_back({entry.path().string(), facing(descriptor.get())});
     }
     std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return devices;
