@@ -2,9 +2,9 @@
 
 #include "platform/DurableFile.h"
 #include "platform/Log.h"
+#include "platform/UniqueFd.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
@@ -80,13 +80,12 @@ std::optional<fs::path> AlbumWriter::copyMovie(const fs::path& movie, std::chron
         return failed("no album folder", reason);
     // Opened before the copy is made, so an unreadable movie is told apart
     // from an album that takes no file.
-    const int source = ::open(movie.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    const UniqueFd source(::open(movie.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.isValid())
         return failed("the movie cannot be read", std::error_code(errno, std::generic_category()));
     std::optional<DurableFile> copy = DurableFile::create(album_, kMoviePrefix, DurableFile::Sync::ToDisk, reason);
     if (copy)
-        reason = copy->copyFrom(source);
-    ::close(source);
+        reason = copy->copyFrom(source.get());
     if (!copy)
         return failed("no file in the album", reason);
     if (reason)

@@ -2,6 +2,7 @@
 
 #include "platform/AppDirectories.h"
 #include "platform/SharedServices.h"
+#include "platform/UniqueFd.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -84,16 +84,15 @@ void unmap(void* mapping)
 // A file of another size or kind (truncated, written by hand) counts as missing.
 QImage readCached(const QString& file, QSize pixels)
 {
-    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    const platform::UniqueFd descriptor(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    if (!descriptor.isValid())
         return {};
     const qint64 body = qint64(pixels.width()) * 4 * pixels.height();
     const std::size_t length = sizeof(Header) + std::size_t(body);
     struct stat status {};
-    void* start = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) == length
-                      ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0)
-                      : MAP_FAILED;
-    ::close(descriptor);
+    const bool fits =
+        ::fstat(descriptor.get(), &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) == length;
+    void* start = fits ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor.get(), 0) : MAP_FAILED;
     if (start == MAP_FAILED)
         return {};
     Header header{};
