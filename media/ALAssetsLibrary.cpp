@@ -95,8 +95,7 @@ std::optional<DurableFile> stageVideoThumbnail(const std::string& movie, const s
     if (!thumbnail)
         return std::nullopt;
     std::error_code ignored;
-    return DurableFile::holding(folder, ALAssetsLibrary::kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily,
-                                ignored);
+    return DurableFile::holding(folder, ALAssetsLibrary::kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily, ignored);
 }
 
 // The photo encoded again, with the tags of the data it came from: decoding
@@ -138,8 +137,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
     logSize(image);
 
     const std::optional<std::vector<uint8_t>> photo = encodePhoto(image, data);
-    const std::optional<std::vector<uint8_t>> thumbnail =
-        photo ? Thumbnails::ofImage(image) : std::nullopt;
+    const std::optional<std::vector<uint8_t>> thumbnail = photo ? Thumbnails::ofImage(image) : std::nullopt;
     if (!thumbnail)
         return finish(completion,
                       makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));

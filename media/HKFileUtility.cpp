@@ -69,8 +69,7 @@ std::vector<std::string> HKFileUtility::getLocalLibraryAssets(const CountsComple
     return getAssetsInFolder(getLocalLibraryPath(), completion);
 }
 
-std::vector<std::string> HKFileUtility::getAssetsInFolder(const std::string& folder,
-                                                          const CountsCompletion& completion)
+std::vector<std::string> HKFileUtility::getAssetsInFolder(const std::string& folder, const CountsCompletion& completion)
 {
     const size_t relativeStart = folder.size() + 1;
     std::vector<std::string> assets;

@@ -21,6 +21,6 @@ std::optional<RasterImage> ImageScaler::scale(const RasterImage& image, int32_t 
                               .convertToFormat(QImage::Format_RGBX8888);
     if (scaled.isNull())
         return std::nullopt;
-    return PackedRgb::toPlanar(scaled.constBits(), scaled.width(), scaled.height(),
-                               int32_t(scaled.bytesPerLine()), scale);
+    return PackedRgb::toPlanar(scaled.constBits(), scaled.width(), scaled.height(), int32_t(scaled.bytesPerLine()),
+                               scale);
 }

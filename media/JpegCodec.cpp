@@ -25,13 +25,12 @@ bool decodeSucceeded(int result, void* handle)
 }
 
 // Streams not coded 4:2:0 are decoded to RGB and coded again in 4:2:0.
-std::optional<RasterImage> decodeThroughRgb(void* handle, std::span<const uint8_t> data, int32_t width,
-                                            int32_t height)
+std::optional<RasterImage> decodeThroughRgb(void* handle, std::span<const uint8_t> data, int32_t width, int32_t height)
 {
     std::vector<uint8_t> pixels(size_t(4) * width * height);
-    if (!decodeSucceeded(tjDecompress2(handle, data.data(), data.size(), pixels.data(), width, 4 * width, height,
-                                       TJPF_RGBX, 0),
-                         handle))
+    if (!decodeSucceeded(
+            tjDecompress2(handle, data.data(), data.size(), pixels.data(), width, 4 * width, height, TJPF_RGBX, 0),
+            handle))
         return std::nullopt;
     return PackedRgb::toPlanar(pixels.data(), width, height, 4 * width, 1);
 }

@@ -25,14 +25,13 @@ std::optional<PackedRgb> PackedRgb::from(const RasterImage& image)
     const unsigned char* planes[3] = {image.plane(0), image.plane(1), image.plane(2)};
     const int strides[3] = {image.stride(0), image.stride(1), image.stride(2)};
     if (tjDecodeYUVPlanes(handle.get(), planes, strides, TJSAMP_420, packed.pixels.data(), packed.width,
-                          4 * packed.width, packed.height, TJPF_RGBX, 0)
-        != 0)
+                          4 * packed.width, packed.height, TJPF_RGBX, 0) != 0)
         return std::nullopt;
     return packed;
 }
 
-std::optional<RasterImage> PackedRgb::toPlanar(const uint8_t* pixels, int32_t width, int32_t height,
-                                               int32_t stride, double scale)
+std::optional<RasterImage> PackedRgb::toPlanar(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                                               double scale)
 {
     if (!pixels || int64_t(stride) < 4 * int64_t(width))
         return std::nullopt;
@@ -44,9 +43,7 @@ std::optional<RasterImage> PackedRgb::toPlanar(const uint8_t* pixels, int32_t wi
         return std::nullopt;
     unsigned char* planes[3] = {image.plane(0), image.plane(1), image.plane(2)};
     int strides[3] = {image.stride(0), image.stride(1), image.stride(2)};
-    if (tjEncodeYUVPlanes(handle.get(), pixels, width, stride, height, TJPF_RGBX, planes, strides, TJSAMP_420,
-                          0)
-        != 0)
+    if (tjEncodeYUVPlanes(handle.get(), pixels, width, stride, height, TJPF_RGBX, planes, strides, TJSAMP_420, 0) != 0)
         return std::nullopt;
     return image;
 }

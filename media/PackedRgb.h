@@ -20,6 +20,6 @@ struct PackedRgb {
     // RGBX rows `stride` bytes apart brought to 4:2:0 planes carrying
     // `scale`; none for a size the pixels do not fit or above
     // RasterImage::kMaxPixels.
-    static std::optional<RasterImage> toPlanar(const uint8_t* pixels, int32_t width, int32_t height,
-                                               int32_t stride, double scale);
+    static std::optional<RasterImage> toPlanar(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                                               double scale);
 };

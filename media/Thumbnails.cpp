@@ -21,9 +21,7 @@ std::optional<std::vector<uint8_t>> Thumbnails::ofImage(const RasterImage& image
         return std::nullopt;
     // The division in single precision, as the platform's own thumbnails.
     const float factor = kThumbnailSide / float(std::max(image.width(), image.height()));
-    const auto side = [factor](double points) {
-        return int32_t(std::max(1L, std::lround(float(points) * factor)));
-    };
+    const auto side = [factor](double points) { return int32_t(std::max(1L, std::lround(float(points) * factor))); };
     const std::optional<RasterImage> thumbnail =
         ImageScaler::scale(image, side(image.width()), side(image.height()), 1);
     if (!thumbnail)

@@ -92,8 +92,7 @@ std::optional<fs::path> AlbumWriter::copyMovie(const fs::path& movie, std::chron
         return failed("the copy failed", reason);
     if (std::optional<fs::path> path = publishUnderFreeName(*copy, album_, "Movie", ".m4v", now, reason))
         return path;
-    return failed(reason == std::errc::file_exists ? "every name is taken" : "the copy could not be published",
-                  reason);
+    return failed(reason == std::errc::file_exists ? "every name is taken" : "the copy could not be published", reason);
 }
 
 void AlbumWriter::removeStaleTemporaries(fs::file_time_type launch) const

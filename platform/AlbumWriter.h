@@ -19,14 +19,12 @@ public:
     explicit AlbumWriter(std::filesystem::path album);
 
     // The photo's path, or none with `error` saying why not.
-    std::optional<std::filesystem::path> writePhoto(std::span<const uint8_t> jpeg,
-                                                    std::chrono::system_clock::time_point now,
-                                                    std::string& error) const;
+    std::optional<std::filesystem::path>
+    writePhoto(std::span<const uint8_t> jpeg, std::chrono::system_clock::time_point now, std::string& error) const;
     // The copy's path, or none with `error` saying why not. The movie itself
     // stays where it is.
     std::optional<std::filesystem::path> copyMovie(const std::filesystem::path& movie,
-                                                   std::chrono::system_clock::time_point now,
-                                                   std::string& error) const;
+                                                   std::chrono::system_clock::time_point now, std::string& error) const;
 
     // Removes what writes cut short by a kill left in the album: the hidden
     // files of its photos and copies, last changed before `launch` (this

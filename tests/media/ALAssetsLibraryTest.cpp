@@ -1,10 +1,9 @@
-#include "media/ALAssetsLibrary.h"
-
-#include "media/AssetCache.h"
 #include "ExifTags.h"
 #include "FullDisk.h"
 #include "MediaTestSupport.h"
 #include "WithoutPlugins.h"
+#include "media/ALAssetsLibrary.h"
+#include "media/AssetCache.h"
 #include "media/ExifWriter.h"
 #include "media/FfmpegBackend.h"
 #include "platform/DurableFile.h"
@@ -294,9 +293,9 @@ TEST_F(ALAssetsLibraryTest, StoresOnAFullDiskSayWhy)
         const std::optional<MediaError> photo = storePhoto(readBytes(fixture("photo-portrait-1200x1800.jpg")));
         const std::optional<MediaError> video = storeVideo(fixture("video-h264-aac-1s-1080x720.mp4"));
         const std::string full = "No space left on device";
-        return photo && photo->message() == "MediaLibraryErrorDomain: The photo could not be written: " + full
-               && video && video->message() == "MediaLibraryErrorDomain: The movie could not be copied: " + full
-               && cache_.allAssetPathsCache().empty();
+        return photo && photo->message() == "MediaLibraryErrorDomain: The photo could not be written: " + full &&
+               video && video->message() == "MediaLibraryErrorDomain: The movie could not be copied: " + full &&
+               cache_.allAssetPathsCache().empty();
     });
     if (!reported)
         GTEST_SKIP() << "no mount namespace for a full file system";

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <sched.h>
+
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <filesystem>

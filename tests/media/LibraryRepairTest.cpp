@@ -1,6 +1,5 @@
-#include "media/LibraryRepair.h"
-
 #include "MediaTestSupport.h"
+#include "media/LibraryRepair.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -23,10 +22,7 @@ protected:
         fs::last_write_time(path, launch_ - age);
         return path;
     }
-    fs::path put(const std::string& name, std::chrono::minutes age)
-    {
-        return put(name, {'x'}, age);
-    }
+    fs::path put(const std::string& name, std::chrono::minutes age) { return put(name, {'x'}, age); }
 };
 
 constexpr std::chrono::minutes kBefore{60};
@@ -37,8 +33,8 @@ TEST_F(LibraryRepairTest, StagedFilesOfStoresCutShortGoAndOnlyThey)
     put(".staged-a1B2c3", kBefore);
     put(".staged-Zz9Zz9", kBefore);
     put(".staged-w0rk00", kSince);  // a store under way
-    for (const char* lookalike : {".staged-abc", ".staged-a1B2c3.jpeg", "staged-a1B2c3", ".Photo-a1B2c3",
-                                  "x/.staged-a1B2c3"})
+    for (const char* lookalike :
+         {".staged-abc", ".staged-a1B2c3.jpeg", "staged-a1B2c3", ".Photo-a1B2c3", "x/.staged-a1B2c3"})
         put(lookalike, kBefore);
     testsupport::LogCapture log;
     LibraryRepair::repair(library(), launch_, [] { return false; });

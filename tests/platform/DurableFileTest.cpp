@@ -1,5 +1,4 @@
 #include "platform/DurableFile.h"
-
 #include "tests/support/FileText.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -11,8 +10,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <set>
 #include <functional>
+#include <set>
 
 namespace fs = std::filesystem;
 using platform::DurableFile;
@@ -228,9 +227,9 @@ TEST_F(DurableFileTest, StaleTemporariesAreRemovedAndEverythingElseStays)
     put("below/.staged-a1B2c3", std::chrono::minutes(60));
 
     EXPECT_EQ(DurableFile::removeStaleTemporaries(root_, ".staged-", launch), 2);
-    EXPECT_EQ(namesIn(root_), (std::set<std::string>{".Photo-a1B2c3", ".staged-Folder", ".staged-Linked",
-                                                        ".staged-Under1", ".staged-a1B2c3.jpeg", ".staged-abc",
-                                                        "below", "x.staged-a1B2c3"}));
+    EXPECT_EQ(namesIn(root_),
+              (std::set<std::string>{".Photo-a1B2c3", ".staged-Folder", ".staged-Linked", ".staged-Under1",
+                                     ".staged-a1B2c3.jpeg", ".staged-abc", "below", "x.staged-a1B2c3"}));
     EXPECT_EQ(DurableFile::removeStaleTemporaries(root_ / "missing", ".staged-", launch), 0);
 }
 

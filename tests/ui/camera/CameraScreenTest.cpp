@@ -1,5 +1,4 @@
 #include "CameraScreenFixture.h"
-
 #include "settings/AppManager.h"
 #include "tests/camera/CameraTestFrames.h"
 #include "tests/ui/main/RecordingDesktop.h"
@@ -326,7 +325,9 @@ TEST_F(CameraScreenTest, AfterARestartTheThumbnailIsTheNewestCaptureWhateverItsN
         std::vector<std::pair<std::string, Qt::GlobalColor>> listed;
     };
     const Case cases[] = {
-        {{{"1700000001.000000.jpeg", Qt::blue}, {"1700000009.000000.m4v", Qt::red}, {"1700000005.000000.jpeg", Qt::blue}}},
+        {{{"1700000001.000000.jpeg", Qt::blue},
+          {"1700000009.000000.m4v", Qt::red},
+          {"1700000005.000000.jpeg", Qt::blue}}},
         {{{"caf\xe9.jpeg", Qt::red}}},
         {{{"1700000001.000000.jpeg", Qt::blue}, {"\xff\xfe/1700000002.000000.jpeg", Qt::red}}},
     };

@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "tests/support/SyncRecorder.h"
 #include "ui/main/AppDelegate.h"
 #include "ui/main/LaunchListing.h"
@@ -148,25 +147,26 @@ TEST_F(LaunchTest, TheLaunchClearsWhatKilledCapturesLeftAndMakesTheMissingThumbn
         put(library / name, before);
     for (const char* name : {".Photo-Ab12Cd", ".Movie-Ab12Cd"})
         put(album / name, before);
-    const std::vector<std::filesystem::path> kept = {
-        library / ".staged-Nw12Cd", album / ".Photo-Nw12Cd",                 // writes under way
-        library / ".staged-notes", album / ".Photo-holiday.jpeg", album / "Photo-1700000000.jpeg",
-    };
-    for (const std::filesystem::path& file : kept)
-        put(file, file.filename().string().find("Nw") != std::string::npos ? since : before);
+    const std::vector<std::filesystem::path> underWay = {library / ".staged-Nw12Cd", album / ".Photo-Nw12Cd"};
+    const std::vector<std::filesystem::path> lookalikes = {library / ".staged-notes", album / ".Photo-holiday.jpeg",
+                                                           album / "Photo-1700000000.jpeg"};
+    for (const std::filesystem::path& file : underWay)
+        put(file, since);
+    for (const std::filesystem::path& file : lookalikes)
+        put(file, before);
 
     AssetCache cache;
     LaunchListing listing(services.work(), loop, cache, services.folders.album);
-    ASSERT_TRUE(loop.runUntil([&] {
-        return !std::filesystem::exists(album / ".Movie-Ab12Cd") && cache.allAssetPathsCache().size() == 1;
-    }));
+    ASSERT_TRUE(loop.runUntil(
+        [&] { return !std::filesystem::exists(album / ".Movie-Ab12Cd") && cache.allAssetPathsCache().size() == 1; }));
     EXPECT_EQ(QImage(QString::fromStdString((library / "1700000000.000000.jpeg.thumb").string())).size(),
               QSize(150, 100));
     for (const char* gone : {".staged-Ab12Cd", ".staged-9z8y7x"})
         EXPECT_FALSE(std::filesystem::exists(library / gone)) << gone;
     EXPECT_FALSE(std::filesystem::exists(album / ".Photo-Ab12Cd"));
-    for (const std::filesystem::path& file : kept)
-        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    for (const auto& kept : {underWay, lookalikes})
+        for (const std::filesystem::path& file : kept)
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 TEST_F(LaunchTest, TheLoadSavesEachStoreOnceAndATapAtOnce)
