@@ -10,4 +10,10 @@ struct Screen {
     double scale = 2;
 };
 
+// The notched screen, 812 points high: the main view starts below its status
+// bar, at 31 points, and ends above its home indicator, 747 points high.
+inline constexpr double kNotchedScreenHeight = 812;
+inline constexpr double kNotchedMainViewTop = 31;
+inline constexpr double kNotchedMainViewHeight = 747;
+
 }  // namespace platform

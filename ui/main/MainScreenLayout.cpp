@@ -1,5 +1,6 @@
 #include "ui/main/MainScreenLayout.h"
 
+#include "platform/Screen.h"
 #include "ui/main/Images.h"
 
 #include <QPainter>
@@ -340,10 +341,11 @@ MainScreenViews MainScreenLayout::build(const platform::Services& services)
     v.viewBottomBgForX = new PointView(v.root);
     v.viewBottomBgForX->setFrame({0, screen.height() - 40, screen.width(), 40});
 
-    // A screen 812 points high gets its main view at 31 with 747 points (see resizeViews).
+    // The notched screen's main view gets its own top and height (see resizeViews).
     // Scaling rounds the main view's top and height up apiece: leave room for both.
-    const double mainHeight =
-        screen.height() == 812 ? 747 / s : (screen.height() - std::ceil(kStatusBar * s)) / s - 1e-9;
+    const double mainHeight = screen.height() == platform::kNotchedScreenHeight
+                                  ? platform::kNotchedMainViewHeight / s
+                                  : (screen.height() - std::ceil(kStatusBar * s)) / s - 1e-9;
     v.viewMain = b.container(v.root, {0, kStatusBar, 320, mainHeight});
     const double tabHeight = mainHeight - kTabBar;
 

@@ -1,6 +1,7 @@
 #include "ui/main/ViewController.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/Screen.h"
 #include "settings/AppManager.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/main/ColorScheme.h"
@@ -190,6 +191,8 @@ void ViewController::viewDidLoad()
     GMTFormatter_ = std::make_unique<DateFormatter>("HH:mm:ss", services_.localeId, "GMT");
     updateTime();
 
+    // A switch's tap turns it over and applies what it then shows: set to the
+    // opposite of the stored choice, the tap lands on that choice and applies it.
     v.btnMagnetic->setSelected(!shell_.isTrueNorth);
     btnMagneticTap(v.btnMagnetic);
     v.btnImperial->setSelected(shell_.isKmhUnit);
@@ -214,7 +217,7 @@ void ViewController::resizeViews()
         manager.resizeViewFrame(*view);
     manager.resizeSubViewsFramesInView(*v.viewWeather);
 
-    const bool tall = services_.screen.heightPoints == 812;
+    const bool tall = services_.screen.heightPoints == platform::kNotchedScreenHeight;
     const auto change = [](PointView* view, auto edit) {
         PointRect frame = view->frame();
         edit(frame);
@@ -222,8 +225,8 @@ void ViewController::resizeViews()
     };
     if (tall) {
         change(v.viewMain, [](PointRect& f) {
-            f.y = 31;
-            f.height = 747;
+            f.y = platform::kNotchedMainViewTop;
+            f.height = platform::kNotchedMainViewHeight;
         });
         change(v.viewMap, [](PointRect& f) { f.y += 12 * AppManager::scaleFactor(); });
     }
@@ -247,6 +250,8 @@ void ViewController::btnTabTap(PointButton* sender)
     for (PointButton* tab : {v.btnCompass, v.btnMap, v.btnWeather})
         tab->setBackgroundColor(Qt::transparent);
     sender->setBackgroundColor(shell_.tabSelectedColor);
+    // The tab bar's tags: 0 compass, 1 map, 2 weather. Another sender moves
+    // the highlight and leaves the shown tab as it is.
     const int tag = sender->tag();
     if (tag >= 0 && tag <= 2) {
         v.viewCompass->setVisible(tag == 0);
