@@ -80,11 +80,13 @@ std::optional<std::string> AssetCache::lastAssetPath() const
 
 std::optional<std::string> AssetCache::newestAssetPath() const
 {
+    // A name that carries no time counts as the oldest.
+    const std::pair<uint64_t, uint64_t> oldest{0, 0};
     const std::string* newest = nullptr;
-    std::optional<std::pair<uint64_t, uint64_t>> newestTime;
+    std::pair<uint64_t, uint64_t> newestTime = oldest;
     for (const std::string& path : allAssetPathsCache_) {
-        const auto time = storingTime(path);
-        if (!newest || time >= newestTime) {
+        const std::pair<uint64_t, uint64_t> time = storingTime(path).value_or(oldest);
+        if (time >= newestTime) {
             newest = &path;
             newestTime = time;
         }
