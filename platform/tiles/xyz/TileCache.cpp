@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr int kLayout = 1;
+constexpr int kBusyMilliseconds = 2000;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS tiles (server TEXT NOT NULL, z INTEGER NOT NULL, x INTEGER NOT NULL,"
     " y INTEGER NOT NULL, data BLOB NOT NULL, fetched INTEGER NOT NULL, used INTEGER NOT NULL,"
@@ -75,11 +76,18 @@ TileCache::TileCache(const std::filesystem::path& file, std::uint64_t capBytes, 
 {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    if (!open(file)) {
+    int failure = open(file);
+    if (isCorrupt(failure)) {
+        log("tile cache: " + file.string() + " is corrupt (" + sqlite3_errstr(failure) + "); set aside as " +
+            file.filename().string() + ".corrupt, a new one started");
+        close();
+        setAside(file);
+        failure = open(file);
+    }
+    if (failure != SQLITE_OK) {
         log("tile cache: " + file.string() + " cannot be used (" + (db_ ? sqlite3_errmsg(db_) : "no memory") +
             "); tiles are not kept");
-        sqlite3_close(db_);
-        db_ = nullptr;
+        close();
         return;
     }
     bytes_ = totalBytes(db_);
@@ -97,20 +105,52 @@ TileCache::~TileCache()
     sqlite3_close(db_);
 }
 
-bool TileCache::open(const std::filesystem::path& file)
+void TileCache::close()
+{
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool TileCache::isCorrupt(int failure)
+{
+    const int primary = failure & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Its write-ahead log goes with it, so that the two still open together
+// and the new file never takes the broken one's pages from a log.
+void TileCache::setAside(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    std::filesystem::rename(file, aside, ignored);
+    std::filesystem::path log = file;
+    log += "-wal";
+    aside += "-wal";
+    std::filesystem::rename(log, aside, ignored);
+    std::filesystem::path index = file;
+    index += "-shm";
+    std::filesystem::remove(index, ignored);
+}
+
+int TileCache::open(const std::filesystem::path& file)
 {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db_, 2000);
+        return db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+    // Before any statement: a file another process is writing is waited for.
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     // Write-ahead, synced at checkpoints only: a commit no longer waits on
     // the disk, and readers not on writers. A kill or a power loss still
     // leaves a whole file; the latter may lose the last moments' writes,
     // which a cache can spare.
     if (!exec(db_, "PRAGMA journal_mode = WAL") || !exec(db_, "PRAGMA synchronous = NORMAL"))
-        return false;
+        return sqlite3_extended_errcode(db_);
     Transaction transaction(db_);
-    return transaction && upgradeLayout() && transaction.commit();
+    if (!transaction || !upgradeLayout() || !transaction.commit())
+        return sqlite3_extended_errcode(db_);
+    return SQLITE_OK;
 }
 
 // Inside a transaction, so that another process never sees half a layout.

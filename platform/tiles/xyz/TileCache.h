@@ -37,8 +37,10 @@ public:
     };
 
     // `expiry` is how long a tile stays fresh when its server does not
-    // say. A cache that cannot be opened (a broken file, no folder) keeps
-    // nothing and says so once in the log.
+    // say. A corrupt file is set aside as `<name>.corrupt` (with its log)
+    // and a new one started; a file another process holds locked is waited
+    // for up to 2 s. A cache that still cannot be opened (no folder, a lock
+    // held longer) keeps nothing and says so once in the log.
     TileCache(const std::filesystem::path& file, std::uint64_t capBytes, std::chrono::seconds expiry,
               std::function<std::chrono::system_clock::time_point()> clock = {});
     ~TileCache();
@@ -61,7 +63,11 @@ private:
         friend auto operator<=>(const Use&, const Use&) = default;
     };
 
-    bool open(const std::filesystem::path& file);
+    // SQLITE_OK, or the code of the step that failed.
+    int open(const std::filesystem::path& file);
+    void close();
+    static bool isCorrupt(int failure);
+    static void setAside(const std::filesystem::path& file);
     bool upgradeLayout();
     std::int64_t now() const;
     std::int64_t expiresAt(const Freshness& freshness) const;

@@ -1,4 +1,5 @@
 #include "platform/tiles/xyz/TileCache.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -7,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
+#include <thread>
 
 using namespace std::chrono_literals;
 using platform::Freshness;
@@ -33,7 +36,7 @@ protected:
     const std::string hundred = std::string(100, 't');
 };
 
-TEST_F(TileCacheTest, TheLeastRecentlyUsedGoPastTheCapAndABrokenFileKeepsNothing)
+TEST_F(TileCacheTest, TheLeastRecentlyUsedGoPastTheCap)
 {
     TileCache cache = open("c.sqlite", 250);
     for (int x = 0; x < 2; ++x) {
@@ -51,13 +54,79 @@ TEST_F(TileCacheTest, TheLeastRecentlyUsedGoPastTheCapAndABrokenFileKeepsNothing
     cache.remove("server", {4, 2, 0});
     EXPECT_FALSE(cache.find("server", {4, 2, 0}));
     EXPECT_EQ(cache.storedBytes(), 100u);
+}
 
-    std::ofstream(folder.path() / "broken.sqlite") << std::string(4096, 'j');
+TEST_F(TileCacheTest, ACorruptFileIsSetAsideAndANewOneStarted)
+{
+    const auto damaged = [this](const std::string& name) {
+        {
+            TileCache made = open(name);
+            made.store("server", {1, 0, 0}, hundred, {});
+        }
+        std::fstream file(folder.path() / name, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(100);  // the first page's tree: the schema
+        file << std::string(3996, 'x');
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"not a database", [this](const std::string& name) { std::ofstream(folder.path() / name) << std::string(4096, 'j'); }},
+        {"its schema overwritten", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.what) + ".sqlite";
+        c.make(name);
+        const std::string bytes = testsupport::readText(folder.path() / name);
+        testsupport::LogCapture log;
+        TileCache cache = open(name);
+        cache.store("server", {1, 0, 0}, hundred, {});
+        EXPECT_EQ(cache.find("server", {1, 0, 0})->encoded, hundred);
+        EXPECT_EQ(testsupport::readText(folder.path() / (name + ".corrupt")), bytes);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("set aside"), std::string::npos) << log.lines()[0];
+    }
+}
+
+// Only a corrupt file is set aside: one that cannot be reached is left alone.
+TEST_F(TileCacheTest, ACacheThatCannotBeMadeKeepsNothingAndSaysSoOnce)
+{
+    std::ofstream(folder.path() / "file") << "not a folder";
     testsupport::LogCapture log;
-    TileCache broken(folder.path() / "broken.sqlite", 250, 60s);
-    broken.store("server", {1, 0, 0}, hundred, {});
-    EXPECT_FALSE(broken.find("server", {1, 0, 0}));
+    TileCache cache(folder.path() / "file" / "c.sqlite", 250, 60s);
+    cache.store("server", {1, 0, 0}, hundred, {});
+    EXPECT_FALSE(cache.find("server", {1, 0, 0}));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Another process in the middle of a write: the cache waits for it rather
+// than giving up for the session. The lock ends by itself, on a thread,
+// while the cache opens.
+TEST_F(TileCacheTest, ABrieflyLockedFileIsWaitedFor)
+{
+    for (const char* journal : {"WAL", "DELETE"}) {
+        SCOPED_TRACE(journal);
+        const std::string name = std::string(journal) + ".sqlite";
+        {
+            TileCache made = open(name);
+            made.store("server", {1, 0, 0}, hundred, {});
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / name).c_str(), &other), SQLITE_OK);
+        const std::string hold = std::string("PRAGMA journal_mode = ") + journal + "; BEGIN EXCLUSIVE;";
+        ASSERT_EQ(sqlite3_exec(other, hold.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        std::jthread release([other] {
+            std::this_thread::sleep_for(200ms);
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        testsupport::LogCapture log;
+        TileCache cache = open(name);
+        release.join();
+        sqlite3_close(other);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(cache.find("server", {1, 0, 0}));
+    }
 }
 
 // Another cache on the same file (another process, or the next launch) trims
@@ -148,3 +217,4 @@ TEST_F(TileCacheTest, AFileOfTheFirstLayoutIsUpgradedAndOneOfAnUnknownLayoutEmpt
 }
 
 }  // namespace
+
