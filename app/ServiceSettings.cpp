@@ -139,12 +139,16 @@ std::filesystem::path serviceSettingsFile(const std::filesystem::path& config)
     return config / platform::kApplicationName / "services.json";
 }
 
-ServiceSettings loadServiceSettings(const std::filesystem::path& file)
+ServiceSettings loadServiceSettings(const std::filesystem::path& file, uid_t user)
 {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error)
         return {};
+    if (struct stat status {}; ::stat(file.c_str(), &status) != 0 || status.st_uid != user) {
+        platform::log("ServiceSettings: " + file.string() + " is not the user's own; services stay unset (chown it)");
+        return {};
+    }
     std::ifstream in(file);
     const nlohmann::json document =
         size <= kMaxFileBytes ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // Open-Meteo's forecast endpoints, the one service with a built-in place: the
 // free one, and the customers' for requests with an API key.
 inline constexpr const char* kOpenMeteoEndpoint = "https://api.open-meteo.com";
@@ -67,10 +70,12 @@ struct ServiceSettings {
 std::filesystem::path serviceSettingsFile(const std::filesystem::path& config);
 
 // Reads the file; a missing file gives empty settings, a bad one too, with
-// one log line. The consumer key and the API key are secrets: they are taken
-// only from a file that nobody but its owner can read, else dropped with one
-// log line that shows neither.
-ServiceSettings loadServiceSettings(const std::filesystem::path& file);
+// one log line, and so does one that is not `user`'s own (reached through
+// a link, say): it would say where the user's position is sent. The
+// consumer key and the API key are secrets: they are taken only from a file
+// that nobody but its owner can read, else dropped with one log line that
+// shows neither.
+ServiceSettings loadServiceSettings(const std::filesystem::path& file, uid_t user = ::geteuid());
 
 // The weather service the settings choose: the back-end they name, else the
 // query service where its environment host is set, else Open-Meteo. Open-Meteo

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,6 +63,39 @@ TEST_F(ServiceSettingsTest, MissingOrBadFilesLeaveServicesUnset)
         EXPECT_EQ(settings.weatherEndpoint, "");
         EXPECT_EQ(settings.geocoderUrl, "");
     }
+}
+
+// Another user's file would decide where the position goes: it is refused
+// whole, also through a link.
+TEST_F(ServiceSettingsTest, AFileNotTheUsersOwnIsRefused)
+{
+    const fs::path file = write(kFull);
+    const fs::path link = folder_.path() / "linked.json";
+    fs::create_symlink(file, link);
+    EXPECT_EQ(loadServiceSettings(link).geocoderUrl, "https://places.test");
+    for (const fs::path& path : {file, link}) {
+        SCOPED_TRACE(path.string());
+        testsupport::LogCapture log;
+        const ServiceSettings settings = loadServiceSettings(path, ::geteuid() + 1);
+        EXPECT_EQ(settings.geocoderUrl, "");
+        EXPECT_EQ(settings.weatherConsumerKey, "");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find("k3y"), std::string::npos);
+    }
+}
+
+// The user's own settings folder holding a link to a file someone else owns.
+TEST_F(ServiceSettingsTest, ALinkToAnotherUsersFileIsRefused)
+{
+    const fs::path file = write(kFull);
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    if (::chown(file.c_str(), other, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const fs::path link = folder_.path() / "linked.json";
+    fs::create_symlink(file, link);
+    testsupport::LogCapture log;
+    EXPECT_EQ(loadServiceSettings(link).geocoderUrl, "");
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST(CommandLine, TakesServiceLocationsButNoKey)
