@@ -9,11 +9,14 @@
 #include "platform/AlbumWriter.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -42,6 +45,22 @@ CapturePreset presetFor(const platform::Screen& screen)
     return kDeviceModel.starts_with("iPhone") && screen.heightPoints == kSmallPhoneHeightPoints
                ? CapturePreset::High
                : CapturePreset::Preset1280x720;
+}
+
+// A new empty file for one recording, so that a movie still being saved
+// keeps its own; empty, and why in `error`, when none can be made.
+std::string newMoviePath(const fs::path& folder, std::string& error)
+{
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    std::string path = (folder / "Movie-XXXXXX.m4v").string();
+    const int descriptor = ::mkstemps(path.data(), int(std::string_view(".m4v").size()));
+    if (descriptor < 0) {
+        error = std::error_code(errno, std::system_category()).message();
+        return {};
+    }
+    ::close(descriptor);
+    return path;
 }
 
 std::string machineIdentifier()
@@ -272,10 +291,12 @@ void CameraController::recordVideo(ImageView& imageView)
 void CameraController::startRecording()
 {
     isRecording_ = true;
-    std::error_code ignored;
-    fs::create_directories(services_.folders.documents, ignored);
-    moviePath_ = (services_.folders.documents / "Movie.m4v").string();
-    fs::remove(moviePath_, ignored);
+    std::string why;
+    moviePath_ = newMoviePath(services_.folders.documents, why);
+    if (moviePath_.empty())
+        platform::log("Can not make the movie's file: " + why);
+    // The last recording's picture may still be held while it is saved.
+    videoCamera_->resumeCameraCapture();
 
     const MovieFrameSize size =
         MovieFrameSize::forPreview(renderView_->pixelWidth(), renderView_->pixelHeight(), machineIdentifier());
@@ -299,15 +320,18 @@ void CameraController::stopRecording(ImageView& imageView)
     const auto post = mainLoopPoster();
     MovieWriter* writer = movieWriter_.get();
     const std::string path = moviePath_;
-    // The writer lives until the next start, and its destructor waits for
-    // this completion, so the raw pointer stays good inside it.
+    // Kept until its completion is back on the main loop, also when a new
+    // recording starts meanwhile; its destructor waits for the completion,
+    // so the raw pointer stays good inside it.
+    finishing_.push_back(movieWriter_);
     writer->finishRecording([this, post, writer, path, &imageView](std::optional<std::string> error) {
         if (error)
             platform::log("Movie writer: " + *error);
         const double end = std::round(writer->duration() * kMediaTimescale) / kMediaTimescale;
         std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end);
         const std::string why = "no picture at " + std::to_string(end) + " s of " + path;
-        post([this, &imageView, frame = std::move(frame), why, path] {
+        post([this, writer, &imageView, frame = std::move(frame), why, path] {
+            std::erase_if(finishing_, [writer](const auto& kept) { return kept.get() == writer; });
             showLastFrame(imageView, frame, why);
             saveMovie(path);
         });

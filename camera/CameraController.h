@@ -94,7 +94,9 @@ public:
 
     // Starts a recording, or stops the running one: the movie's last frame
     // goes to `imageView` (which must outlive the saving), the movie into
-    // the library and then the album, and failures to `alerts`.
+    // the library and then the album, and failures to `alerts`. Each
+    // recording has a temporary file of its own, so a new one may start
+    // while the last is still being saved, and both are kept.
     void recordVideo(ImageView& imageView);
     bool isRecording() const { return isRecording_; }
     // "HH:MM:SS" of the running or last recording.
@@ -139,7 +141,9 @@ private:
     PreviewView* renderView_ = nullptr;
     std::unique_ptr<ViewTarget> viewTarget_;
     std::shared_ptr<PreviewHandoff> preview_;
+    // The running or last recording's, and those still finishing.
     std::shared_ptr<MovieWriter> movieWriter_;
+    std::vector<std::shared_ptr<MovieWriter>> finishing_;
     std::unique_ptr<MicrophoneFeed> microphone_;
     std::string moviePath_;
     platform::IsoRange isoRange_;

@@ -43,6 +43,28 @@ std::vector<fs::path> filesIn(const fs::path& folder, const std::string& extensi
     return found;
 }
 
+// The pictures of the movie's video stream; -1 when it does not open.
+int videoFramesOf(const fs::path& movie)
+{
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, movie.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    int frames = -1;
+    const int video =
+        avformat_find_stream_info(input, nullptr) >= 0 ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (video >= 0) {
+        frames = 0;
+        AVPacket* packet = av_packet_alloc();
+        while (packet && av_read_frame(input, packet) >= 0) {
+            frames += packet->stream_index == video;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&input);
+    return frames;
+}
+
 int audioStreamsOf(const fs::path& movie)
 {
     AVFormatContext* input = nullptr;
@@ -94,7 +116,7 @@ struct Rig {
         camera->push(std::move(frame));
     }
 
-    fs::path moviePath() const { return folder.path() / "documents" / "Movie.m4v"; }
+    fs::path moviePath() const { return controller->moviePath(); }
     fs::path library() const { return folder.path() / "documents" / "Library"; }
 
     // A second of frames at 30 a second on the loop's clock, and with a
@@ -326,19 +348,16 @@ TEST(CameraControllerTest, ARecordingIsSavedToTheLibraryAndTheAlbumAndTheTempora
 {
     testsupport::LogCapture log;
     Rig rig({}, true, true);
-    fs::create_directories(rig.moviePath().parent_path());
-    std::ofstream(rig.moviePath()) << "stale";
-    // A second name for the stale movie shows that it was removed, not
-    // overwritten in place by the new one.
-    const fs::path staleLink = rig.folder.path() / "stale.m4v";
-    fs::create_hard_link(rig.moviePath(), staleLink);
+    const fs::path earlier = rig.folder.path() / "documents" / "Movie.m4v";
+    fs::create_directories(earlier.parent_path());
+    std::ofstream(earlier) << "an earlier movie";
     FakeImageView thumbnail;
 
     rig.controller->recordVideo(thumbnail);
     EXPECT_TRUE(rig.controller->isRecording());
-    EXPECT_EQ(rig.controller->moviePath(), rig.moviePath().string());
-    EXPECT_EQ(fs::hard_link_count(staleLink), 1u) << "the stale movie was removed first";
-    EXPECT_EQ(readFile(staleLink), "stale");
+    EXPECT_EQ(rig.moviePath().parent_path(), earlier.parent_path());
+    EXPECT_EQ(rig.moviePath().extension(), ".m4v");
+    EXPECT_EQ(readFile(earlier), "an earlier movie") << "a file of its own";
     EXPECT_TRUE(rig.listening);
     rig.recordASecond();
 
@@ -363,6 +382,33 @@ TEST(CameraControllerTest, ARecordingIsSavedToTheLibraryAndTheAlbumAndTheTempora
     EXPECT_EQ(audioStreamsOf(album[0]), 1) << "the microphone is in the movie";
     EXPECT_TRUE(log.contains("AssetURL: file://" + album[0].string()));
     EXPECT_TRUE(log.contains("Error: (null)"));
+}
+
+// A recording started while the last is being saved leaves both movies,
+// whole, in the library and the album.
+TEST(CameraControllerTest, RecordingAgainAtOnceKeepsBothMovies)
+{
+    Rig rig;
+    FakeImageView thumbnail;
+    rig.controller->recordVideo(thumbnail);
+    rig.recordASecond();
+    rig.controller->recordVideo(thumbnail);
+    const fs::path first = rig.moviePath();
+    rig.controller->recordVideo(thumbnail);
+    const fs::path second = rig.moviePath();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(rig.camera->isPaused()) << "the new recording has frames";
+    rig.recordASecond();
+    rig.controller->recordVideo(thumbnail);
+    rig.waitFor([&] { return !fs::exists(first) && !fs::exists(second); });
+
+    EXPECT_TRUE(rig.alerts.alerts.empty());
+    const auto stored = filesIn(rig.library(), ".m4v");
+    const auto album = filesIn(rig.folder.path() / "album", ".m4v");
+    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_EQ(album.size(), 2u);
+    for (const auto& movie : {stored[0], stored[1], album[0], album[1]})
+        EXPECT_GT(videoFramesOf(movie), 0) << movie;
 }
 
 TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeepsTheTemporary)

@@ -144,7 +144,8 @@ TEST_F(CameraEndToEndTest, APhotoAndATwoSecondVideoEndUpInTheLibraryWithThumbnai
     EXPECT_TRUE(vc.captureFlow()->recordingIndicator().isHidden());
     EXPECT_EQ(controls.lblTime().text(), "00:00:00");
     // Saved once the encoder is done: the temporary movie goes last.
-    const fs::path temporary = services.folders.documents / "Movie.m4v";
+    const fs::path temporary = vc.cameraController()->moviePath();
+    EXPECT_EQ(temporary.parent_path(), services.folders.documents);
     ASSERT_TRUE(loop.runUntil([&] { return !fs::exists(temporary); }, 60s));
     EXPECT_TRUE(alerts.alerts.empty());
 
