@@ -5,8 +5,8 @@
 #include "media/ALAssetsLibrary.h"
 #include "media/JpegCodec.h"
 #include "media/VideoFrameGrab.h"
-#include "platform/Log.h"
 #include "platform/AlbumWriter.h"
+#include "platform/Log.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>

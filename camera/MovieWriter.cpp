@@ -1,14 +1,16 @@
 #include "camera/MovieWriter.h"
 
 #include "camera/MovieEncoder.h"
+#include "platform/Log.h"
 
 #include <chrono>
 
 namespace {
 
-// A quarter of a second of camera frames, and a few seconds of sound, may
-// wait for the encoder.
-constexpr std::size_t kMaxQueuedFrames = 8;
+// A second of camera frames (110 MB at 720p), and a few seconds of sound,
+// may wait for the encoder: enough to ride out the stalls of a busy machine
+// or a disk that holds up writes, while memory stays bounded.
+constexpr std::size_t kMaxQueuedFrames = 30;
 constexpr double kMaxQueuedAudioSeconds = 4;
 
 }  // namespace
@@ -31,16 +33,22 @@ MovieWriter::~MovieWriter()
 
 bool MovieWriter::startRecording()
 {
-    std::lock_guard lock(mutex_);
-    if (state_ != State::Idle)
-        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Idle)
+            return false;
+        state_ = State::Starting;
+    }
+    // Unlocked: the camera's frames never wait for the encoder to open.
     std::string error;
-    encoder_ = MovieEncoder::open({path_, width_, height_, audio_}, error);
-    if (!encoder_) {
+    std::unique_ptr<MovieEncoder> encoder = MovieEncoder::open({path_, width_, height_, audio_}, error);
+    std::lock_guard lock(mutex_);
+    if (!encoder) {
         state_ = State::Done;
         error_ = error;
         return false;
     }
+    encoder_ = std::move(encoder);
     state_ = State::Recording;
     thread_ = std::thread([this] { encodeQueued(); });
     return true;
@@ -54,6 +62,7 @@ void MovieWriter::newFrame(const platform::SharedFrame& frame)
         std::lock_guard lock(mutex_);
         if (state_ != State::Recording)
             return;
+        ++offered_;
         if (queuedFrames_ >= kMaxQueuedFrames) {
             ++dropped_;
             return;
@@ -140,12 +149,17 @@ void MovieWriter::encodeQueued()
         setError(encoder_->error());
     Completion done;
     std::optional<std::string> error;
+    uint64_t offered = 0;
     {
         std::lock_guard lock(mutex_);
         state_ = State::Done;
         done = std::move(done_);
         error = error_;
+        offered = offered_;
     }
+    if (dropped_ > 0)
+        platform::log("Movie writer: dropped " + std::to_string(dropped_) + " of " + std::to_string(offered) +
+                      " frames, which the encoder could not keep up with");
     if (done)
         done(error);
 }

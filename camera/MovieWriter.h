@@ -20,9 +20,11 @@ class MovieEncoder;
 // Records the frames of a filter group, and microphone audio when an audio
 // format is given, into an H.264 / AAC MP4 movie. Frames and samples are
 // queued and encoded on a thread of the writer's own; when the encoder
-// falls behind, frames beyond a short queue are dropped, so the camera never
-// waits and memory stays flat. The movie's time starts at the first frame:
-// frame times are the frames' own, audio before the first frame is cut.
+// falls behind for longer than the queue holds (about a second), the frames
+// beyond it are dropped, and the log says how many once the movie is done,
+// so the camera never waits and memory stays bounded. The movie's time
+// starts at the first frame: frame times are the frames' own, the last frame
+// lasts as long as the one before it, audio before the first frame is cut.
 class MovieWriter : public FrameTarget {
 public:
     using Completion = std::function<void(std::optional<std::string> error)>;
@@ -59,7 +61,7 @@ public:
 
 private:
     using Item = std::variant<platform::SharedFrame, AudioSamples>;
-    enum class State { Idle, Recording, Finishing, Done };
+    enum class State { Idle, Starting, Recording, Finishing, Done };
 
     void encodeQueued();
     void encodeItem(MovieEncoder& encoder, const Item& item);
@@ -85,4 +87,5 @@ private:
     std::optional<platform::RunLoop::TimePoint> start_;
     std::atomic<double> duration_{0};
     std::atomic<uint64_t> dropped_{0};
+    uint64_t offered_ = 0;
 };

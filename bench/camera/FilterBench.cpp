@@ -1,8 +1,5 @@
-#include "camera/ExposureFilter.h"
-#include "camera/FilterGroup.h"
+#include "NightVisionChain.h"
 #include "camera/PreviewHandoff.h"
-#include "camera/SaturationFilter.h"
-#include "camera/TransformFilter.h"
 #include "platform/ManualRunLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +9,9 @@
 
 namespace {
 
+using camerabench::Chain;
+using camerabench::setWorkingValues;
+
 platform::VideoFrame noiseFrame(int32_t width, int32_t height)
 {
     platform::VideoFrame frame = platform::VideoFrame::black(width, height);
@@ -20,31 +20,6 @@ platform::VideoFrame noiseFrame(int32_t width, int32_t height)
         byte = uint8_t(random());
     return frame;
 }
-
-// Zoom and gain as the controls set them while night vision is in use; the
-// camera keeps saturation at 1, `withSaturation` makes that filter work too.
-void setWorkingValues(SaturationFilter& saturation, TransformFilter& transform, ExposureFilter& exposure,
-                      bool withSaturation)
-{
-    saturation.setSaturation(withSaturation ? 0.8f : 1.0f);
-    transform.setAffineTransform(AffineTransform::scale(2, 2));
-    exposure.setExposure(1.5f);
-}
-
-struct Chain {
-    explicit Chain(unsigned threads, bool withSaturation = false) : group(threads)
-    {
-        saturation->addTarget(transform);
-        transform->addTarget(exposure);
-        group.setInitialFilters({saturation});
-        group.setTerminalFilter(exposure);
-        setWorkingValues(*saturation, *transform, *exposure, withSaturation);
-    }
-    std::shared_ptr<SaturationFilter> saturation = std::make_shared<SaturationFilter>();
-    std::shared_ptr<TransformFilter> transform = std::make_shared<TransformFilter>();
-    std::shared_ptr<ExposureFilter> exposure = std::make_shared<ExposureFilter>();
-    FilterGroup group;
-};
 
 // One filter in a group of its own: a pass of its own with an 8-bit frame
 // between passes.

@@ -1,7 +1,12 @@
+#include "NightVisionChain.h"
 #include "camera/MovieEncoder.h"
 #include "camera/MovieWriter.h"
 
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <unistd.h>
 
@@ -137,5 +142,88 @@ void BM_RecordAMinute720p(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecordAMinute720p)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The pictures and the duration of a movie file as a player reads them.
+struct MovieFacts {
+    int frames = 0;
+    double seconds = 0;
+};
+
+MovieFacts factsOf(const std::string& path)
+{
+    MovieFacts facts;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+        return facts;
+    if (avformat_find_stream_info(input, nullptr) >= 0) {
+        const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video >= 0) {
+            const AVStream* stream = input->streams[video];
+            facts.seconds = double(stream->duration) * av_q2d(stream->time_base);
+            AVPacket* packet = av_packet_alloc();
+            while (packet && av_read_frame(input, packet) >= 0) {
+                facts.frames += packet->stream_index == video;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+    }
+    avformat_close_input(&input);
+    return facts;
+}
+
+// A minute of recording at 720p and 29.97 frames per second as the camera
+// screen makes it: each frame through the night-vision chain on its four
+// threads (zoom and gain at work), the chain's result to the writer and its
+// two encoder threads. Counts the frames the writer dropped and those
+// missing from the file, and how far the movie's duration is from the
+// recording's, in frames.
+void BM_RecordAMinute720pThroughTheCamera(benchmark::State& state)
+{
+    ScratchFolder folder;
+    const auto frames = nightScene(1280, 720);
+    const AudioFormat stereo{48000, 2};
+    constexpr double kRate = 30000.0 / 1001;
+    constexpr int kFrames = int(60 * kRate);
+    for (auto _ : state) {
+        camerabench::Chain chain(4);
+        const std::string path = folder.file("minute-camera.m4v");
+        auto writer = std::make_shared<MovieWriter>(path, 1280, 720, stereo);
+        if (!writer->startRecording()) {
+            state.SkipWithError(writer->error().value_or("").c_str());
+            return;
+        }
+        chain.group.addTarget(writer);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            const auto due = start + std::chrono::microseconds(std::llround(i * 1e6 / kRate));
+            std::this_thread::sleep_until(due);
+            auto frame = std::make_shared<platform::VideoFrame>(*frames[std::size_t(i % 30)]);
+            frame->time = platform::RunLoop::TimePoint{} + (due - start);
+            chain.group.newFrame(frame);
+            writer->appendAudio({stereo, std::vector<float>(1602 * 2, 0.1f), frame->time});
+        }
+        const double recorded = kFrames / kRate;
+        bool done = false;
+        std::mutex mutex;
+        std::condition_variable finished;
+        writer->finishRecording([&](std::optional<std::string>) {
+            std::lock_guard lock(mutex);
+            done = true;
+            finished.notify_all();
+        });
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done; });
+        }
+        chain.group.removeAllTargets();
+        const MovieFacts movie = factsOf(path);
+        state.counters["dropped"] = double(writer->droppedFrames());
+        state.counters["missing"] = double(kFrames - movie.frames);
+        state.counters["movie_s"] = movie.seconds;
+        state.counters["duration_error_frames"] = (movie.seconds - recorded) * kRate;
+    }
+}
+BENCHMARK(BM_RecordAMinute720pThroughTheCamera)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -49,6 +49,9 @@ struct Streams {
     platform::ffmpeg::AudioFifo fifo;
     std::vector<std::vector<float>> planes;
     int64_t lastVideoPts = AV_NOPTS_VALUE;
+    // The last gap between frames, in the video's time base: what each
+    // packet lasts, so that the movie's last frame lasts as its others do.
+    int64_t frameDuration = kVideoTimeBase.den / kNominalFrameRate.num;
     std::optional<int64_t> nextAudioPts;
     AudioFormat audioFormat;
     std::string error;
@@ -160,6 +163,8 @@ struct Streams {
                 return true;
             if (code < 0)
                 return fail(describe("encoding failed", code));
+            if (codec == video.get() && packet->duration == 0)
+                packet->duration = frameDuration;
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
@@ -238,8 +243,10 @@ bool FfmpegMovieEncoder::addFrame(const platform::VideoFrame& frame, double seco
     const int sourceStride[4] = {frame.stride, 0, 0, 0};
     sws_scale(s.scaler.get(), source, sourceStride, 0, frame.height, s.picture->data, s.picture->linesize);
     int64_t pts = std::isfinite(seconds) ? std::llround(seconds * kVideoTimeBase.den) : 0;
-    if (s.lastVideoPts != AV_NOPTS_VALUE)
+    if (s.lastVideoPts != AV_NOPTS_VALUE) {
         pts = std::max(pts, s.lastVideoPts + 1);
+        s.frameDuration = pts - s.lastVideoPts;
+    }
     s.picture->pts = s.lastVideoPts = pts;
     return s.encode(s.video.get(), s.videoStream, s.picture.get());
 }

@@ -50,8 +50,9 @@ int videoFramesOf(const fs::path& movie)
     if (avformat_open_input(&input, movie.c_str(), nullptr, nullptr) < 0)
         return -1;
     int frames = -1;
-    const int video =
-        avformat_find_stream_info(input, nullptr) >= 0 ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    const int video = avformat_find_stream_info(input, nullptr) >= 0
+                          ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
     if (video >= 0) {
         frames = 0;
         AVPacket* packet = av_packet_alloc();

@@ -1,6 +1,7 @@
 #include "CameraTestFrames.h"
 #include "camera/MovieFrameSize.h"
 #include "camera/MovieWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,49 @@ TEST(MovieWriterTest, WithoutAnAudioFormatTheMovieHasNoSoundTrack)
     EXPECT_EQ(movie.width, 640);
     EXPECT_EQ(movie.videoFrames, 30);
     EXPECT_EQ(movie.audioStreams, 0);
+}
+
+// `count` frames of `width` x `height` at 29.97 a second, handed over as
+// fast as they come.
+void recordABurst(MovieWriter& writer, int count, int32_t width, int32_t height)
+{
+    const platform::SharedFrame picture = shared(uniformFrame(width, height, {40, 90, 200, 255}));
+    for (int i = 0; i < count; ++i) {
+        auto frame = std::make_shared<platform::VideoFrame>(*picture);
+        frame->time = platform::RunLoop::TimePoint{} + std::chrono::microseconds(int64_t(i) * 1'001'000 / 30);
+        writer.newFrame(frame);
+    }
+}
+
+TEST(MovieWriterTest, TheMovieLastsUntilTheEndOfItsLastFrame)
+{
+    testsupport::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "Movie.m4v").string();
+    MovieWriter writer(path, 320, 240);
+    ASSERT_TRUE(writer.startRecording());
+    recordABurst(writer, 30, 320, 240);
+    EXPECT_EQ(finish(writer), std::nullopt);
+    ASSERT_EQ(writer.droppedFrames(), 0u) << "a second of frames fits the queue";
+    const MovieInfo movie = probe(path);
+    EXPECT_EQ(movie.videoFrames, 30);
+    EXPECT_NEAR(movie.videoSeconds, 30 * 1.001 / 30, 0.001);
+}
+
+// The encoder cannot make 720p pictures as fast as a burst hands them over.
+TEST(MovieWriterTest, FramesBeyondTheQueueAreDroppedAndTheLogSaysHowMany)
+{
+    testsupport::LogCapture log;
+    testsupport::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "Movie.m4v").string();
+    MovieWriter writer(path, 1280, 720);
+    ASSERT_TRUE(writer.startRecording());
+    recordABurst(writer, 300, 64, 36);
+    EXPECT_EQ(finish(writer), std::nullopt);
+    const uint64_t dropped = writer.droppedFrames();
+    ASSERT_GT(dropped, 0u);
+    EXPECT_TRUE(log.contains("Movie writer: dropped " + std::to_string(dropped) +
+                             " of 300 frames, which the encoder could not keep up with"));
+    EXPECT_EQ(probe(path).videoFrames, int64_t(300 - dropped));
 }
 
 TEST(MovieWriterTest, FailuresAreReportedNotThrown)
