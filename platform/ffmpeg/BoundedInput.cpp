@@ -25,38 +25,28 @@ std::unique_ptr<BoundedInput> BoundedInput::open(const std::string& path, const 
                                                  std::stop_token stop, std::string& error)
 {
     struct stat status {};
-    int descriptor = -1;
+    UniqueFd descriptor;
     // Non-blocking, in case a FIFO takes the file's place after the check.
-    if (::stat(path.c_str(), &status) != 0 || !isRegular(status)
-        || (descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) < 0) {
+    if (::stat(path.c_str(), &status) == 0 && isRegular(status))
+        descriptor.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!descriptor.isValid() || ::fstat(descriptor.get(), &status) != 0 || !isRegular(status)) {
         error = "not a readable regular file: " + path;
         return nullptr;
     }
-    const bool stillRegular = ::fstat(descriptor, &status) == 0 && isRegular(status);
-    std::unique_ptr<BoundedInput> input(new BoundedInput(descriptor, status.st_size, limits, std::move(stop)));
-    if (!stillRegular) {
-        error = "not a readable regular file: " + path;
-        return nullptr;
-    }
+    std::unique_ptr<BoundedInput> input(
+        new BoundedInput(std::move(descriptor), status.st_size, limits, std::move(stop)));
     if (!input->attach(path, limits, error))
         return nullptr;
     return input;
 }
 
-BoundedInput::BoundedInput(int descriptor, int64_t size, const Limits& limits, std::stop_token stop)
-    : descriptor_(descriptor),
+BoundedInput::BoundedInput(UniqueFd descriptor, int64_t size, const Limits& limits, std::stop_token stop)
+    : descriptor_(std::move(descriptor)),
       size_(size),
       bytesLeft_(limits.bytes),
       deadline_(Clock::now() + limits.time),
       stop_(std::move(stop))
 {
-}
-
-BoundedInput::~BoundedInput()
-{
-    format_.reset();
-    io_.reset();
-    ::close(descriptor_);
 }
 
 bool BoundedInput::attach(const std::string& path, const Limits& limits, std::string& error)
@@ -109,7 +99,7 @@ int BoundedInput::read(void* opaque, uint8_t* buffer, int size)
     if (left <= 0)
         return AVERROR_EOF;
     const ssize_t got = retryOnInterrupt(
-        [&] { return ::read(input->descriptor_, buffer, size_t(std::min<int64_t>(size, left))); });
+        [&] { return ::read(input->descriptor_.get(), buffer, size_t(std::min<int64_t>(size, left))); });
     if (got < 0)
         return AVERROR(errno);
     if (got == 0)
@@ -124,7 +114,7 @@ int64_t BoundedInput::seek(void* opaque, int64_t offset, int whence)
     auto* input = static_cast<BoundedInput*>(opaque);
     if (whence & AVSEEK_SIZE)
         return input->size_;
-    const off_t position = ::lseek(input->descriptor_, off_t(offset), whence & ~AVSEEK_FORCE);
+    const off_t position = ::lseek(input->descriptor_.get(), off_t(offset), whence & ~AVSEEK_FORCE);
     if (position < 0)
         return AVERROR(errno);
     input->position_ = position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
 #include "platform/ffmpeg/FfmpegPointers.h"
 
 #include <chrono>
@@ -38,7 +39,6 @@ public:
     // the limits ran out or `stop` came first.
     static std::unique_ptr<BoundedInput> open(const std::string& path, const Limits& limits,
                                               std::stop_token stop, std::string& error);
-    ~BoundedInput();
     BoundedInput(const BoundedInput&) = delete;
     BoundedInput& operator=(const BoundedInput&) = delete;
 
@@ -51,20 +51,21 @@ public:
     bool stopRequested() const { return stop_.stop_requested(); }
 
 private:
-    BoundedInput(int descriptor, int64_t size, const Limits& limits, std::stop_token stop);
+    BoundedInput(UniqueFd descriptor, int64_t size, const Limits& limits, std::stop_token stop);
     bool attach(const std::string& path, const Limits& limits, std::string& error);
 
     static int interruptedCallback(void* opaque);
     static int read(void* opaque, uint8_t* buffer, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 
-    int descriptor_;
+    UniqueFd descriptor_;
     int64_t size_;
     int64_t position_ = 0;
     int64_t bytesLeft_;
     Clock::time_point deadline_;
     std::stop_token stop_;
-    // Closed before the I/O context it reads through, and that before the file.
+    // Members go in reverse: the container before the I/O context it reads
+    // through, and that before the file.
     Io io_;
     Input format_;
 };
