@@ -6,7 +6,6 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -69,7 +68,7 @@ void GpsdConnection::run()
             pause = kFirstReconnectPause;
             reported = false;
             readUntilLost();
-            disconnect();
+            socket_.reset();
             connected_ = false;
             if (!stopping_)
                 postError(kConnectionLost, "gpsd connection lost");
@@ -105,24 +104,20 @@ bool GpsdConnection::connectsInTime(int fd) const
 // The worker never blocks: the connection is made for a limited time,
 // watching for a stop, so that a host that never answers holds neither the
 // worker nor whoever waits for it.
-int GpsdConnection::connected() const
+UniqueFd GpsdConnection::connected() const
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found) != 0)
-        return -1;
-    int reached = -1;
-    for (const addrinfo* address = found; address && reached < 0 && !stopping_; address = address->ai_next) {
-        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            continue;
-        if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 ||
-            (errno == EINPROGRESS && connectsInTime(fd)))
-            reached = fd;
-        else
-            close(fd);
+        return {};
+    UniqueFd reached;
+    for (const addrinfo* address = found; address && !reached.isValid() && !stopping_; address = address->ai_next) {
+        UniqueFd fd(socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (fd.isValid() && (::connect(fd.get(), address->ai_addr, address->ai_addrlen) == 0 ||
+                             (errno == EINPROGRESS && connectsInTime(fd.get()))))
+            reached = std::move(fd);
     }
     freeaddrinfo(found);
     return reached;
@@ -131,21 +126,14 @@ int GpsdConnection::connected() const
 bool GpsdConnection::connect()
 {
     socket_ = connected();
-    if (socket_ < 0)
-        return false;
     constexpr std::string_view watch = R"(?WATCH={"enable":true,"json":true};)"
                                        "\n";
-    if (::send(socket_, watch.data(), watch.size(), MSG_NOSIGNAL) != ssize_t(watch.size())) {
-        disconnect();
+    if (!socket_.isValid() ||
+        ::send(socket_.get(), watch.data(), watch.size(), MSG_NOSIGNAL) != ssize_t(watch.size())) {
+        socket_.reset();
         return false;
     }
     return true;
-}
-
-void GpsdConnection::disconnect()
-{
-    close(socket_);
-    socket_ = -1;
 }
 
 void GpsdConnection::readUntilLost()
@@ -153,13 +141,13 @@ void GpsdConnection::readUntilLost()
     std::string pending;
     char chunk[4096];
     while (!stopping_) {
-        pollfd ready{socket_, POLLIN, 0};
+        pollfd ready{socket_.get(), POLLIN, 0};
         const int polled = poll(&ready, 1, kPollMilliseconds);
         if (polled < 0 && errno != EINTR)
             return;
         if (polled <= 0)
             continue;
-        const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
+        const ssize_t got = ::recv(socket_.get(), chunk, sizeof chunk, 0);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             return;
         if (got < 0)

@@ -2,6 +2,7 @@
 
 #include "platform/LocationSource.h"
 #include "platform/Services.h"
+#include "platform/UniqueFd.h"
 #include "platform/geodesy/MagneticDeclination.h"
 #include "platform/gpsd/GpsdReports.h"
 
@@ -63,11 +64,10 @@ private:
     };
 
     void run();
-    // A socket connected to the daemon, or -1.
-    int connected() const;
+    // A socket connected to the daemon, or none.
+    UniqueFd connected() const;
     bool connectsInTime(int fd) const;
     bool connect();
-    void disconnect();
     void readUntilLost();
     void handleLine(std::string_view line);
     void handlePosition(const GpsdPosition& position);
@@ -104,7 +104,7 @@ private:
     std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();
 
     // The worker's side.
-    int socket_ = -1;
+    UniqueFd socket_;
     std::optional<double> lastMagneticVariation_;
     std::optional<Position> lastPosition_;
 
