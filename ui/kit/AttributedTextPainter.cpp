@@ -74,3 +74,25 @@ void AttributedTextPainter::paint(QPainter& painter, const QPaintDevice& device,
     layout.draw(&painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
     painter.restore();
 }
+
+double AttributedTextPainter::lineWidth(const QPaintDevice& device, const AttributedText& text, const Style& style)
+{
+    if (text.length() == 0)
+        return 0;
+    QTextLayout layout(text.text(), FontResolver::resolve(style.font, device), &device);
+    QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(formatsFor(text, style, device));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        // A line is laid out only once given a width: one that nothing fills.
+        constexpr double kUnbounded = 1e6;
+        line.setLineWidth(kUnbounded);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}

@@ -21,4 +21,6 @@ public:
 
     static void paint(QPainter& painter, const QPaintDevice& device, const AttributedText& text, const Style& style,
                       const QRectF& area);
+    // The width, in points, that the text takes laid out on one line.
+    static double lineWidth(const QPaintDevice& device, const AttributedText& text, const Style& style);
 };
