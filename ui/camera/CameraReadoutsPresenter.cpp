@@ -3,10 +3,14 @@
 #include "core/HKCoreBase.h"
 #include "settings/AppManager.h"
 #include "ui/camera/CameraReadoutTexts.h"
+#include "ui/camera/FittedLine.h"
 
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// No line of the read-out is cut: one too wide is set smaller.
+void show(PointLabel& label, const AttributedText& text) { label.setAttributedText(FittedLine::fitted(label, text)); }
 
 }  // namespace
 
@@ -114,7 +118,7 @@ void CameraReadoutsPresenter::showCoordinateLine()
             line.append(*part);
     const CameraScreenViews& v = context_.views;
     for (PointLabel* label : {v.lblCordInfo, v.photo.lblCordInfoPhoto, v.photoLand.lblCordInfoPhotoLand})
-        label->setAttributedText(line);
+        show(*label, line);
 }
 
 void CameraReadoutsPresenter::getAddressFromLocation()
@@ -144,21 +148,22 @@ void CameraReadoutsPresenter::showTimeLines()
             measures.append(*part);
 
     const CameraScreenViews& v = context_.views;
-    const QString address = qs(address_.address());
+    const AttributedText address(qs(address_.address()));
     if (context_.orientation.screenOriantation == platform::kOrientationPortrait) {
-        v.lblAddress->setText(address);
-        v.photo.lblAddressPhoto->setText(address);
+        show(*v.lblAddress, address);
+        show(*v.photo.lblAddressPhoto, address);
         AttributedText line(dateTime);
         line.append(measures);
-        v.lblTimeDateInfo->setAttributedText(line);
+        show(*v.lblTimeDateInfo, line);
         AttributedText stamped(dateTime);
         stamped.append(stampMeasures());
-        v.photo.lblTimeDateInfoPhoto->setAttributedText(stamped);
+        show(*v.photo.lblTimeDateInfoPhoto, stamped);
     } else {
-        v.lblAddress->setText(address + "  " + dateTime);
-        v.photoLand.lblAddressPhotoLand->setText(address);
-        v.photoLand.lblTimeDateInfoPhotoLand->setText(dateTime);
-        v.photoLand.lblAltLand->setAttributedText(stampMeasures());
+        show(*v.lblAddress, AttributedText(address.text() + "  " + dateTime));
+        show(*v.photoLand.lblAddressPhotoLand, address);
+        // One row: the date and time at its left, the measures at its right.
+        FittedLine::showSideBySide(*v.photoLand.lblTimeDateInfoPhotoLand, AttributedText(dateTime),
+                                   *v.photoLand.lblAltLand, stampMeasures());
     }
 }
 

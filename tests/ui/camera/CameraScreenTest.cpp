@@ -3,7 +3,10 @@
 #include "tests/camera/CameraTestFrames.h"
 #include "tests/ui/main/RecordingDesktop.h"
 #include "ui/main/NavigationController.h"
+#include "ui/kit/FontResolver.h"
 #include "ui/main/ShareDialog.h"
+
+#include <QFontMetricsF>
 
 #include <QBuffer>
 #include <QImage>
@@ -250,6 +253,99 @@ TEST_F(CameraScreenTest, LayoutForTheScreenAndTheTurnedLandscapeStamp)
         EXPECT_DOUBLE_EQ(land.rotation(), M_PI / 2);
         EXPECT_TRUE(land.isHidden());
         EXPECT_EQ(vc.isStatusBarHidden(), c.height != 812);
+        cameraScope.reset();
+        screen.reset();
+        cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
+    }
+}
+
+// The laid-out width of `label`'s line, by the metrics of the font each
+// character is drawn in: its run's, or else the label's.
+double lineWidth(const PointLabel& label)
+{
+    const AttributedText& text = label.attributedText();
+    const auto fontAt = [&](int index) { return text.attributesAt(index).font.value_or(label.viewFont()); };
+    double width = 0;
+    for (int start = 0, end = 0; start < text.length(); start = end) {
+        for (end = start + 1; end < text.length() && fontAt(end) == fontAt(start);)
+            ++end;
+        const QFontMetricsF metrics(FontResolver::resolve(fontAt(start), label), &label);
+        width += metrics.horizontalAdvance(text.text().mid(start, end - start));
+    }
+    return width;
+}
+
+testing::AssertionResult fitsIn(double width, double room, const std::string& what)
+{
+    // Shaping may join glyphs a little closer than their advances add up.
+    if (width <= room + 0.5)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << what << " is " << width << " points wide in " << room;
+}
+
+testing::AssertionResult fits(const PointLabel& label)
+{
+    return fitsIn(lineWidth(label), label.bounds().width(), label.text().toStdString());
+}
+
+// The longest read-outs: a fix 59 minutes old, +/-9999.9 Ft, 29029 Ft and
+// -1400 Ft, in every notation, on screen and in both stamps, at every size
+// and hold; the landscape stamp's date and measures share one row.
+TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
+{
+    using namespace platform;
+    // Each screen's clock ticks through the hour once: the second fix is
+    // younger. Every case below takes a second more.
+    struct Fix {
+        double altitude;
+        std::chrono::seconds age;
+        const char* shown;
+    };
+    const Fix longest[] = {{8848.04, std::chrono::minutes(59), "  fix 59 min old  Accur +/-9999.9 Ft  ALT 29029 Ft"},
+                           {-426.72, std::chrono::minutes(9), "  fix 9 min old  Accur +/-9999.9 Ft  ALT -1400 Ft"}};
+    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)}) {
+        services.screen = {size.width(), size.height(), 2};
+        shared.emplace(services);
+        CameraViewController& vc = open();
+        const CameraScreenViews& v = vc.views();
+        for (const Fix& fix : longest) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << fix.shown);
+            auto info = std::make_unique<LocationInfo>();
+            info->setLatitude(-89.999999);
+            info->setLongitude(-179.999999);
+            info->setAltitude(fix.altitude);
+            info->setSpeed(1);
+            info->setCourse(359);
+            info->setHorizontalAccuracy(3047.9695);
+            fixes.push_back(std::move(info));
+            vc.updatedLocationInfoReceived(fixes.back().get());
+            geocodes.answer(geocodes.sent.size() - 1, {"Bahnhofstrasse 1", "8001 Z\u00FCrich", "Switzerland"});
+            loop.advance(fix.age - 1s);
+            for (const int32_t hold : {kOrientationPortrait, kOrientationLandscapeLeft})
+                for (const int32_t cordType : {0, 1, 2}) {
+                    SCOPED_TRACE(testing::Message() << "hold " << hold << " notation " << cordType);
+                    AppManager::sharedInstance()->setCordType(cordType);
+                    vc.orientationChanged(hold);
+                    vc.viewWillAppear();
+                    heading(333);
+                    loop.advance(1s);
+                    for (const PointLabel* label : {v.lblCordInfo, v.lblAddress, v.photoLand.lblCordInfoPhotoLand})
+                        EXPECT_TRUE(fits(*label));
+                    if (hold == kOrientationPortrait) {
+                        EXPECT_TRUE(v.photo.lblTimeDateInfoPhoto->text().endsWith(fix.shown));
+                        for (const PointLabel* label : {v.lblTimeDateInfo, v.photo.lblCordInfoPhoto, v.photo.lblAddressPhoto,
+                                                        v.photo.lblTimeDateInfoPhoto})
+                            EXPECT_TRUE(fits(*label));
+                    } else {
+                        const PointLabel& date = *v.photoLand.lblTimeDateInfoPhotoLand;
+                        const PointLabel& measures = *v.photoLand.lblAltLand;
+                        EXPECT_TRUE(fits(*v.photoLand.lblAddressPhotoLand));
+                        EXPECT_TRUE(fitsIn(lineWidth(date) + lineWidth(measures), date.bounds().width(),
+                                           (date.text() + measures.text()).toStdString()));
+                    }
+                }
+        }
+        AppManager::sharedInstance()->setCordType(0);
         cameraScope.reset();
         screen.reset();
         cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });
