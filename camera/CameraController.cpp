@@ -154,9 +154,17 @@ void CameraController::initializeCamera(PreviewView& view)
     videoCamera_->setHorizontallyMirrorRearFacingCamera(false);
     // Values chosen while a commit was under way wait for its completion.
     videoCamera_->setExposureCompletionHandler([this] { applyNvMode(); });
+    videoCamera_->setFailureHandler([this](const std::string& why) { cameraFailed(why); });
     isoRange_ = videoCamera_->isoRange();
     setNvMode(0);
     colorModeFilters();
+}
+
+void CameraController::cameraFailed(const std::string& why)
+{
+    platform::log("Camera unavailable: " + why);
+    if (renderView_)
+        renderView_->showUnavailable(why);
 }
 
 void CameraController::setNvMode(int32_t mode)

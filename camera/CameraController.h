@@ -65,7 +65,9 @@ public:
 
     // Makes the rear camera source in 1280x720, portrait and unmirrored,
     // reads its ISO range once, builds the chain into `view` (which must
-    // outlive the controller) and starts capture. Once.
+    // outlive the controller) and starts capture. Once. A source that fails,
+    // from the start or later, is logged once with its reason, which `view`
+    // shows.
     void initializeCamera(PreviewView& view);
 
     // Modes 0 (Norm), 1 (High) and 2 (Max) put the device into custom
@@ -118,6 +120,7 @@ private:
     class ViewTarget;
 
     void applyNvMode();
+    void cameraFailed(const std::string& why);
     void startRecording();
     void stopRecording(ImageView& imageView);
     void showLastFrame(ImageView& imageView, const std::optional<RasterImage>& frame, const std::string& why);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The view the camera screen shows the processed frames in, the last target
 // of the filter chain. The controller calls it on the main loop only.
@@ -16,6 +17,9 @@ public:
 
     // The newest frame; frames that came while the view was busy are dropped.
     virtual void showFrame(const platform::SharedFrame& frame) = 0;
+    // The camera cannot deliver: the view says "Camera unavailable" and
+    // `reason` on the picture until the next frame.
+    virtual void showUnavailable(const std::string& reason) = 0;
     // The view's frame in points.
     virtual double frameWidth() const = 0;
     virtual double frameHeight() const = 0;

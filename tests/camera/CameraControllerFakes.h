@@ -41,6 +41,7 @@ public:
     }
 
     void push(platform::VideoFrame frame) { deliver(std::move(frame)); }
+    void breakDown(const std::string& why) { fail(why); }
     // The device runs with the oldest request not yet completed.
     void completeOldest()
     {
@@ -132,6 +133,7 @@ private:
 class FakePreview final : public PreviewView {
 public:
     void showFrame(const platform::SharedFrame& frame) override { frames.push_back(frame); }
+    void showUnavailable(const std::string& reason) override { unavailable.push_back(reason); }
     double frameWidth() const override { return 32; }
     double frameHeight() const override { return 48; }
     int32_t pixelWidth() const override { return 64; }
@@ -139,6 +141,7 @@ public:
     void setTapHandler(TapHandler handler) override { tap = std::move(handler); }
 
     std::vector<platform::SharedFrame> frames;
+    std::vector<std::string> unavailable;
     TapHandler tap;
 };
 

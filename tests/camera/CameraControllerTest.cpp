@@ -5,6 +5,7 @@
 #include "camera/RecordingTime.h"
 #include "media/AssetCache.h"
 #include "media/JpegCodec.h"
+#include "platform/CameraBackend.h"
 #include "platform/SharedServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -463,6 +464,44 @@ TEST(CameraControllerTest, WithoutALastFrameThePreviewStaysPausedUntilTheLibrary
         return line.starts_with("Can not generate image for preview error: ");
     }));
     EXPECT_FALSE(rig.camera->isPaused()) << "resumed by the library's completion";
+}
+
+std::vector<std::string> unavailableLines(const testsupport::LogCapture& log)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : log.lines())
+        if (line.starts_with("Camera unavailable"))
+            found.push_back(line);
+    return found;
+}
+
+TEST(CameraControllerTest, ACameraThatFailsIsLoggedOnceWithItsReasonAndShownOnThePicture)
+{
+    testsupport::LogCapture log;
+    Rig rig;
+    rig.camera->breakDown("the camera /dev/video0 is gone");
+    rig.camera->breakDown("a second failure of the same source");
+    rig.test.loop.runPending();
+    EXPECT_EQ(unavailableLines(log), std::vector<std::string>{"Camera unavailable: the camera /dev/video0 is gone"});
+    EXPECT_EQ(rig.preview.unavailable, std::vector<std::string>{"the camera /dev/video0 is gone"});
+}
+
+TEST(CameraControllerTest, ACameraThatFailedFromTheStartIsLoggedAndShownToo)
+{
+    testsupport::LogCapture log;
+    testsupport::TestServices test;
+    test.services.cameraSources = [&test](CapturePreset preset, CameraPosition position) {
+        return platform::unavailableCamera(test.loop, preset, position, "not a movie: /tmp/noise.m4v");
+    };
+    platform::SharedServicesScope shared{test.services};
+    AssetCache assets;
+    FakeAlerts alerts;
+    FakePreview preview;
+    CameraController controller(test.services, assets, alerts);
+    controller.initializeCamera(preview);
+    test.loop.runPending();
+    EXPECT_EQ(unavailableLines(log), std::vector<std::string>{"Camera unavailable: not a movie: /tmp/noise.m4v"});
+    EXPECT_EQ(preview.unavailable, std::vector<std::string>{"not a movie: /tmp/noise.m4v"});
 }
 
 TEST(CameraControllerTest, RecordingTimeTexts)

@@ -21,6 +21,14 @@ CameraPreviewView::CameraPreviewView(QWidget* parent) : PointView(parent) { setB
 void CameraPreviewView::showFrame(const platform::SharedFrame& frame)
 {
     frame_ = frame;
+    unavailable_.clear();
+    update();
+}
+
+void CameraPreviewView::showUnavailable(const std::string& reason)
+{
+    frame_.reset();
+    unavailable_ = "Camera unavailable\n" + QString::fromStdString(reason);
     update();
 }
 
@@ -36,6 +44,11 @@ int32_t CameraPreviewView::pixelHeight() const
 
 void CameraPreviewView::paintInPoints(QPainter& painter)
 {
+    if (!unavailable_.isEmpty()) {
+        painter.setPen(Qt::white);
+        painter.drawText(bounds().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, unavailable_);
+        return;
+    }
     if (!frame_ || frame_->width <= 0 || frame_->height <= 0)
         return;
     const QImage picture(frame_->pixels.data(), frame_->width, frame_->height, frame_->stride, QImage::Format_RGBA8888);

@@ -5,18 +5,23 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
+
+#include <string>
 
 // Where a picture of `picture` size lands when it fills `bounds` with its
 // aspect ratio kept: centred, the overflow outside `bounds`.
 QRectF aspectFillRect(QSizeF picture, QSizeF bounds);
 
 // The full-screen camera picture: the newest processed frame, filling the
-// view with its aspect kept and the overflow cropped.
+// view with its aspect kept and the overflow cropped; while the camera is
+// unavailable, the words "Camera unavailable" and why.
 class CameraPreviewView : public PointView, public PreviewView {
 public:
     explicit CameraPreviewView(QWidget* parent = nullptr);
 
     void showFrame(const platform::SharedFrame& frame) override;
+    void showUnavailable(const std::string& reason) override;
     double frameWidth() const override { return frame().width; }
     double frameHeight() const override { return frame().height; }
     int32_t pixelWidth() const override;
@@ -24,6 +29,8 @@ public:
     void setTapHandler(TapHandler handler) override { tap_ = std::move(handler); }
 
     const platform::SharedFrame& shownFrame() const { return frame_; }
+    // What the view says instead of a picture; empty while frames come.
+    const QString& unavailableText() const { return unavailable_; }
 
 protected:
     void paintInPoints(QPainter& painter) override;
@@ -31,5 +38,6 @@ protected:
 
 private:
     platform::SharedFrame frame_;
+    QString unavailable_;
     TapHandler tap_;
 };

@@ -183,3 +183,15 @@ TEST_F(CameraEndToEndTest, APhotoAndATwoSecondVideoEndUpInTheLibraryWithThumbnai
 }
 
 }  // namespace
+
+TEST_F(CameraEndToEndTest, AFileThatIsNoMovieSaysSoOnThePicture)
+{
+    services.cameraSources = [this](platform::CapturePreset preset, platform::CameraPosition position) {
+        return std::make_unique<platform::VideoFileCameraSource>(loop, FIXTURES_DIR "/media/PROVENANCE.md", preset,
+                                                                 position);
+    };
+    CameraViewController& vc = openWithPlayer();
+    const QString shown = vc.views().baseView->unavailableText();
+    EXPECT_TRUE(shown.startsWith("Camera unavailable\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("not a movie")) << shown.toStdString();
+}
