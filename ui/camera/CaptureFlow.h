@@ -19,9 +19,10 @@ class PointImageView;
 class PointLabel;
 
 // What the camera screen's capture button does. In photo mode: one
-// processed still, a "Description" dialog, the still and description put
-// into the stamp of the device's orientation, the stamp rendered at its
-// size times the screen scale, EXIF added, and the JPEG stored in the
+// processed still, a "Description" dialog, the still (framed as the
+// preview frames it, upright) and description put into the stamp of the
+// device's orientation, the stamp rendered at its size times the screen
+// scale, EXIF of the fix the stamp shows added, and the JPEG stored in the
 // library and written to the album; the thumbnail then shows it. A still
 // that fails shows an "Error" alert and stores nothing. In video mode: a
 // recording started or stopped, with its indicator and a time label that a
