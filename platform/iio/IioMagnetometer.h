@@ -31,9 +31,10 @@ public:
     const std::filesystem::path& device() const { return device_; }
 
     // The rate the device offers nearest 10 a second (asked of the device
-    // when it lets us), else 10 a second.
+    // when it lets us), else 10 a second. The offer and the setting are
+    // each the magnetometer's own attribute, else the device's shared one.
     std::chrono::milliseconds interval() const { return interval_; }
-    // Rows of the sensor-to-device rotation.
+    // Rows of the sensor-to-device rotation (iio::readMountMatrix).
     const std::array<double, 9>& mountMatrix() const { return mount_; }
 
     // One sample, in the sensor's axes.
