@@ -145,7 +145,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file, uid_t use
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error)
         return {};
-    if (struct stat status {}; ::stat(file.c_str(), &status) != 0 || status.st_uid != user) {
+    if (struct stat status{}; ::stat(file.c_str(), &status) != 0 || status.st_uid != user) {
         platform::log("ServiceSettings: " + file.string() + " is not the user's own; services stay unset (chown it)");
         return {};
     }

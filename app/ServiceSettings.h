@@ -2,15 +2,15 @@
 
 #include "weather/WeatherServiceConfig.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <sys/types.h>
-#include <unistd.h>
 
 // Open-Meteo's forecast endpoints, the one service with a built-in place: the
 // free one, and the customers' for requests with an API key.

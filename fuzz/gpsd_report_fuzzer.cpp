@@ -12,9 +12,8 @@ namespace {
 
 bool wellFormed(const platform::LocationFix& fix)
 {
-    const bool place = fix.horizontalAccuracy < 0 ||
-                       (std::isfinite(fix.horizontalAccuracy) && std::abs(fix.latitude) <= 90 &&
-                        std::abs(fix.longitude) <= 180);
+    const bool place = fix.horizontalAccuracy < 0 || (std::isfinite(fix.horizontalAccuracy) &&
+                                                      std::abs(fix.latitude) <= 90 && std::abs(fix.longitude) <= 180);
     const bool speed = fix.speed == -1 || (std::isfinite(fix.speed) && fix.speed >= 0);
     const bool course = fix.course == -1 || (fix.course >= 0 && fix.course < 360);
     return place && speed && course && std::isfinite(fix.altitude);
@@ -23,8 +22,7 @@ bool wellFormed(const platform::LocationFix& fix)
 bool wellFormed(const platform::GpsdAttitude& attitude)
 {
     return (!attitude.heading || (*attitude.heading >= 0 && *attitude.heading <= 360)) &&
-           std::isfinite(attitude.magneticX) && std::isfinite(attitude.magneticY) &&
-           std::isfinite(attitude.magneticZ);
+           std::isfinite(attitude.magneticX) && std::isfinite(attitude.magneticY) && std::isfinite(attitude.magneticZ);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include "platform/gpsd/GpsdReports.h"
 
-#include <cerrno>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -21,11 +22,7 @@ enum ErrorCode : int32_t { kConnectionLost = 1, kUnreadableReport = 2 };
 
 GpsdConnection::GpsdConnection(const Services& services, const MagneticDeclination& model, std::string host,
                                std::string port)
-    : services_(services),
-      model_(model),
-      host_(std::move(host)),
-      port_(std::move(port)),
-      worker_([this] { run(); })
+    : services_(services), model_(model), host_(std::move(host)), port_(std::move(port)), worker_([this] { run(); })
 {
 }
 

@@ -61,8 +61,8 @@ std::optional<std::array<double, 9>> parseMountMatrix(const std::string& text)
 
 std::optional<std::array<double, 9>> readMountMatrix(const std::filesystem::path& device, const std::string& type)
 {
-    for (const std::string& name : {"in_" + type + "_mount_matrix", std::string("in_mount_matrix"),
-                                    std::string("mount_matrix")})
+    for (const std::string& name :
+         {"in_" + type + "_mount_matrix", std::string("in_mount_matrix"), std::string("mount_matrix")})
         if (const auto text = readLine(device / name))
             return parseMountMatrix(*text);
     return std::nullopt;

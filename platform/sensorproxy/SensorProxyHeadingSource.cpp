@@ -60,9 +60,8 @@ struct SensorProxyHeadingSource::Bus {
 
     void ask(Asked what)
     {
-        const auto message = what == Asked::Claim
-                                 ? compassCall(kInterface, QStringLiteral("ClaimCompass"))
-                                 : compassCall(kProperties, QStringLiteral("GetAll"), {kInterface});
+        const auto message = what == Asked::Claim ? compassCall(kInterface, QStringLiteral("ClaimCompass"))
+                                                  : compassCall(kProperties, QStringLiteral("GetAll"), {kInterface});
         pending.emplace(connection.asyncCall(message, kCallTimeoutMs));
         asked = what;
     }

@@ -91,8 +91,8 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":-3})", -1, 51.5, -0.125, -1, -1, 0},
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":-2,"track":400})", 5, 51.5, -0.125,
          -1, -1, 0},
-        {R"({"class":"TPV","mode":3,"lat":"51.5","lon":-0.125,"eph":5,"speed":"fast","altMSL":null})", -1, 0, 0,
-         -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":"51.5","lon":-0.125,"eph":5,"speed":"fast","altMSL":null})", -1, 0, 0, -1, -1,
+         0},
     };
     connect();
     gpsd.send(R"({"class":"VERSION","release":"3.22"})"

@@ -1,6 +1,5 @@
 #include "platform/iio/IioAttributes.h"
 #include "platform/iio/IioMagnetometer.h"
-
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +25,8 @@ protected:
         std::filesystem::remove_all(root_);
         const auto dir = root_ / "iio:device0";
         std::filesystem::create_directories(dir);
-        Files all = {{"in_magn_x_raw", "1"}, {"in_magn_y_raw", "2"}, {"in_magn_z_raw", "3"},
-                     {"in_magn_scale", "0.001"}};
+        Files all = {
+            {"in_magn_x_raw", "1"}, {"in_magn_y_raw", "2"}, {"in_magn_z_raw", "3"}, {"in_magn_scale", "0.001"}};
         all.insert(files.begin(), files.end());
         for (const auto& [file, text] : all)
             std::ofstream(dir / file) << text << "\n";
@@ -57,8 +56,10 @@ TEST_F(IioMagnetometerTest, MountMatrixFromTheMostSpecificName)
         {"the shared in_mount_matrix", {{"in_mount_matrix", kTurned}}, kTurnedRows},
         {"mount_matrix", {{"mount_matrix", kTurned}}, kTurnedRows},
         {"the magnetometer's own first",
-         {{"in_magn_mount_matrix", kTurned}, {"in_mount_matrix", kFlipped}, {"mount_matrix", kFlipped}}, kTurnedRows},
-        {"in_mount_matrix before mount_matrix", {{"in_mount_matrix", kTurned}, {"mount_matrix", kFlipped}},
+         {{"in_magn_mount_matrix", kTurned}, {"in_mount_matrix", kFlipped}, {"mount_matrix", kFlipped}},
+         kTurnedRows},
+        {"in_mount_matrix before mount_matrix",
+         {{"in_mount_matrix", kTurned}, {"mount_matrix", kFlipped}},
          kTurnedRows},
         {"the accelerometer's is not the magnetometer's", {{"in_accel_mount_matrix", kTurned}}, kIdentity},
         {"malformed", {{"in_mount_matrix", "0, -1, 0; 1"}}, kIdentity},
@@ -80,15 +81,20 @@ TEST_F(IioMagnetometerTest, RateFromTheSharedSamplingFrequencyWhenTheChannelHasN
         std::chrono::milliseconds interval;
         const char* written;  // the attribute asked for 12.5 a second
     } cases[] = {
-        {"the channel's own pair", {{"in_magn_sampling_frequency_available", "5 12.5"},
-                                    {"in_magn_sampling_frequency", "5"},
-                                    {"sampling_frequency_available", "50"},
-                                    {"sampling_frequency", "50"}},
-         80ms, "in_magn_sampling_frequency"},
-        {"the shared pair", {{"sampling_frequency_available", "1.5 5 12.5 25"}, {"sampling_frequency", "25"}}, 80ms,
+        {"the channel's own pair",
+         {{"in_magn_sampling_frequency_available", "5 12.5"},
+          {"in_magn_sampling_frequency", "5"},
+          {"sampling_frequency_available", "50"},
+          {"sampling_frequency", "50"}},
+         80ms,
+         "in_magn_sampling_frequency"},
+        {"the shared pair",
+         {{"sampling_frequency_available", "1.5 5 12.5 25"}, {"sampling_frequency", "25"}},
+         80ms,
          "sampling_frequency"},
         {"the channel's list, the shared setting",
-         {{"in_magn_sampling_frequency_available", "5 12.5"}, {"sampling_frequency", "5"}}, 80ms,
+         {{"in_magn_sampling_frequency_available", "5 12.5"}, {"sampling_frequency", "5"}},
+         80ms,
          "sampling_frequency"},
         {"neither", {}, 100ms, nullptr},
     };

@@ -1,10 +1,11 @@
-#include "platform/sensorproxy/SensorProxyHeadingSource.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/compass/CombinedLocationSource.h"
 #include "platform/compass/NamedHeadingsSource.h"
-
+#include "platform/sensorproxy/SensorProxyHeadingSource.h"
 #include "tests/support/ScriptedLocationSource.h"
 #include "tests/support/ShippedData.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,8 +14,6 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -146,8 +145,8 @@ protected:
 
     FakeSensorProxy& startProxy()
     {
-        auto connection = QDBusConnection::connectToBus(QString::fromStdString(address_),
-                                                        QStringLiteral("fake-sensorproxy"));
+        auto connection =
+            QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("fake-sensorproxy"));
         EXPECT_TRUE(connection.isConnected());
         proxy_ = std::make_unique<FakeSensorProxy>(connection);
         proxy_->moveToThread(&proxyThread_);
@@ -217,11 +216,11 @@ TEST_F(SensorProxyTest, ACompassThatGoesWhileClaimedStopsTheHeadingsAndIsSaid)
     auto& proxy = startProxy();
     proxy.set(true, 40);
     platform::CompassStatus status;
-    platform::NamedHeadingsSource named(
-        status, "sensor proxy",
-        std::make_unique<platform::CombinedLocationSource>(
-            services, testsupport::shippedMagneticModel(), status, std::make_unique<platform::ScriptedLocationSource>(),
-            std::make_unique<platform::SensorProxyHeadingSource>(services, address_)));
+    platform::NamedHeadingsSource named(status, "sensor proxy",
+                                        std::make_unique<platform::CombinedLocationSource>(
+                                            services, testsupport::shippedMagneticModel(), status,
+                                            std::make_unique<platform::ScriptedLocationSource>(),
+                                            std::make_unique<platform::SensorProxyHeadingSource>(services, address_)));
     named.setDelegate(&recorder);
     named.startUpdatingHeading();
     ASSERT_TRUE(tickUntil([&] { return !recorder.headings.empty(); }));

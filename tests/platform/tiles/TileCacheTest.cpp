@@ -71,7 +71,8 @@ TEST_F(TileCacheTest, ACorruptFileIsSetAsideAndANewOneStarted)
         const char* what;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"not a database", [this](const std::string& name) { std::ofstream(folder.path() / name) << std::string(4096, 'j'); }},
+        {"not a database",
+         [this](const std::string& name) { std::ofstream(folder.path() / name) << std::string(4096, 'j'); }},
         {"its schema overwritten", damaged},
     };
     for (const auto& c : cases) {
