@@ -9,6 +9,8 @@ const ExifBackend* exiv2() { return platform::loadPlugin<ExifBackend>("media-exi
 
 }  // namespace
 
+bool ExifWriter::load() { return exiv2() != nullptr; }
+
 std::optional<std::vector<uint8_t>> ExifWriter::write(std::span<const uint8_t> jpeg, const PhotoMetadata& metadata)
 {
     const ExifBackend* backend = exiv2();

@@ -14,6 +14,9 @@
 // JPEG stay unless one of these replaces them. The picture is not re-encoded.
 class ExifWriter {
 public:
+    // Loads exiv2 now rather than at the first tag written; whether it is
+    // there. From any thread, also while another writes tags.
+    static bool load();
     // The JPEG with the tags, or none when `jpeg` is not a JPEG or the tags
     // do not fit its EXIF segment.
     static std::optional<std::vector<uint8_t>> write(std::span<const uint8_t> jpeg,

@@ -9,6 +9,7 @@
 #include "ui/camera/CameraReadoutsPresenter.h"
 #include "ui/camera/CameraScreenLayout.h"
 #include "ui/camera/CaptureFlow.h"
+#include "ui/camera/CapturePreload.h"
 #include "ui/camera/GalleryViewer.h"
 #include "ui/camera/NightVisionControls.h"
 
@@ -88,6 +89,7 @@ void CameraViewController::viewWillAppear()
 {
     statusBarHidden_ = services_.screen.heightPoints != 812;
     views_.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.newestAssetPath()));
+    preloadCapture(services_.work());
     readouts_->viewWillAppear();
 }
 

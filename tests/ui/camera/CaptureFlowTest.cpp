@@ -1,7 +1,7 @@
 #include "CameraScreenFixture.h"
-
 #include "media/HKFileUtility.h"
 #include "platform/HeadingOrientation.h"
+#include "platform/Plugins.h"
 #include "settings/AppManager.h"
 #include "tests/camera/CameraTestFrames.h"
 #include "tests/media/ExifTags.h"
@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <filesystem>
@@ -70,6 +72,28 @@ protected:
     fs::path album() const { return services.folders.album.get(); }
     fs::path library() const { return HKFileUtility::getLocalLibraryPath(); }
 };
+
+// Whether this process holds the plugin, without loading it.
+bool pluginIsLoaded(const char* name)
+{
+    const fs::path file = platform::pluginFolder() / (std::string(name) + ".so");
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// The first photo finds its plugin loaded: opening the screen loads it on a
+// worker, before any tap (the other cases here tap at once, while it may
+// still be loading).
+TEST_F(CaptureFlowTest, OpeningTheScreenLoadsWhatTheFirstPhotoNeedsBeforeAnyTap)
+{
+    if (pluginIsLoaded("media-exiv2"))
+        GTEST_SKIP() << "this process has taken a photo before";
+    open();
+    EXPECT_TRUE(loop.runUntil([] { return pluginIsLoaded("media-exiv2"); }));
+    EXPECT_TRUE(assets->allAssetPathsCache().empty());
+}
 
 TEST_F(CaptureFlowTest, TheOrientationCodeFollowsTheLastRealHold)
 {
