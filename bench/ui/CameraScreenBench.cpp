@@ -1,155 +1,100 @@
 // The camera screen's capture on the manual loop, offscreen: from the tap of
 // the capture button to the stamped photo stored in the library and the
 // album, on a 375x667-point screen at 2 pixels per point (a 750x1334 stamp).
+#include "bench/ui/CameraScreenRig.h"
 #include "bench/ui/ProcessCpu.h"
-#include "camera/CameraController.h"
-#include "core/HKCoreBase.h"
-#include "media/AssetCache.h"
-#include "platform/SharedServices.h"
-#include "platform/demo/DemoAccelerometer.h"
-#include "tests/support/TemporaryDirectory.h"
-#include "tests/support/TestHubParts.h"
-#include "tests/support/TestServices.h"
-#include "ui/camera/CameraViewController.h"
-#include "ui/camera/CaptureFlow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+extern char** environ;
 
 namespace {
 
-// A camera that gives the frames handed to it, on the caller's thread
-// standing in for the capture thread.
-class HandCamera final : public platform::CameraSource {
-public:
-    HandCamera(platform::RunLoop& loop, platform::CapturePreset preset, platform::CameraPosition position)
-        : CameraSource(loop, preset, position)
-    {
-    }
-    platform::CameraFormat activeFormat() const override { return {32, 3072, {1, 8000}, {1, 3}, 720, 1280}; }
-    void push(platform::VideoFrame frame) { deliver(std::move(frame)); }
-
-protected:
-    bool lockForConfiguration() override { return true; }
-    void unlockForConfiguration() override {}
-    void setExposureModeCustom(const platform::CustomExposure& wanted,
-                               std::function<void(const platform::CustomExposure&)> done) override
-    {
-        done(wanted);
-    }
-    bool isFocusPointOfInterestSupported() const override { return false; }
-    void setFocusPoint(platform::FocusPoint) override {}
-    bool attach(platform::CameraPosition, platform::CapturePreset) override { return true; }
-    void beginCapture() override {}
-    void endCapture() override {}
-};
-
-class NoGeocoder final : public platform::ReverseGeocoder {
-public:
-    void reverseGeocodeLocation(double, double, Completion) override {}
-    bool isGeocoding() const override { return false; }
-};
-
-class NoAlerts final : public AlertPresenter {
-public:
-    void showAlert(const std::string&, const std::string&, const std::string&) override {}
-};
-
-// A portrait 720x1280 frame with some detail, as the rear camera gives it.
-platform::VideoFrame cameraFrame()
-{
-    platform::VideoFrame frame = platform::VideoFrame::black(720, 1280);
-    for (int32_t y = 0; y < frame.height; ++y)
-        for (int32_t x = 0; x < frame.width; ++x) {
-            uint8_t* p = frame.row(y) + 4 * x;
-            p[0] = uint8_t(x * 7 + y);
-            p[1] = uint8_t(y / 3);
-            p[2] = uint8_t((x ^ y) & 0x7f);
-            p[3] = 255;
-        }
-    return frame;
-}
-
-// The screen loaded and shown, with a fix and a heading in its read-outs.
-struct CameraScreenRig {
-    CameraScreenRig()
-    {
-        platform::Services& s = fakes.services;
-        s.screen = {375, 667, 2};
-        s.wallClock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1766232000)); };
-        s.localeId = "en_US";
-        s.timeZoneId = "Europe/Zurich";
-        s.folders.config = home.path() / "config";
-        s.folders.data = home.path() / "data";
-        s.folders.documents = home.path() / "data" / "fieldcompass";
-        s.folders.cache = home.path() / "cache";
-        s.folders.album = home.path() / "album";
-        s.reverseGeocoders = [] { return std::make_unique<NoGeocoder>(); };
-        s.accelerometers = [this] { return std::make_unique<platform::DemoAccelerometer>(fakes.loop); };
-        s.cameraSources = [this](platform::CapturePreset preset, platform::CameraPosition position) {
-            auto made = std::make_unique<HandCamera>(fakes.loop, preset, position);
-            camera = made.get();
-            return made;
-        };
-        s.audioSources = [] { return std::unique_ptr<platform::AudioSource>(); };
-        shared.emplace(s);
-        cameraScope.emplace([this] { return std::make_unique<CameraController>(fakes.services, assets, alerts); });
-        screen = std::make_unique<CameraViewController>(testsupport::testHubParts(fakes.services), assets,
-                                                        [](QWidget*) { return nullptr; });
-        screen->view()->resize(750, 1334);
-        screen->view()->show();
-        screen->viewWillAppear();
-        screen->viewDidAppear();
-        for (platform::ScriptedLocationSource* source : fakes.sources) {
-            source->deliverFix({.latitude = 47.3769, .longitude = 8.5417, .altitude = 420, .horizontalAccuracy = 5,
-                                .speed = 1, .course = 90});
-            source->deliverHeading({.magneticHeading = 120, .trueHeading = 122});
-        }
-        fakes.loop.runPending();
-    }
-
-    ~CameraScreenRig()
-    {
-        cameraScope.reset();
-        screen.reset();
-    }
-
-    testsupport::TemporaryDirectory home{"fieldcompass-bench"};
-    testsupport::TestServices fakes;
-    std::optional<platform::SharedServicesScope> shared;
-    AssetCache assets;
-    NoAlerts alerts;
-    std::optional<CameraController::SharedScope> cameraScope;
-    std::unique_ptr<CameraViewController> screen;
-    HandCamera* camera = nullptr;
-};
-
-// Tap, the still from the next frame through the chain, "Skip", and the
-// stamp rendered, encoded, tagged, stored with its thumbnail and written to
-// the album. Real time: the chain's rows run on workers of their own.
+// Later photos: one is taken first, untimed, so that what only the first
+// photo of a process pays (plugins, caches) is left out. Real time: the
+// chain's rows run on workers of their own.
 void BM_TapToStoredPhoto(benchmark::State& state)
 {
-    CameraScreenRig rig;
-    const platform::VideoFrame frame = cameraFrame();
-    PointButton& capture = rig.screen->views().controls->captureButton();
-    CaptureFlow& flow = *rig.screen->captureFlow();
+    benchrig::CameraScreenRig rig;
+    const platform::VideoFrame frame = benchrig::cameraFrame();
+    if (!benchrig::takePhoto(rig, frame)) {
+        state.SkipWithError("no description dialog");
+        return;
+    }
     const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
-        capture.tap();
-        rig.camera->push(frame);
-        rig.fakes.loop.runPending();
-        CaptureDialog* dialog = flow.presentedDialog();
-        if (!dialog || !dialog->tapButton("Skip")) {
+        if (!benchrig::takePhoto(rig, frame)) {
             state.SkipWithError("no description dialog");
             break;
         }
-        rig.fakes.loop.runPending();
     }
     state.counters["process_cpu_us"] =
         benchmark::Counter((processCpuSeconds() - cpuStart) * 1e6, benchmark::Counter::kAvgIterations);
-    if (rig.assets.allAssetPathsCache().size() != std::size_t(state.iterations()))
+    if (rig.assets.allAssetPathsCache().size() != std::size_t(state.iterations()) + 1)
         state.SkipWithError("not every photo was stored");
 }
 BENCHMARK(BM_TapToStoredPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What first_photo_probe printed: its tap to stored in milliseconds, or a
+// negative figure when it failed.
+double firstPhotoMilliseconds(int pauseMilliseconds)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string pause = std::to_string(pauseMilliseconds);
+    char* const argv[] = {const_cast<char*>(FIRST_PHOTO_PROBE), const_cast<char*>(pause.c_str()), nullptr};
+    pid_t child = 0;
+    const bool started = ::posix_spawn(&child, FIRST_PHOTO_PROBE, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string printed;
+    char buffer[64];
+    for (ssize_t got; started && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, size_t(got));
+    ::close(out[0]);
+    int status = 0;
+    if (!started || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atof(printed.c_str());
+}
+
+// The first photo of a process: each iteration a fresh process (no plugin
+// loaded, no cache of Qt's or the app's filled) opens the camera screen,
+// waits the given pause (a person aiming; 0 is a tap at once) and takes one
+// photo, timed from the tap to the stored file. The disk's page cache is
+// not emptied: the libraries come from memory, as on a phone that ran the
+// app before.
+void BM_FirstTapToStoredPhoto(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double milliseconds = firstPhotoMilliseconds(int(state.range(0)));
+        if (milliseconds < 0) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(milliseconds / 1000);
+    }
+}
+BENCHMARK(BM_FirstTapToStoredPhoto)
+    ->ArgName("pause_ms")
+    ->Arg(0)
+    ->Arg(500)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
