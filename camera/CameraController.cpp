@@ -127,6 +127,7 @@ CameraController::CameraController(const platform::Services& services, AssetCach
 
 CameraController::~CameraController()
 {
+    stopping_.request_stop();
     microphone_.reset();
     if (videoCamera_) {
         videoCamera_->stopCameraCapture();
@@ -332,11 +333,12 @@ void CameraController::stopRecording(ImageView& imageView)
     // recording starts meanwhile; its destructor waits for the completion,
     // so the raw pointer stays good inside it.
     finishing_.push_back(movieWriter_);
-    writer->finishRecording([this, post, writer, path, &imageView](std::optional<std::string> error) {
+    writer->finishRecording([this, post, writer, path, &imageView,
+                             stop = stopping_.get_token()](std::optional<std::string> error) {
         if (error)
             platform::log("Movie writer: " + *error);
         const double end = std::round(writer->duration() * kMediaTimescale) / kMediaTimescale;
-        std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end);
+        std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end, {}, stop);
         const std::string why = "no picture at " + std::to_string(end) + " s of " + path;
         post([this, writer, &imageView, frame = std::move(frame), why, path] {
             std::erase_if(finishing_, [writer](const auto& kept) { return kept.get() == writer; });

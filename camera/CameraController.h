@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,9 @@ private:
     // The running or last recording's, and those still finishing.
     std::shared_ptr<MovieWriter> movieWriter_;
     std::vector<std::shared_ptr<MovieWriter>> finishing_;
+    // Asked for when the controller goes, so that a finishing writer's grab
+    // of its last frame gives up at once instead of holding up the exit.
+    std::stop_source stopping_;
     std::unique_ptr<MicrophoneFeed> microphone_;
     std::string moviePath_;
     platform::IsoRange isoRange_;
