@@ -5,6 +5,10 @@
 #include <QPixmap>
 
 // An image view: its image stretched to fill its bounds.
+//
+// Artwork made at the view's pixels is copied unscaled: Qt blits an image
+// only where nothing scales it, and sends a scaled one, even at one to one,
+// span by span through its pool thread.
 class PointImageView : public PointView {
 public:
     explicit PointImageView(QWidget* parent = nullptr);

@@ -8,12 +8,13 @@
 #include <QPixmap>
 
 // A label: plain or attributed text in a named font of a fractional size,
-// centred vertically in its bounds. The label's font and colour serve
-// wherever the attributed text's runs set none; changing them leaves the
-// runs as they are.
+// centred vertically in its bounds.
+//
+// The label's font and colour serve wherever the attributed text's runs set
+// none; changing them leaves the runs as they are.
 //
 // After its first paint a label draws from pixels it keeps, one drawing for
-// each of its last few texts: labels lie over views that repaint often, or
+// each of its last kKeptTexts texts: labels lie over views that repaint often, or
 // move with them, read-outs swing among a few values, and laying out a text
 // costs far more than copying it (Qt draws a glyph over 64 pixels from its
 // outline each time). A change of font, colour, alignment, lines or size

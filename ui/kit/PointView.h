@@ -18,9 +18,10 @@ class QPainter;
 // Set frames through setFrame(); a geometry set on the widget directly is
 // not seen by frame().
 //
-// In the window's repaint a view draws nothing where opaque views
-// (Qt::WA_OpaquePaintEvent) stacked over it in other branches cover it:
-// Qt itself spares only their ancestors.
+// In the window's repaint a view draws nothing, and opens no painter, where
+// opaque views (Qt::WA_OpaquePaintEvent) stacked over it in other branches
+// cover it (the compass card over the background image): Qt itself spares
+// only their ancestors.
 class PointView : public QWidget, public ScalableView {
 public:
     explicit PointView(QWidget* parent = nullptr);

@@ -10,9 +10,11 @@
 #include <optional>
 
 // The view that holds the heading mark's arc (its shape layer `circle`).
+//
 // The arc's drawing is kept, and a new shape redraws only the stretch that
 // changed: the card turning under it repaints it on every frame, and the
-// heading moves one of its ends on every frame of a turn.
+// heading moves one of its ends on every frame of a turn. A paint copies the
+// drawing piece by piece, only where the arc lies.
 class ArcView : public PointView {
 public:
     explicit ArcView(QWidget* parent = nullptr) : PointView(parent) {}

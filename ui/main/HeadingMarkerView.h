@@ -16,6 +16,8 @@
 // The number's drop shadow is drawn here, under the number: blurred once
 // for each text and kept, so turning the mark only moves it. The pointer is
 // shown at the nearest pixel's turn at the rim, from copies turned once.
+// The number rides on whole pixels, so that it keeps its size in pixels and
+// its label's kept drawing with it; the shadow too, where a copy is a blit.
 class HeadingMarkerView : public PointView {
 public:
     explicit HeadingMarkerView(QWidget* parent = nullptr);

@@ -7,15 +7,20 @@
 
 #include <cmath>
 
-// An image view that can turn about its centre (the compass card and rose),
-// for round artwork: a turn repaints the circle inside its bounds (all of
-// them over a kept backdrop), and a turn too small to move its rim by a
-// pixel asks for no repaint at all.
+// An image view that turns its round artwork about its centre (the compass
+// card and rose).
+//
+// A turn repaints the circle inside its bounds, and a turn too small to move
+// its rim by a pixel asks for no repaint at all. Over a kept backdrop a turn
+// repaints the whole square: it draws no dearer there, and one rectangle
+// takes Qt's fast blits where a circle's region sends every fill span by
+// span to Qt's pool thread.
 //
 // A view that keeps its backdrop is opaque: it draws what the window shows
 // under it from a copy made once, so a turn repaints none of the views
 // beneath. The copy is made afresh on the next paint after a move, a resize
-// or invalidateBackdrop(), which whoever changes those views must call.
+// or invalidateBackdrop(), which whoever changes those views must call (a
+// new colour scheme: ViewController::changeColor).
 //
 // The image is shown from copies turned at the screen's pixels (over the
 // backdrop, where the view keeps one) and kept, a bounded number of them, so

@@ -7,8 +7,11 @@
 #include <cstddef>
 
 // Turned copies of one image, drawn once at the screen's pixels and kept,
-// one for each whole number of steps of a turn; beyond a budget of bytes the
-// copy drawn longest ago goes first. A copy holds what a view of `Place`
+// one for each whole number of steps of a turn.
+//
+// Beyond a budget of bytes the copy drawn longest ago goes first. A copy
+// over a backdrop is in the screen's opaque format, which Qt blits as whole
+// rows; one with an alpha channel it blends span by span. A copy holds what a view of `Place`
 // draws when it turns the image, stretched over its bounds, about their
 // centre: drawn unturned over that view, it puts the same pixels there.
 class TurnedImages {
