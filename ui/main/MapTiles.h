@@ -18,21 +18,24 @@
 
 class QPainter;
 
-// The tiles under one map view: asks its source for the tiles the camera
-// shows, and once they are in for one ring around them; keeps the latest few hundred decoded, and
-// draws what it has. A tile still on its way (or that came as nothing) is
-// stood in for by the nearest ancestor it holds, scaled up, else by the
-// tile of its source's stand-in (asked for once and kept apart, a few dozen,
-// scaled up above the stand-in's zooms), else by the backdrop; nothing waits.
+// The tiles under one map view: fetches those the camera shows, keeps them
+// decoded, and draws what it has. Main run loop only.
+//
+// The view's tiles are asked for first, and once they are in one ring
+// around them; the latest few hundred are kept. A tile still on its way (or
+// that came as nothing) is stood in for by the nearest ancestor it holds,
+// scaled up, else by the tile of its source's stand-in (TileSource::standIn,
+// the offline map beside a server: asked for once and kept apart, a few
+// dozen, scaled up above the stand-in's zooms, never counted as arrived),
+// else by the backdrop; nothing waits.
 //
 // The camera shown is the one asked for, except while no source serves the
 // asked view (every tile of it has come back a stand-in): then it is zoomed
 // out to the deepest zoom at which the offline map still shows detail, and
 // zooms back in once a tile of a source's own arrives for the asked view.
 // Tiles merely on their way, and what is drawn meanwhile, change nothing.
-// Stand-ins are asked for again
-// when their source said asking again may help, or on retryStandIns().
-// Main run loop only.
+// Stand-ins are asked for again when their source said asking again may
+// help (their retryAfter), or on retryStandIns() (the network switched on).
 class MapTiles {
 public:
     static constexpr std::size_t kCachedTiles = 160;

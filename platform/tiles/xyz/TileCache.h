@@ -17,15 +17,17 @@ struct sqlite3;
 
 namespace platform {
 
-// Tiles as served, kept in one SQLite file under the cache folder for every
-// tile server: each under its server's template and key, with its ETag,
-// the time it is fresh until and the time it was last used. Past the size
-// cap the least recently used go first. A hit writes nothing at once: the
-// times of use are written together, before the next tile is stored, once
-// the oldest is a minute old or many are waiting, and on closing; a kill
-// loses at most those. A kill never breaks the file. A file of an older
-// layout is brought up to date, one of an unknown layout emptied. Any
-// thread; one connection behind a lock.
+// Tiles as served, for every tile server, in one SQLite file under the cache
+// folder. Any thread; one connection behind a lock.
+//
+// Each tile is kept under its server's template and key, with its ETag, the
+// time it is fresh until and the time it was last used. Past the size cap
+// the least recently used go first. A hit writes nothing at once: the times
+// of use are written together, before the next tile is stored, once the
+// oldest is a minute old or many are waiting, and on closing; a kill loses
+// at most those. The file is write-ahead logged, and a kill never breaks it.
+// A file of an older layout is brought up to date, one of an unknown layout
+// emptied.
 class TileCache {
 public:
     static constexpr std::uint64_t kDefaultCapBytes = 200ull * 1024 * 1024;
