@@ -76,6 +76,9 @@ public:
     void updateDateTime();
     void scaleFontSizes(PointView* view);
     void btnNetworkTap(PointButton*) { network_.btnNetworkTap(); }
+
+    // The screen model's own operations, kept by name: nothing calls them on
+    // Linux, and a memory warning has nothing to free.
     StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::LightContent; }
     void didReceiveMemoryWarning() {}
 
