@@ -229,6 +229,8 @@ std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
 std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapViewKind view,
                                                                   platform::MapLook look)
 {
+    // At the screen's pixels, within the scales screens have (1 to 3): --scale
+    // takes any positive number, and the map refuses tiles over 1024 pixels a side.
     const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
     auto basemap =
         std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
