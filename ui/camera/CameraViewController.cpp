@@ -5,6 +5,7 @@
 #include "media/HKFileUtility.h"
 #include "platform/HeadingOrientation.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "settings/AppManager.h"
 #include "ui/camera/CameraReadoutsPresenter.h"
 #include "ui/camera/CameraScreenLayout.h"
@@ -87,7 +88,7 @@ void CameraViewController::viewDidLoad()
 
 void CameraViewController::viewWillAppear()
 {
-    statusBarHidden_ = services_.screen.heightPoints != 812;
+    statusBarHidden_ = services_.screen.heightPoints != platform::kNotchedScreenHeight;
     views_.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.newestAssetPath()));
     preloadCapture(services_.work());
     readouts_->viewWillAppear();
@@ -127,12 +128,12 @@ void CameraViewController::resizeViews()
                             v.viewTop})
         manager.resizeViewFrame(*view);
 
-    if (screenHeight_ == 812) {
+    if (screenHeight_ == platform::kNotchedScreenHeight) {
         changeFrame(v.viewMain, [](PointRect& f) {
-            f.y = 31;
-            f.height = 747;
+            f.y = platform::kNotchedMainViewTop;
+            f.height = platform::kNotchedMainViewHeight;
         });
-        screenHeight_ = 747;
+        screenHeight_ = platform::kNotchedMainViewHeight;
         const double photoHeight = v.photo.viewPhoto->frame().height;
         changeFrame(v.photo.viewPhotoBottom, [&](PointRect& f) { f.y = photoHeight - f.height; });
     }

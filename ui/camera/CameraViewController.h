@@ -50,8 +50,12 @@ public:
     void viewWillAppear();
     void viewDidAppear();
     void viewWillDisappear();
+
+    // The screen model's own operations, kept by name: nothing calls them on
+    // Linux, and a memory warning has nothing to free.
     void didReceiveMemoryWarning() {}
     bool shouldAutorotate() const { return false; }
+
     // What leaving the screen does: the navigation stack's pop.
     void setPopAction(std::function<void()> pop) { pop_ = std::move(pop); }
     // What keeps the display awake while the screen is shown (true) and lets
