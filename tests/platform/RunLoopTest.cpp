@@ -29,8 +29,9 @@ struct UsesLoopWhenDropped {
 // A posted task and a timer whose captures use the loop as they are dropped.
 void queueTasksThatUseTheLoopWhenDropped(platform::RunLoop& loop, int& dropped)
 {
-    auto forPost = std::make_shared<UsesLoopWhenDropped>(loop, dropped);
-    auto forTimer = std::make_shared<UsesLoopWhenDropped>(loop, dropped);
+    // Braced, with no temporary to drop: clang 14 makes no aggregate from parentheses.
+    std::shared_ptr<UsesLoopWhenDropped> forPost(new UsesLoopWhenDropped{loop, dropped});
+    std::shared_ptr<UsesLoopWhenDropped> forTimer(new UsesLoopWhenDropped{loop, dropped});
     loop.post([forPost = std::move(forPost)] {});
     loop.scheduleAfter(1h, [forTimer = std::move(forTimer)] {});
 }
