@@ -1,9 +1,35 @@
 #include "ui/logic/MainThreadHandoff.h"
 
+#include "platform/StopToken.h"
+
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 struct Call {
+    std::mutex mutex;
+    std::condition_variable_any changed;
     bool finished = false;
+};
+
+// Owned by the posted task: run or dropped, its end wakes the waiter.
+class Signal {
+public:
+    explicit Signal(std::shared_ptr<Call> call) : call_(std::move(call)) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    ~Signal()
+    {
+        {
+            std::lock_guard lock(call_->mutex);
+            call_->finished = true;
+        }
+        call_->changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<Call> call_;
 };
 
 }  // namespace
@@ -11,38 +37,10 @@ struct Call {
 void MainThreadHandoff::performAndWait(platform::RunLoop& loop, std::function<void()> task)
 {
     auto call = std::make_shared<Call>();
-    // Owned by the posted task: run or dropped, its end wakes the waiter.
-    struct Signal {
-        std::shared_ptr<MainThreadHandoff> handoff;
-        std::shared_ptr<Call> call;
-        ~Signal()
-        {
-            {
-                std::lock_guard lock(handoff->mutex_);
-                call->finished = true;
-            }
-            handoff->changed_.notify_all();
-        }
-    };
-    auto signal = std::make_shared<Signal>(Signal{shared_from_this(), call});
-    loop.post([signal, task = std::move(task)] {
-        {
-            std::lock_guard lock(signal->handoff->mutex_);
-            if (signal->handoff->closed_)
-                return;
-        }
-        task();
-    });
+    auto signal = std::make_shared<Signal>(call);
+    // Closed on the loop's thread, where the task runs: no task starts after.
+    platform::postUnlessStopped(loop, closed_.get_token(), [signal, task = std::move(task)] { task(); });
     signal.reset();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return call->finished || closed_; });
-}
-
-void MainThreadHandoff::close()
-{
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    changed_.notify_all();
+    std::unique_lock lock(call->mutex);
+    call->changed.wait(lock, closed_.get_token(), [&] { return call->finished; });
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -22,6 +23,23 @@ TEST(MainThreadHandoff, RunsTheTaskOnTheLoopWhileTheCallerWaits)
     EXPECT_TRUE(loop.runUntil([&] { return ran; }));
     worker.join();  // returns once the task has run
     EXPECT_TRUE(ranOnLoop);
+}
+
+TEST(MainThreadHandoff, TheCallerReturnsOnlyOnceTheTaskHasRun)
+{
+    platform::ManualRunLoop loop;
+    auto handoff = MainThreadHandoff::create();
+    std::atomic<bool> ran{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> ranBeforeReturning{false};
+    std::thread worker([&] {
+        handoff->performAndWait(loop, [&] { ran = true; });
+        ranBeforeReturning = ran.load();
+        returned = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_TRUE(ranBeforeReturning);
 }
 
 TEST(MainThreadHandoff, ClosingReleasesTheWaiterAndTheTaskNeverRuns)
