@@ -7,6 +7,7 @@
 #include "media/VideoFrameGrab.h"
 #include "platform/AlbumWriter.h"
 #include "platform/Log.h"
+#include "platform/StopToken.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -137,11 +138,8 @@ CameraController::~CameraController()
 
 std::function<void(std::function<void()>)> CameraController::mainLoopPoster() const
 {
-    return [&loop = services_.loop(), alive = std::weak_ptr<bool>(alive_)](std::function<void()> task) {
-        loop.post([alive, task = std::move(task)] {
-            if (alive.lock())
-                task();
-        });
+    return [&loop = services_.loop(), stop = stopping_.get_token()](std::function<void()> task) {
+        platform::postUnlessStopped(loop, stop, std::move(task));
     };
 }
 

@@ -149,7 +149,8 @@ private:
     std::shared_ptr<MovieWriter> movieWriter_;
     std::vector<std::shared_ptr<MovieWriter>> finishing_;
     // Asked for when the controller goes, so that a finishing writer's grab
-    // of its last frame gives up at once instead of holding up the exit.
+    // of its last frame gives up at once instead of holding up the exit, and
+    // what it posted to the main loop does not run.
     std::stop_source stopping_;
     std::unique_ptr<MicrophoneFeed> microphone_;
     std::string moviePath_;
@@ -157,5 +158,4 @@ private:
     int32_t nvMode_ = 0;
     bool isFlashOn_ = false;
     bool isRecording_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

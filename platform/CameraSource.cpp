@@ -1,5 +1,7 @@
 #include "platform/CameraSource.h"
 
+#include "platform/StopToken.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,12 +45,11 @@ CameraSource::CameraSource(RunLoop& loop, CapturePreset preset, CameraPosition p
     : loop_(loop),
       position_(position),
       preset_(preset),
-      frontNow_(position == CameraPosition::Front),
-      alive_(std::make_shared<std::atomic<bool>>(true))
+      frontNow_(position == CameraPosition::Front)
 {
 }
 
-CameraSource::~CameraSource() { *alive_ = false; }
+CameraSource::~CameraSource() { life_.request_stop(); }
 
 void CameraSource::setFrameHandler(FrameHandler handler)
 {
@@ -175,9 +176,8 @@ void CameraSource::commitExposure()
     if (!isExposurePending() || inFlight_ || !lockForConfiguration())
         return;
     inFlight_ = true;
-    std::weak_ptr<std::atomic<bool>> alive = alive_;
-    setExposureModeCustom({pendingISO_, pendingTime_}, [this, alive](const CustomExposure& applied) {
-        if (auto living = alive.lock(); living && *living)
+    setExposureModeCustom({pendingISO_, pendingTime_}, [this, life = life_.get_token()](const CustomExposure& applied) {
+        if (!life.stop_requested())
             committed(applied);
     });
     unlockForConfiguration();
@@ -224,10 +224,7 @@ void CameraSource::fail(const std::string& why)
     }
     for (auto& still : stills)
         still(nullptr, why);
-    std::weak_ptr<std::atomic<bool>> alive = alive_;
-    loop_.post([this, alive, why] {
-        if (auto living = alive.lock(); !living || !*living)
-            return;
+    postUnlessStopped(loop_, life_.get_token(), [this, why] {
         stopCameraCapture();
         if (failureHandler_)
             failureHandler_(why);

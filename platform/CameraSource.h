@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,7 @@ private:
     std::vector<StillHandler> stills_;
     mutable std::mutex failureMutex_;
     std::optional<std::string> failure_;
-    std::shared_ptr<std::atomic<bool>> alive_;
+    std::stop_source life_;  // asked as this goes: its callbacks then do nothing
 };
 
 // A new, unstarted source for the preset and position; the factory picks
