@@ -7,14 +7,14 @@ FallbackTileSource::FallbackTileSource(std::shared_ptr<TileSource> first, std::s
 {
 }
 
-void FallbackTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+void FallbackTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    first_->request(key, cancelled, [standIn = standIn_, key, cancelled, done](Tile tile) {
+    first_->request(key, stop, [standIn = standIn_, key, stop, done](Tile tile) {
         if (tile.status == Tile::Status::Ready) {
             done(std::move(tile));
             return;
         }
-        standIn->request(key, cancelled, [retryAfter = tile.retryAfter, done](Tile standing) {
+        standIn->request(key, stop, [retryAfter = tile.retryAfter, done](Tile standing) {
             standing.standIn = true;
             standing.retryAfter = retryAfter;
             done(std::move(standing));

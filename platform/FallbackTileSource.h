@@ -16,7 +16,7 @@ class FallbackTileSource final : public TileSource {
 public:
     FallbackTileSource(std::shared_ptr<TileSource> first, std::shared_ptr<TileSource> standIn);
 
-    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override { return first_->maxZoom(); }
     std::string attribution() const override { return first_->attribution(); }
     std::shared_ptr<TileSource> standIn() const override { return standIn_; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,8 @@ struct HttpRequest {
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(10);
     std::chrono::milliseconds totalTimeout = std::chrono::seconds(30);
     std::size_t maxBodyBytes = 1024 * 1024;
-    // Polled while the transfer runs; answering true aborts it.
-    std::function<bool()> cancelled;
+    // A stop asked before or while the transfer runs ends it at once.
+    std::stop_token stop;
     // The answer's headers to hand back (any case); no others are kept.
     std::vector<std::string> keptHeaders;
 };
@@ -38,7 +39,7 @@ enum class HttpErrorKind {
     Timeout,    // no connection or no whole answer within the request's times
     Refused,    // nothing accepted the connection
     TooLarge,   // the body would pass the request's limit
-    Cancelled,  // the request's `cancelled` answered true
+    Cancelled,  // the request's `stop` was asked
     Malformed,  // the URL or the answer breaks the protocol, or the answer is cut short
     Tls,        // the secure channel could not be set up or verified
     Offline,    // the network is switched off: nothing was sent

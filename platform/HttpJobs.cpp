@@ -1,25 +1,16 @@
 #include "platform/HttpJobs.h"
 
 #include "platform/Services.h"
-
-#include <atomic>
-#include <mutex>
+#include "platform/StopToken.h"
 
 namespace platform {
 
-struct HttpJobs::Token {
-    std::atomic<bool> cancelled{false};
-    // Held while an answer is handed to the main loop, so that none is
-    // handed over once the owner has gone.
-    std::mutex handOver;
-};
-
-HttpJobs::HttpJobs(const Services& services) : services_(services), token_(std::make_shared<Token>()) {}
+HttpJobs::HttpJobs(const Services& services) : services_(services) {}
 
 HttpJobs::~HttpJobs()
 {
-    std::lock_guard lock(token_->handOver);
-    token_->cancelled = true;
+    std::lock_guard lock(*handOver_);
+    stop_.request_stop();
 }
 
 void HttpJobs::send(HttpRequest request, Handler handle) { start(std::move(request), std::move(handle)); }
@@ -27,14 +18,12 @@ void HttpJobs::send(HttpRequest request, Handler handle) { start(std::move(reque
 void HttpJobs::sendToMainLoop(HttpRequest request, Handler handle)
 {
     RunLoop& loop = services_.loop();
-    start(std::move(request), [&loop, token = token_, handle = std::move(handle)](HttpResponse response) {
-        std::lock_guard lock(token->handOver);
-        if (token->cancelled)
+    start(std::move(request), [&loop, stop = stop_.get_token(), handOver = handOver_,
+                               handle = std::move(handle)](HttpResponse response) {
+        std::lock_guard lock(*handOver);
+        if (stop.stop_requested())
             return;
-        loop.post([token, handle, response = std::move(response)]() mutable {
-            if (!token->cancelled)
-                handle(std::move(response));
-        });
+        postUnlessStopped(loop, stop, [handle, response = std::move(response)]() mutable { handle(std::move(response)); });
     });
 }
 
@@ -44,10 +33,12 @@ void HttpJobs::start(HttpRequest request, Handler deliver)
     if (!services_.http)
         throw MissingService("HTTP client");
     WorkQueue& queue = services_.work();
-    request.cancelled = [token = token_, &queue] { return token->cancelled || queue.isShuttingDown(); };
-    queue.post([fetch = services_.http, request = std::move(request), deliver = std::move(deliver)] {
+    queue.post([fetch = services_.http, owner = stop_.get_token(), &queue, request = std::move(request),
+                deliver = std::move(deliver)]() mutable {
+        const StopOnEither stop(owner, queue.stopToken());
+        request.stop = stop.token();
         HttpResponse response = fetch(request);
-        if (!request.cancelled())
+        if (!stop.stopRequested())
             deliver(std::move(response));
     });
 }

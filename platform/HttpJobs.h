@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 namespace platform {
 
@@ -29,7 +31,7 @@ public:
     // `handle` gets the answer on the worker thread, unless the request was
     // cancelled by then. It may still run while this object is being
     // destroyed on another thread, so it keeps alive what it uses. The
-    // request's own `cancelled` poll is replaced.
+    // request's own `stop` is replaced.
     void send(HttpRequest request, Handler handle);
 
     // `handle` gets the answer on the main loop, unless the request was
@@ -38,11 +40,13 @@ public:
     void sendToMainLoop(HttpRequest request, Handler handle);
 
 private:
-    struct Token;
     void start(HttpRequest request, Handler deliver);
 
     const Services& services_;
-    std::shared_ptr<Token> token_;
+    std::stop_source stop_;  // asked as the owner goes
+    // Held while an answer is handed to the main loop, so that none is
+    // handed over once the owner has gone.
+    std::shared_ptr<std::mutex> handOver_ = std::make_shared<std::mutex>();
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,15 @@ enum class MapViewKind { Platform, Google };
 // several maps; every method may be called from any thread.
 class TileSource {
 public:
-    // Called once per request, on a worker thread, unless `cancelled`
-    // answered true first.
+    // Called once per request, on a worker thread, unless the request's
+    // stop was asked first.
     using Done = std::function<void(Tile)>;
 
     virtual ~TileSource() = default;
 
-    // Starts getting the tile. `cancelled` is polled before and while the
-    // work runs; a request for a tile nobody wants any more is dropped.
-    virtual void request(TileKey key, std::function<bool()> cancelled, Done done) = 0;
+    // Starts getting the tile. A stop asked before or while the work runs
+    // drops the request (a tile nobody wants any more) and ends its download.
+    virtual void request(TileKey key, std::stop_token stop, Done done) = 0;
 
     // Zooms with tiles of their own; above, a map scales up the last.
     virtual int maxZoom() const = 0;

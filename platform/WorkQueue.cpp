@@ -15,7 +15,7 @@ void WorkQueue::post(Job job)
 {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
+        if (isShuttingDown())
             return;
         jobs_.push_back(std::move(job));
     }
@@ -25,9 +25,10 @@ void WorkQueue::post(Job job)
 void WorkQueue::shutdown()
 {
     std::deque<Job> dropped;
+    // Outside the lock: the stop runs the callbacks of the jobs that follow it.
+    stopping_.request_stop();
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
         dropped.swap(jobs_);
     }
     wake_.notify_all();
@@ -43,8 +44,8 @@ void WorkQueue::work()
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_)
+            wake_.wait(lock, [this] { return isShuttingDown() || !jobs_.empty(); });
+            if (isShuttingDown())
                 return;
             job = std::move(jobs_.front());
             jobs_.pop_front();

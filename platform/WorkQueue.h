@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -28,8 +28,10 @@ public:
     // joins the workers. Later calls do nothing.
     void shutdown();
 
-    // For long jobs to poll, so that a shutdown need not wait for them.
-    bool isShuttingDown() const { return stopping_; }
+    // For long jobs to poll or follow, so that a shutdown need not wait for
+    // them: the token's stop is asked as the shutdown begins.
+    bool isShuttingDown() const { return stopping_.stop_requested(); }
+    std::stop_token stopToken() const { return stopping_.get_token(); }
 
 private:
     void work();
@@ -37,7 +39,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
-    std::atomic<bool> stopping_{false};
+    std::stop_source stopping_;
     std::vector<std::thread> workers_;
 };
 

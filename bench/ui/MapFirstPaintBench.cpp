@@ -94,10 +94,10 @@ const HomeTiles& homeTiles()
 class ViewCount final : public platform::TileSource {
 public:
     explicit ViewCount(std::shared_ptr<platform::TileSource> source) : source_(std::move(source)) {}
-    void request(platform::TileKey key, std::function<bool()> cancelled, Done done) override
+    void request(platform::TileKey key, std::stop_token stop, Done done) override
     {
         const bool inView = homeTiles().view.contains({key.x, key.y});
-        source_->request(key, std::move(cancelled), [this, inView, done = std::move(done)](platform::Tile tile) {
+        source_->request(key, std::move(stop), [this, inView, done = std::move(done)](platform::Tile tile) {
             done(std::move(tile));
             answered += inView;
         });
@@ -116,7 +116,7 @@ private:
 class HeldTiles final : public platform::TileSource {
 public:
     explicit HeldTiles(platform::WorkQueue& work) : work_(work) {}
-    void request(platform::TileKey key, std::function<bool()>, Done done) override
+    void request(platform::TileKey key, std::stop_token, Done done) override
     {
         work_.post([key, done = std::move(done)] {
             const auto found = homeTiles().encoded.find({key.x, key.y});

@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string_view>
 
 namespace platform {
 
 namespace {
 
+// Curl's own timers end a wait sooner where they fall due.
+constexpr int kLongestWaitMs = 1000;
+
 struct Transfer {
     std::string body;
     std::size_t limit = 0;
     bool overLimit = false;
-    const std::function<bool()>* cancelled = nullptr;
     const std::vector<std::string>* keptHeaders = nullptr;
     std::vector<std::pair<std::string, std::string>> headers;
 };
@@ -72,14 +76,11 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return bytes;
 }
 
-int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto& transfer = *static_cast<Transfer*>(user);
-    return (*transfer.cancelled)() ? 1 : 0;
-}
-
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -131,6 +132,36 @@ HttpResponse failed(HttpErrorKind kind, std::string error)
     return response;
 }
 
+// Until the transfer on `multi` ends: its outcome, none when `stop` ended
+// it first. A stop wakes the wait at once (curl_multi_wakeup), where curl's
+// progress callback would come only about once a second while nothing
+// arrives. A failure of the multi handle itself is curl's out of memory.
+std::optional<CURLcode> run(CURLM* multi, const std::stop_token& stop)
+{
+    const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+    for (int running = 1; running > 0;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        if (curl_multi_perform(multi, &running) != CURLM_OK ||
+            (running > 0 && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK))
+            return CURLE_OUT_OF_MEMORY;
+    }
+    int left = 0;
+    const CURLMsg* message = curl_multi_info_read(multi, &left);
+    return message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_OUT_OF_MEMORY;
+}
+
+// The easy transfer run on a multi handle of its own, for the wake-up.
+std::optional<CURLcode> perform(CURL* easy, const std::stop_token& stop)
+{
+    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    const std::optional<CURLcode> outcome = run(multi.get(), stop);
+    curl_multi_remove_handle(multi.get(), easy);
+    return outcome;
+}
+
 }  // namespace
 
 HttpResponse HttpClient::get(const HttpRequest& request)
@@ -169,19 +200,14 @@ HttpResponse HttpClient::get(const HttpRequest& request)
     }
     if (headers)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    if (request.cancelled) {
-        transfer.cancelled = &request.cancelled;
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkCancelled);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    }
 
-    const CURLcode code = curl_easy_perform(handle);
+    const std::optional<CURLcode> outcome = perform(handle, request.stop);
+    if (!outcome)
+        return failed(HttpErrorKind::Cancelled, "request cancelled");
+    const CURLcode code = *outcome;
     if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED)
         return failed(HttpErrorKind::TooLarge,
                       "answer body larger than " + std::to_string(request.maxBodyBytes) + " bytes");
-    if (code == CURLE_ABORTED_BY_CALLBACK)
-        return failed(HttpErrorKind::Cancelled, "request cancelled");
     if (code != CURLE_OK)
         return failed(kindOf(code), curl_easy_strerror(code));  // curl's error buffer would name the host
 

@@ -56,7 +56,7 @@ protected:
             app->services().makeTileSource(platform::MapViewKind::Platform, platform::MapLook::Standard);
         auto answer = std::make_shared<std::promise<platform::Tile>>();
         auto arrived = answer->get_future();
-        source->request(key, [] { return false; }, [answer](platform::Tile tile) { answer->set_value(std::move(tile)); });
+        source->request(key, {}, [answer](platform::Tile tile) { answer->set_value(std::move(tile)); });
         EXPECT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         return arrived.get();
     }

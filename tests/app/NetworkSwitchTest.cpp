@@ -42,7 +42,7 @@ protected:
         const auto weather = app->hubParts().weatherBackends();
         weather->request(47.37f, 8.54f, [&done](WeatherBackend::Answer) { done += 1; });
         const auto tiles = services.makeTileSource(platform::MapViewKind::Platform, platform::MapLook::Standard);
-        tiles->request({14, 8580, 5737}, [] { return false; }, [&done](platform::Tile tile) {
+        tiles->request({14, 8580, 5737}, {}, [&done](platform::Tile tile) {
             EXPECT_EQ(tile.status, platform::Tile::Status::Ready);
             done += 10;
         });

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <stop_token>
+#include <thread>
 
 using namespace std::chrono_literals;
 using platform::HttpClient;
@@ -134,15 +136,25 @@ TEST(HttpClient, FailuresHaveTheirKindAndNameNeitherHostNorPort)
     }
 }
 
+// The stop wakes the transfer's wait: joining shows it ended, long before
+// the hour it would otherwise wait for the server that never answers.
 TEST(HttpClient, CancelledRequestEndsBeforeItsTimeout)
 {
     testsupport::LoopbackHttpServer server;
     server.hold();
+    std::stop_source stop;
     HttpRequest request;
     request.url = server.baseUrl() + "/";
-    request.cancelled = [&] { return server.received().size() == 1; };
+    request.totalTimeout = std::chrono::hours(1);
+    request.stop = stop.get_token();
 
-    const auto response = HttpClient::get(request);
+    platform::HttpResponse response;
+    std::thread fetching([&] { response = HttpClient::get(request); });
+    const bool arrived = server.waitForRequests(1);
+    stop.request_stop();
+    fetching.join();
+    server.release();
+    ASSERT_TRUE(arrived);
 
     EXPECT_FALSE(response.completed);
     EXPECT_EQ(response.errorKind, HttpErrorKind::Cancelled);

@@ -20,11 +20,10 @@ namespace {
 
 // A fetch that answers with the request's URL as its body, once the test
 // lets it go or the request is cancelled; it notes which of the two. Like
-// the real client, it looks at the cancel mark while it waits, since a
-// cancel sends no signal of its own.
+// the real client, it wakes at the request's stop.
 struct GatedFetch {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     bool open = true;
     int started = 0;
     std::atomic<int> sawCancel{0};
@@ -36,10 +35,9 @@ struct GatedFetch {
                 std::unique_lock lock(mutex);
                 ++started;
                 changed.notify_all();
-                while (!open && !request.cancelled())
-                    changed.wait_for(lock, 1ms);
+                changed.wait(lock, request.stop, [&] { return open; });
             }
-            if (request.cancelled())
+            if (request.stop.stop_requested())
                 ++sawCancel;
             HttpResponse response;
             response.completed = true;

@@ -17,7 +17,7 @@ class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
         platform::TileKey key;
-        std::function<bool()> cancelled;
+        std::stop_token stop;
         Done done;
     };
 
@@ -49,13 +49,13 @@ public:
         return t;
     }
 
-    void request(platform::TileKey key, std::function<bool()> cancelled, Done done) override
+    void request(platform::TileKey key, std::stop_token stop, Done done) override
     {
         {
             std::lock_guard lock(mutex);
             requested.push_back(key);
             if (held) {
-                waiting.push_back({key, std::move(cancelled), std::move(done)});
+                waiting.push_back({key, std::move(stop), std::move(done)});
                 return;
             }
         }
@@ -72,7 +72,7 @@ public:
         }
         int answered = 0;
         for (auto& r : due) {
-            if (!r.cancelled()) {
+            if (!r.stop.stop_requested()) {
                 r.done(tile());
                 ++answered;
             }

@@ -1,33 +1,12 @@
 #include "ui/main/MapTiles.h"
 
+#include "platform/StopToken.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <unordered_set>
-
-// What the workers share with the map: whether it still exists, and which
-// tiles and placeholders it still wants, so that one no longer shown is not
-// fetched.
-struct MapTiles::Shared {
-    std::mutex mutex;
-    bool gone = false;
-    std::unordered_set<std::uint64_t> wanted;
-    std::unordered_set<std::uint64_t> placeholders;
-
-    bool wants(std::uint64_t tile, bool placeholder)
-    {
-        std::lock_guard lock(mutex);
-        return !gone && (placeholder ? placeholders : wanted).contains(tile);
-    }
-    bool isGone()
-    {
-        std::lock_guard lock(mutex);
-        return gone;
-    }
-};
 
 // A source's answer, decoded off the main thread.
 struct MapTiles::Answer {
@@ -45,6 +24,18 @@ struct MapTiles::Wants {
 };
 
 namespace {
+
+// Stops and forgets the requests for tiles that `wanted` lacks.
+void stopUnwanted(std::unordered_map<std::uint64_t, std::stop_source>& requests,
+                  const std::unordered_set<std::uint64_t>& wanted)
+{
+    std::erase_if(requests, [&](auto& request) {
+        if (wanted.contains(request.first))
+            return false;
+        request.second.request_stop();
+        return true;
+    });
+}
 
 // Off the main thread: the tile as an image; null for none or an unreadable one.
 QImage decode(platform::Tile tile)
@@ -103,8 +94,7 @@ struct Grid {
 
 MapTiles::MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint,
                    std::function<void()> shownChanged)
-    : services_(services), view_(view), repaint_(std::move(repaint)), shownChanged_(std::move(shownChanged)),
-      shared_(std::make_shared<Shared>())
+    : services_(services), view_(view), repaint_(std::move(repaint)), shownChanged_(std::move(shownChanged))
 {
     setLook(look_);
 }
@@ -113,8 +103,17 @@ MapTiles::~MapTiles()
 {
     if (retryTimer_)
         services_.loop().cancel(*retryTimer_);
-    std::lock_guard lock(shared_->mutex);
-    shared_->gone = true;
+    stopAll();
+}
+
+void MapTiles::stopAll()
+{
+    life_.request_stop();
+    for (Requests* requests : {&pending_, &placeholdersPending_}) {
+        for (auto& [tile, stop] : *requests)
+            stop.request_stop();
+        requests->clear();
+    }
 }
 
 void MapTiles::setLook(platform::MapLook look)
@@ -122,15 +121,11 @@ void MapTiles::setLook(platform::MapLook look)
     if (source_ && look == look_)
         return;
     look_ = look;
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->gone = true;
-    }
-    shared_ = std::make_shared<Shared>();
+    stopAll();
+    life_ = {};
     cache_.clear();
-    pending_.clear();
+    wanted_.clear();
     placeholders_.clear();
-    placeholdersPending_.clear();
     if (retryTimer_)
         services_.loop().cancel(*retryTimer_);
     retryTimer_.reset();
@@ -251,21 +246,18 @@ const QImage* MapTiles::placeholder(Wants& wants, platform::TileKey key, QRectF&
     return nearest(placeholders_, key, over.z, part);
 }
 
-// Those no longer wanted are dropped by their source: asked again if they come back.
+// Those no longer wanted are stopped, which drops them at their source:
+// asked again if they come back.
 void MapTiles::askMissing(Wants& wants)
 {
-    std::erase_if(pending_, [&](const auto& entry) { return !wants.tiles.contains(entry.first); });
-    std::erase_if(placeholdersPending_, [&](std::uint64_t tile) { return !wants.placeholders.contains(tile); });
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->wanted = std::move(wants.tiles);
-        shared_->placeholders = std::move(wants.placeholders);
-    }
+    stopUnwanted(pending_, wants.tiles);
+    stopUnwanted(placeholdersPending_, wants.placeholders);
+    wanted_ = std::move(wants.tiles);
     for (const auto& key : wants.missing)
         ask(key);
     // After the source's own, whose work they must not hold up.
     for (const auto& key : wants.missingPlaceholders)
-        if (placeholdersPending_.insert(id(key)).second)
+        if (!placeholdersPending_.contains(id(key)))
             request(*standIn_, key, true);
 }
 
@@ -305,36 +297,27 @@ const QImage* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, Q
 
 void MapTiles::ask(platform::TileKey key)
 {
-    if (pending_.emplace(id(key), key).second)
+    if (!pending_.contains(id(key)))
         request(*source_, key, false);
 }
 
 // The answer, decoded off the main thread, reaches the map on the main loop
-// unless the map or its look has gone first.
+// unless the map or its look has gone first: both go on this loop, and stop
+// `life_` as they do.
 void MapTiles::request(platform::TileSource& source, platform::TileKey key, bool placeholder)
 {
-    const std::uint64_t tile = id(key);
-    std::weak_ptr<Shared> weak = shared_;
+    std::stop_source& stop = (placeholder ? placeholdersPending_ : pending_)[id(key)];
     platform::RunLoop& loop = services_.loop();
-    source.request(
-        key, [weak, tile, placeholder] {
-            const auto shared = weak.lock();
-            return !shared || !shared->wants(tile, placeholder);
-        },
-        [this, weak, key, placeholder, &loop](platform::Tile tile) {
-            Answer answer{{}, tile.standIn, tile.retryAfter};
-            answer.image = decode(std::move(tile));
-            loop.post([this, weak, key, placeholder, answer = std::move(answer)]() mutable {
-                // Marked gone on this loop before the map or its look goes.
-                const auto shared = weak.lock();
-                if (!shared || shared->isGone())
-                    return;
-                if (placeholder)
-                    placeholderArrived(key, std::move(answer.image));
-                else
-                    arrived(key, std::move(answer));
-            });
+    source.request(key, stop.get_token(), [this, life = life_.get_token(), key, placeholder, &loop](platform::Tile tile) {
+        Answer answer{{}, tile.standIn, tile.retryAfter};
+        answer.image = decode(std::move(tile));
+        platform::postUnlessStopped(loop, life, [this, key, placeholder, answer = std::move(answer)]() mutable {
+            if (placeholder)
+                placeholderArrived(key, std::move(answer.image));
+            else
+                arrived(key, std::move(answer));
         });
+    });
 }
 
 void MapTiles::arrived(platform::TileKey key, Answer answer)
@@ -411,12 +394,9 @@ void MapTiles::retryStandIns()
 void MapTiles::retryDue()
 {
     std::vector<platform::TileKey> due;
-    {
-        std::lock_guard lock(shared_->mutex);
-        for (const auto& [tile, entry] : cache_)
-            if (isDue(entry) && shared_->wanted.contains(tile))
-                due.push_back(entry.key);
-    }
+    for (const auto& [tile, entry] : cache_)
+        if (isDue(entry) && wanted_.contains(tile))
+            due.push_back(entry.key);
     for (const auto& key : due)
         ask(key);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,7 +73,6 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
 
 private:
-    struct Shared;
     struct Answer;
     struct Wants;
     struct Entry {
@@ -83,6 +83,8 @@ private:
         std::uint64_t used = 0;
     };
     using Cache = std::unordered_map<std::uint64_t, Entry>;
+    // Requests on their way, by tile; a stop drops one at its source.
+    using Requests = std::unordered_map<std::uint64_t, std::stop_source>;
     static std::uint64_t id(platform::TileKey key);
     std::vector<platform::TileKey> viewTiles(const MercatorCamera& camera, int ring) const;
     // Draws the view's tiles; true when the source has answered for each.
@@ -94,6 +96,8 @@ private:
     void ask(platform::TileKey key);
     bool isDue(const Entry& entry) const;
     void request(platform::TileSource& source, platform::TileKey key, bool placeholder);
+    // Stops every request and every answer on its way to the main loop.
+    void stopAll();
     void arrived(platform::TileKey key, Answer answer);
     void placeholderArrived(platform::TileKey key, QImage image);
     bool updateShown();
@@ -112,11 +116,13 @@ private:
     platform::MapLook look_ = platform::MapLook::Standard;
     std::shared_ptr<platform::TileSource> source_;
     std::shared_ptr<platform::TileSource> standIn_;
-    std::shared_ptr<Shared> shared_;
+    // Asked as the map or its look goes; answers are dropped from then on.
+    std::stop_source life_;
     Cache cache_;
-    std::unordered_map<std::uint64_t, platform::TileKey> pending_;
+    Requests pending_;
+    std::unordered_set<std::uint64_t> wanted_;  // by the latest draw
     Cache placeholders_;
-    std::unordered_set<std::uint64_t> placeholdersPending_;
+    Requests placeholdersPending_;
     std::uint64_t clock_ = 0;
 
     MercatorCamera asked_;

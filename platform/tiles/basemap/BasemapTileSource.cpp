@@ -33,10 +33,10 @@ BasemapTileSource::BasemapTileSource(const Services& services, std::filesystem::
 {
 }
 
-void BasemapTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+void BasemapTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    services_.work().post([file = file_, look = look_, pixels = pixels_, key, cancelled = std::move(cancelled), done = std::move(done)] {
-        if (cancelled())
+    services_.work().post([file = file_, look = look_, pixels = pixels_, key, stop = std::move(stop), done = std::move(done)] {
+        if (stop.stop_requested())
             return;
         const auto data = dataOf(file);
         const QImage image = BasemapRenderer::render(data.get(), key, look, pixels);
@@ -48,7 +48,7 @@ void BasemapTileSource::request(TileKey key, std::function<bool()> cancelled, Do
         for (int row = 0; row < image.height(); ++row)
             std::memcpy(tile.pixels.data() + static_cast<std::size_t>(row) * image.width(), image.constScanLine(row),
                         static_cast<std::size_t>(image.width()) * 4);
-        if (!cancelled())
+        if (!stop.stop_requested())
             done(std::move(tile));
     });
 }

@@ -22,7 +22,7 @@ public:
     // 256 points times the screen's pixels per point).
     BasemapTileSource(const Services& services, std::filesystem::path file, MapLook look, int pixels = 256);
 
-    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override { return kMaxZoom; }
     int detailZoom() const override { return kDetailZoom; }
     std::string attribution() const override;

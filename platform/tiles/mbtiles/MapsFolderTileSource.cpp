@@ -10,7 +10,7 @@ namespace {
 struct Attempt {
     std::vector<std::shared_ptr<MapsFolder::File>> files;
     TileKey key;
-    std::function<bool()> cancelled;
+    std::stop_token stop;
     TileSource::Done done;
     std::shared_ptr<TileSource> next;
 };
@@ -18,10 +18,10 @@ struct Attempt {
 void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
 {
     if (index == attempt->files.size()) {
-        attempt->next->request(attempt->key, attempt->cancelled, attempt->done);
+        attempt->next->request(attempt->key, attempt->stop, attempt->done);
         return;
     }
-    attempt->files[index]->tiles->request(attempt->key, attempt->cancelled, [attempt, index](Tile tile) {
+    attempt->files[index]->tiles->request(attempt->key, attempt->stop, [attempt, index](Tile tile) {
         if (tile.status == Tile::Status::Ready)
             attempt->done(std::move(tile));
         else
@@ -36,7 +36,7 @@ MapsFolderTileSource::MapsFolderTileSource(std::shared_ptr<const MapsFolder> fol
 {
 }
 
-void MapsFolderTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+void MapsFolderTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
     auto attempt = std::make_shared<Attempt>();
     const GeoBounds area = GeoBounds::of(key);
@@ -45,7 +45,7 @@ void MapsFolderTileSource::request(TileKey key, std::function<bool()> cancelled,
             attempt->files.push_back(file);
     }
     attempt->key = key;
-    attempt->cancelled = std::move(cancelled);
+    attempt->stop = std::move(stop);
     attempt->done = std::move(done);
     attempt->next = next_;
     tryFile(std::move(attempt), 0);

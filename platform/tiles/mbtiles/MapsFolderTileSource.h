@@ -18,7 +18,7 @@ class MapsFolderTileSource final : public TileSource {
 public:
     MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next);
 
-    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override;
     std::string attribution() const override;
     // `next`'s: the files are read as quickly as a stand-in would be, and so

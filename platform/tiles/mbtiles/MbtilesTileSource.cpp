@@ -119,13 +119,13 @@ MbtilesTileSource::MbtilesTileSource(const Services& services, std::filesystem::
 
 MbtilesTileSource::~MbtilesTileSource() = default;
 
-void MbtilesTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+void MbtilesTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    state_->services.work().post([state = state_, key, cancelled = std::move(cancelled), done = std::move(done)] {
-        if (cancelled())
+    state_->services.work().post([state = state_, key, stop = std::move(stop), done = std::move(done)] {
+        if (stop.stop_requested())
             return;
         Tile tile = state->decoded(state->read(key), key);
-        if (!cancelled())
+        if (!stop.stop_requested())
             done(std::move(tile));
     });
 }

@@ -22,7 +22,7 @@ public:
     MbtilesTileSource(const Services& services, std::filesystem::path file, std::string attribution);
     ~MbtilesTileSource() override;
 
-    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override;
     std::string attribution() const override;
 

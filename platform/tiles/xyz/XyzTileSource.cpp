@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/PercentEncoding.h"
+#include "platform/StopToken.h"
 #include "platform/tiles/TileImage.h"
 #include "platform/tiles/xyz/HttpCaching.h"
 
@@ -14,7 +15,7 @@ namespace {
 // One request on its way, with the kept tile it may fall back on.
 struct Job {
     TileKey key;
-    std::function<bool()> cancelled;
+    std::stop_token stop;
     TileSource::Done done;
     std::optional<Tile> kept;  // decoded from the cache, stale
     std::string etag;          // the kept tile's
@@ -74,7 +75,7 @@ struct XyzTileSource::State {
     void send(const std::shared_ptr<Job>& job);
     void answer(Job& job, const HttpResponse& response);
     bool leftAlone(Job& job);
-    HttpRequest requestFor(const Job& job) const;
+    HttpRequest requestFor(const Job& job, std::stop_token stop) const;
     void tell(const std::string& why);
 };
 
@@ -88,7 +89,7 @@ void XyzTileSource::State::tell(const std::string& why)
 // back on. One that no longer decodes (kept by an older version) goes.
 void XyzTileSource::State::look(const std::shared_ptr<Job>& job, const std::shared_ptr<State>& self)
 {
-    if (job->cancelled())
+    if (job->stop.stop_requested())
         return;
     if (!job->key.isValid() || job->key.z > server.maxZoom || host.empty()) {
         job->done(notGiven(Tile::Status::Missing, {}));
@@ -124,7 +125,7 @@ bool XyzTileSource::State::leftAlone(Job& job)
     return true;
 }
 
-HttpRequest XyzTileSource::State::requestFor(const Job& job) const
+HttpRequest XyzTileSource::State::requestFor(const Job& job, std::stop_token stop) const
 {
     HttpRequest request;
     request.url = urlFor(server.urlTemplate, job.key, server.apiKey);
@@ -135,19 +136,18 @@ HttpRequest XyzTileSource::State::requestFor(const Job& job) const
     request.totalTimeout = deadline;
     request.maxBodyBytes = kMaxTileBytes;
     request.keptHeaders = kCachingHeaders;
-    request.cancelled = [cancelled = job.cancelled, &queue = services.work()] {
-        return cancelled() || queue.isShuttingDown();
-    };
+    request.stop = std::move(stop);
     return request;
 }
 
 void XyzTileSource::State::send(const std::shared_ptr<Job>& job)
 {
-    if (job->cancelled() || leftAlone(*job)) {
+    if (job->stop.stop_requested() || leftAlone(*job)) {
         hosts->finished(host);
         return;
     }
-    const HttpResponse response = services.fetch(requestFor(*job));
+    const StopOnEither stop(job->stop, services.work().stopToken());
+    const HttpResponse response = services.fetch(requestFor(*job, stop.token()));
     hosts->finished(host);
     answer(*job, response);
 }
@@ -211,9 +211,9 @@ std::string XyzTileSource::urlFor(const std::string& urlTemplate, TileKey key, c
     return url;
 }
 
-void XyzTileSource::request(TileKey key, std::function<bool()> cancelled, Done done)
+void XyzTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    auto job = std::make_shared<Job>(Job{key, std::move(cancelled), std::move(done), std::nullopt, {}});
+    auto job = std::make_shared<Job>(Job{key, std::move(stop), std::move(done), std::nullopt, {}});
     state_->services.work().post([state = state_, job] { state->look(job, state); });
 }
 

@@ -42,7 +42,7 @@ public:
     XyzTileSource(const Services& services, XyzServer server, std::shared_ptr<TileHosts> hosts,
                   std::shared_ptr<TileCache> cache, std::chrono::milliseconds deadline = kDeadline);
 
-    void request(TileKey key, std::function<bool()> cancelled, Done done) override;
+    void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override;
     std::string attribution() const override;
 

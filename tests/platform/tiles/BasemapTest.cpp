@@ -354,7 +354,9 @@ TEST(Basemap, SourceDrawsOnTheWorkQueueAndSaysOnceWhenItsFileIsBroken)
     EXPECT_EQ(log.lines().size(), 1u);
 
     std::atomic<bool> delivered{false};
-    good.request({3, 4, 2}, [] { return true; }, [&](platform::Tile) { delivered = true; });
+    std::stop_source unwanted;
+    unwanted.request_stop();
+    good.request({3, 4, 2}, unwanted.get_token(), [&](platform::Tile) { delivered = true; });
     fakes.work.shutdown();
     EXPECT_FALSE(delivered);
 }

@@ -32,7 +32,7 @@ TEST(FallbackTileSource, TheStandInsTilesAreMarkedAndCarryTheFirstSourcesRetry)
         first->retryAfter = c.retryAfter;
         platform::FallbackTileSource source(first, second);
         std::optional<platform::Tile> answer;
-        source.request({12, 2145, 1434}, [] { return false; }, [&](platform::Tile tile) { answer = std::move(tile); });
+        source.request({12, 2145, 1434}, {}, [&](platform::Tile tile) { answer = std::move(tile); });
         ASSERT_TRUE(answer) << c.firstFails;
         EXPECT_EQ(answer->status, platform::Tile::Status::Ready);
         EXPECT_EQ(answer->standIn, c.standIn);

@@ -16,7 +16,7 @@ inline std::optional<platform::Tile> requestTile(platform::TileSource& source, p
 {
     auto answer = std::make_shared<std::promise<platform::Tile>>();
     auto future = answer->get_future();
-    source.request(key, [] { return false; }, [answer](platform::Tile tile) { answer->set_value(std::move(tile)); });
+    source.request(key, {}, [answer](platform::Tile tile) { answer->set_value(std::move(tile)); });
     if (future.wait_for(wait) != std::future_status::ready)
         return std::nullopt;
     return future.get();

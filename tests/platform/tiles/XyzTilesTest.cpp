@@ -151,7 +151,7 @@ TEST_F(XyzTiles, KeepsToTwoConnectionsPerHostForAllItsSources)
     std::latch answered(8);
     std::atomic<int> ready{0};
     for (int x = 0; x < 8; ++x)
-        (x % 2 ? standard : other).request({4, x, 3}, [] { return false; }, [&](Tile tile) {
+        (x % 2 ? standard : other).request({4, x, 3}, {}, [&](Tile tile) {
             ready += tile.status == Tile::Status::Ready ? 1 : 0;
             answered.count_down();
         });
@@ -324,11 +324,11 @@ TEST_F(XyzTiles, AServerThatNeverAnswersIsLeftWhenTheTileIsNotWanted)
 {
     server.hold();
     auto xyz = source(nullptr);
-    std::atomic<bool> wanted{true};
+    std::stop_source wanted;
     std::atomic<bool> delivered{false};
-    xyz.request({2, 1, 1}, [&] { return !wanted; }, [&](Tile) { delivered = true; });
+    xyz.request({2, 1, 1}, wanted.get_token(), [&](Tile) { delivered = true; });
     ASSERT_TRUE(server.waitForRequests(1));
-    wanted = false;
+    wanted.request_stop();
     // The cancelled transfer ends and frees its worker.
     fakes.work.shutdown();
     server.release();

@@ -169,7 +169,7 @@ TEST_F(MapViews, UnreadableTilesLeaveTheBackdropAndTilesScrolledAwayAreNotFetche
     middleColour(map);
     int wanted = 0;
     for (auto& request : source.waiting)
-        wanted += request.cancelled() ? 0 : 1;
+        wanted += request.stop.stop_requested() ? 0 : 1;
     EXPECT_GT(wanted, 0);
     EXPECT_LT(wanted, static_cast<int>(source.waiting.size()));
 
@@ -440,7 +440,7 @@ TEST_F(StandInMaps, TheStandInIsAskedOnlyWhereNoAncestorShowsAndNotOnceTheTileCa
     fakes.loop.runPending();
     googleMap.grab();
     for (auto& request : second->waiting)
-        EXPECT_TRUE(request.cancelled());
+        EXPECT_TRUE(request.stop.stop_requested());
 
     second->requested.clear();
     first->held = true;
