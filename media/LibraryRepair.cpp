@@ -33,8 +33,9 @@ std::optional<std::vector<uint8_t>> thumbnailOf(const std::string& item)
     return image ? Thumbnails::ofImage(*image) : std::nullopt;
 }
 
-// Made as a store makes it, so no reader sees it half written.
-void makeThumbnail(const std::string& item)
+// Made as a store makes it, so no reader sees it half written. Whether the
+// item has its thumbnail now.
+bool makeThumbnail(const std::string& item)
 {
     const std::optional<std::vector<uint8_t>> thumbnail = thumbnailOf(item);
     std::error_code error;
@@ -44,8 +45,7 @@ void makeThumbnail(const std::string& item)
                   : std::nullopt;
     if (staged)
         error = staged->publish(item + ".thumb", DurableFile::Publish::OnlyIfFree);
-    if (!staged || (error && error != std::errc::file_exists))
-        platform::log("No thumbnail could be made for " + item + (error ? ": " + error.message() : ""));
+    return staged && (!error || error == std::errc::file_exists);
 }
 
 }  // namespace
@@ -54,13 +54,18 @@ void LibraryRepair::repair(const fs::path& library, fs::file_time_type launch, c
 {
     if (const int removed = DurableFile::removeStaleTemporaries(library, ALAssetsLibrary::kStagedPrefix, launch))
         platform::log("Removed " + std::to_string(removed) + " files of stores cut short from the library");
+    int made = 0, failed = 0;
     for (const std::string& item : HKFileUtility::getAssetsInFolder(library, {})) {
         if (stopping())
-            return;
+            break;
         std::error_code error;
         const fs::file_time_type changed = fs::last_write_time(item, error);
         if (error || changed >= launch || fs::exists(fs::symlink_status(item + ".thumb", error)))
             continue;
-        makeThumbnail(item);
+        ++(makeThumbnail(item) ? made : failed);
     }
+    // Items that cannot be read are tried again at every launch: one line each time, not one per item.
+    if (made || failed)
+        platform::log("Made " + std::to_string(made) + " missing thumbnails in the library; " + std::to_string(failed) +
+                      " items gave none");
 }

@@ -72,7 +72,7 @@ TEST_F(LibraryRepairTest, ItemsWithoutAThumbnailGetTheStoresOwn)
     for (const Case& c : cases)
         EXPECT_EQ(jpegSize(fs::path(library()) / (c.name + ".thumb")), c.thumbnail) << c.name;
     EXPECT_EQ(readBytes(kept.string() + ".thumb"), std::vector<uint8_t>{'t'}) << "a thumbnail is never replaced";
-    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("broken.jpeg")));
+    EXPECT_THAT(log.lines(), ::testing::Contains("Made 3 missing thumbnails in the library; 1 items gave none"));
     for (const std::string& name : folderNames())
         EXPECT_FALSE(name.starts_with(".staged-")) << name;
 }
