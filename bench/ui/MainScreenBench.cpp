@@ -18,6 +18,8 @@ namespace {
 // pixels per point: the card, and a read-out label that overlaps it.
 constexpr double kScale = 3;
 constexpr double kCard = 257.8;
+// The turned copies each view keeps.
+constexpr std::size_t kKeptBytes = 8 << 20;
 
 // The views read their pixels per point from the shared services.
 platform::Services screenAt(double scale)
@@ -52,7 +54,7 @@ void BM_CardFrame(benchmark::State& state)
 {
     const platform::Services services = screenAt(kScale);
     const platform::SharedServicesScope scope(services);
-    RotatingImageView card;
+    RotatingImageView card(kKeptBytes);
     card.setFrame({0, 0, kCard, kCard});
     card.setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
     QImage image = canvas(card);
@@ -86,12 +88,12 @@ void compassFrames(benchmark::State& state, bool turning)
     border->setBorderWidth(1);
     border->setCornerRadius((kCard + 8) / 2);
     border->setBorderColor(QColor(56, 66, 72));
-    auto* card = new RotatingImageView(&area);
+    auto* card = new RotatingImageView(kKeptBytes, &area);
     card->setFrame({left, 24, kCard, kCard});
     card->keepBackdrop();
     card->setImage(Images::named("blueCompass", {kCard, kCard}, kScale));
     const double rose = kCard * 0.36;
-    auto* centre = new RotatingImageView(&area);
+    auto* centre = new RotatingImageView(kKeptBytes, &area);
     centre->setFrame({160 - rose / 2, 24 + kCard / 2 - rose / 2, rose, rose});
     centre->setImage(Images::named("blueRose", {rose, rose}, kScale));
     if (state.range(0)) {

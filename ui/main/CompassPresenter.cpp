@@ -33,7 +33,11 @@ CompassPresenter::CompassPresenter(const platform::Services& services, const Mai
 {
 }
 
-CompassPresenter::~CompassPresenter() { stopLevel(); }
+CompassPresenter::~CompassPresenter()
+{
+    cancelSettling();
+    stopLevel();
+}
 
 const CompassInfo* CompassPresenter::record() const { return hub_ ? hub_->cInfo() : nullptr; }
 
@@ -56,6 +60,7 @@ void CompassPresenter::updatedCompassInfoLost()
     hub_->setCInfo(nullptr);
     clearCompassUpdates();
     animator_.cancel("compass");
+    cancelSettling();
     turnTarget_ = 0;
     views_.imgBigCompass->setRotation(0);
     views_.compass->setRotation(0);
@@ -113,6 +118,7 @@ void CompassPresenter::turnCompassTo(double rotation)
     RotatingImageView* rose = views_.compass;
     const double from = card->rotation();
     const double pixel = card->pixelTurn();
+    cancelSettling();
     if (animator_.isRunning("compass")) {
         // A heading that arrives during a turn to where it points already
         // leaves that turn to finish on its own time.
@@ -128,16 +134,33 @@ void CompassPresenter::turnCompassTo(double rotation)
     const double turn = CompassGeometry::shortestTurn(from, rotation);
     animator_.animate(
         "compass", kTurn, Animator::Curve::EaseOut,
-        [=](double progress) {
+        [=, this](double progress) {
             if (progress >= 1) {
-                card->setRotation(rotation);
-                rose->setRotation(rotation);
+                card->turnThrough(rotation);
+                rose->turnThrough(rotation);
+                settleAt(rotation);
                 return;
             }
             card->turnThrough(from + turn * progress);
             rose->turnThrough(from + turn * progress);
         },
         framesPerStep(turn, pixel));
+}
+
+void CompassPresenter::settleAt(double rotation)
+{
+    settling_ = services_.loop().scheduleAfter(kTurn, [this, rotation] {
+        settling_.reset();
+        views_.imgBigCompass->setRotation(rotation);
+        views_.compass->setRotation(rotation);
+    });
+}
+
+void CompassPresenter::cancelSettling()
+{
+    if (settling_)
+        services_.loop().cancel(*settling_);
+    settling_.reset();
 }
 
 void CompassPresenter::btnShowArcTap()

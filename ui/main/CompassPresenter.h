@@ -23,7 +23,10 @@
 // card's running turn (or of the card at rest) starts no new turn, and a
 // level sample within a pixel of the bubble's last target leaves it alone.
 // A small turn (under two pixels a frame at the rim) steps at half the
-// frame rate, over the same time.
+// frame rate, over the same time. A turn ends on its last frame, and the
+// card settles at the exact angle one turn's time later unless another
+// heading comes first: headings in a stream show their turns from the
+// card's kept copies, and only a heading that stays is drawn exactly.
 class CompassPresenter {
 public:
     // `views` are filled at load; `hub` is the screen's, set by the launch
@@ -57,6 +60,9 @@ private:
     double currentHeading() const;
     void showNoHeading();
     void turnCompassTo(double rotation);
+    // The card and rose at the exact angle, once no new heading has come.
+    void settleAt(double rotation);
+    void cancelSettling();
     void levelSample(const platform::Acceleration& acceleration);
 
     const platform::Services& services_;
@@ -73,5 +79,6 @@ private:
     std::optional<BubbleLevel> level_;
     // Where the card turns and the bubble moves to, for the rest rules.
     double turnTarget_ = 0;
+    std::optional<platform::RunLoop::TimerId> settling_;
     QRectF levelTarget_;
 };

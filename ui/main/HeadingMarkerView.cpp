@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-HeadingMarkerView::HeadingMarkerView(QWidget* parent) : PointView(parent), number_(new PointLabel(this)) {}
+HeadingMarkerView::HeadingMarkerView(std::size_t keptBytes, QWidget* parent)
+    : PointView(parent), number_(new PointLabel(this)), pointers_(qsizetype(keptBytes))
+{
+}
 
 void HeadingMarkerView::resizeEvent(QResizeEvent* event)
 {
@@ -136,7 +139,9 @@ const HeadingMarkerView::TurnedPointer& HeadingMarkerView::turnedPointer(long st
     painter.setTransform(turn * QTransform::fromTranslate(-area.x(), -area.y()));
     painter.drawPixmap(pointerTarget(), pointer_, QRectF(pointer_.rect()));
     painter.end();
-    pointers_.insert(step, new TurnedPointer{std::move(pixels), area.topLeft()});
+    // A copy over the budget is kept alone.
+    const qsizetype bytes = std::min(qsizetype(pixels.width()) * pixels.height() * 4, pointers_.maxCost());
+    pointers_.insert(step, new TurnedPointer{std::move(pixels), area.topLeft()}, bytes);
     return *pointers_.object(step);
 }
 

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <cstddef>
 #include <optional>
 
 // The heading mark over the compass card: a pointer at the rim that turns
@@ -15,12 +16,14 @@
 //
 // The number's drop shadow is drawn here, under the number: blurred once
 // for each text and kept, so turning the mark only moves it. The pointer is
-// shown at the nearest pixel's turn at the rim, from copies turned once.
+// shown at the nearest pixel's turn at the rim, from copies turned once and
+// kept within a budget of bytes, those shown longest ago going first.
 // The number rides on whole pixels, so that it keeps its size in pixels and
 // its label's kept drawing with it; the shadow too, where a copy is a blit.
 class HeadingMarkerView : public PointView {
 public:
-    explicit HeadingMarkerView(QWidget* parent = nullptr);
+    // `keptBytes`: the budget of the pointer's turned copies.
+    explicit HeadingMarkerView(std::size_t keptBytes, QWidget* parent = nullptr);
 
     void setFrame(const PointRect& frame) override;
 
@@ -31,6 +34,9 @@ public:
     // A shadow of the number's glyphs: opaque `color`, blurred by `radius`
     // and moved by `offset`, both in points.
     void setNumberShadow(const QColor& color, double radius, QPointF offset);
+
+    // What the pointer's turned copies hold now.
+    std::size_t keptBytes() const { return std::size_t(pointers_.totalCost()); }
 
     double rotation() const { return rotation_; }
     // A turn too small to move the pointer by a pixel asks for no repaint;
@@ -55,9 +61,6 @@ private:
         QPixmap pixels;
         QPoint at;  // in the view's pixels
     };
-    // A walker's sway, a pixel at the rim a step.
-    static constexpr qsizetype kKeptPointers = 64;
-
     double rim() const;
     QRectF pointerTarget() const;
     const TurnedPointer& turnedPointer(long step);
@@ -72,8 +75,8 @@ private:
     QRect shownArea_;
     QPixmap pointer_;
     QSizeF pointerSize_;
-    // By step.
-    QCache<long, TurnedPointer> pointers_{kKeptPointers};
+    // By step, each costing its bytes.
+    QCache<long, TurnedPointer> pointers_;
     double rotation_ = 0;
     double shownRotation_ = 0;
     double numberRotation_ = 0;

@@ -13,6 +13,15 @@ namespace {
 const QString kRegular = "ArialMT";
 const QString kBold = "Arial-BoldMT";
 
+// The turned copies of the compass, 11 MB in all. At 750x1334 the card's
+// holds eight of its turns, and a walker's sway of a dozen degrees visits
+// about seven at the frames' step; the rose's and the pointer's hold all
+// that sway visits. A smaller card budget, or a finer step, draws turns
+// afresh as the hand sways: more processor for the same picture.
+constexpr std::size_t kCardTurnsBytes = 9 << 20;
+constexpr std::size_t kRoseTurnsBytes = 1 << 20;
+constexpr std::size_t kPointerTurnsBytes = 1 << 20;
+
 // Places views of one screen: design frames as they are, or times the scale.
 class Builder {
 public:
@@ -137,15 +146,15 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     const double cardX = (320 - card) / 2;
     const PointRect cardFrame{cardX, top, card, card};
     v.viewCompassBorder = b.add<PointView>(area, {cardX - 4, top - 4, card + 8, card + 8});
-    v.imgBigCompass = b.add<RotatingImageView>(area, cardFrame);
+    v.imgBigCompass = b.add<RotatingImageView>(area, cardFrame, kCardTurnsBytes);
     // The card turns on every heading, over views that stay as they are.
     v.imgBigCompass->keepBackdrop();
     const double rose = card * 0.36;
-    v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose});
+    v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose}, kRoseTurnsBytes);
     v.arcView = b.add<ArcView>(area, cardFrame);
     v.arcView->hide();
 
-    v.viewNumberHeader = b.add<HeadingMarkerView>(area, cardFrame);
+    v.viewNumberHeader = b.add<HeadingMarkerView>(area, cardFrame, kPointerTurnsBytes);
     v.viewNumberHeader->setPointerImage(Builder::picture("headingMarker", {14 * b.s(), 74 * b.s()}),
                                         {14 * b.s(), 74 * b.s()});
     v.lblStartHeading = v.viewNumberHeader->numberLabel();

@@ -7,16 +7,10 @@
 
 #include <cmath>
 
-namespace {
-
-// About thirty copies of the card at two pixels a point: a walker's sway of
-// a dozen degrees. At three a point it holds fewer than such a sway visits,
-// and the copies drawn longest ago give way. A rose is far smaller.
-constexpr std::size_t kTurnedBytes = 32 << 20;
-
-}  // namespace
-
-RotatingImageView::RotatingImageView(QWidget* parent) : PointImageView(parent), turnedImages_(kTurnedBytes) {}
+RotatingImageView::RotatingImageView(std::size_t keptBytes, QWidget* parent)
+    : PointImageView(parent), turnedImages_(keptBytes)
+{
+}
 
 void RotatingImageView::setRotation(double radians)
 {

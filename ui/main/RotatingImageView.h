@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <cstddef>
 
 // An image view that turns its round artwork about its centre (the compass
 // card and rose).
@@ -23,15 +24,21 @@
 // new colour scheme: ViewController::changeColor).
 //
 // The image is shown from copies turned at the screen's pixels (over the
-// backdrop, where the view keeps one) and kept, a bounded number of them, so
-// a turn that sways back and forth draws from them: the frames of a turn
-// under way at the nearest step of two pixels at the rim, and a frame within
-// the step shown asks for no repaint. Where a copy of the pixel's turn
-// nearest the angle setRotation() rests at is kept, it shows that one, at
-// most half a pixel off; otherwise it draws the exact angle.
+// backdrop, where the view keeps one) and kept within a budget of bytes, the
+// turns nearest the one shown first, so a turn that sways back and forth
+// draws from them: the frames of a turn under way at the nearest step of
+// kTurnPixels at the rim, and a frame within the step shown asks for no
+// repaint. Where a copy of the pixel's turn nearest the angle setRotation()
+// rests at is kept, it shows that one, at most half a pixel off; otherwise
+// it draws the exact angle.
 class RotatingImageView : public PointImageView {
 public:
-    explicit RotatingImageView(QWidget* parent = nullptr);
+    // The step of a turn's frames, in pixels at the rim: a frame of a quick
+    // turn is never more than half of it off.
+    static constexpr int kTurnPixels = 8;
+
+    // `keptBytes`: the budget of the turned copies.
+    explicit RotatingImageView(std::size_t keptBytes, QWidget* parent = nullptr);
 
     // Radians, clockwise on the screen.
     double rotation() const { return rotation_; }
@@ -41,6 +48,8 @@ public:
 
     // The smallest turn that moves the image's rim by a pixel, in radians.
     double pixelTurn() const;
+    // What the turned copies hold now.
+    std::size_t keptBytes() const { return turnedImages_.keptBytes(); }
 
     void keepBackdrop();
     void invalidateBackdrop();
@@ -56,9 +65,12 @@ private:
     const QPixmap& backdrop();
     void paintBackdrop(QPainter& painter);
     void paintCopy(QPainter& painter, const QPixmap& copy, long step);
-    // The copy of a frame: in pixel turns, on the two-pixel grid of a turn
+    // The copy of a frame: in pixel turns, on the coarser grid of a turn
     // under way, or on the pixel grid at rest.
-    long turnStep(double radians) const { return 2 * std::lround(radians / (2 * pixelTurn())); }
+    long turnStep(double radians) const
+    {
+        return kTurnPixels * std::lround(radians / (kTurnPixels * pixelTurn()));
+    }
     long restStep(double radians) const { return std::lround(radians / pixelTurn()); }
 
     double rotation_ = 0;

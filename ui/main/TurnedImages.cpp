@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 void TurnedImages::use(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians)
 {
@@ -16,6 +17,9 @@ void TurnedImages::use(const QPixmap& image, const QPixmap& backdrop, const Plac
         backdrop_ = backdrop.cacheKey();
         place_ = place;
         stepRadians_ = stepRadians;
+        const double dpr = place.devicePixelRatio;
+        copyBytes_ = std::size_t(std::ceil(place.pixels.width() * dpr)) *
+                     std::size_t(std::ceil(place.pixels.height() * dpr)) * 4;
     }
 }
 
@@ -23,7 +27,8 @@ const QPixmap* TurnedImages::kept(const QPixmap& image, const QPixmap& backdrop,
                                   double stepRadians, long step)
 {
     use(image, backdrop, place, stepRadians);
-    return copies_.object(step);
+    const auto found = copies_.find(step);
+    return found == copies_.end() ? nullptr : &found->second;
 }
 
 const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdrop, const Place& place,
@@ -31,13 +36,24 @@ const QPixmap& TurnedImages::turned(const QPixmap& image, const QPixmap& backdro
 {
     if (const QPixmap* copy = kept(image, backdrop, place, stepRadians, step))
         return *copy;
-    const double dpr = place.devicePixelRatio;
-    const qsizetype bytes =
-        qsizetype(std::ceil(place.pixels.width() * dpr)) * qsizetype(std::ceil(place.pixels.height() * dpr)) * 4;
-    // A copy over the budget is kept alone.
-    copies_.insert(step, new QPixmap(draw(image, backdrop, static_cast<double>(step) * stepRadians)),
-                   std::min(bytes, copies_.maxCost()));
-    return *copies_.object(step);
+    evictFarthestFrom(step);
+    return copies_.emplace(step, draw(image, backdrop, static_cast<double>(step) * stepRadians)).first->second;
+}
+
+void TurnedImages::evictFarthestFrom(long step)
+{
+    // Steps of another winding show the same turn: distances go round.
+    const double perTurn = 2 * std::numbers::pi / stepRadians_;
+    const auto away = [&](long other) {
+        const double apart = std::fmod(std::fabs(static_cast<double>(other - step)), perTurn);
+        return std::min(apart, perTurn - apart);
+    };
+    while (!copies_.empty() && (copies_.size() + 1) * copyBytes_ > budget_) {
+        const auto farthest = std::max_element(copies_.begin(), copies_.end(), [&](const auto& a, const auto& b) {
+            return away(a.first) < away(b.first);
+        });
+        copies_.erase(farthest);
+    }
 }
 
 // As the view paints: the screen's scale on top of the device's.

@@ -365,9 +365,34 @@ TEST_F(CompassTabTest, TheBubbleRestsWhileItsTargetMovesLessThanAPixel)
     EXPECT_LT(views().imgAccelerometer->frame().x, settled.x - 1);
 }
 
+// Turns that go round the card, as a walk round a lake does, leave the
+// compass's turned copies within 12 MB in all at 750x1334 pixels.
+TEST_F(CompassTabTest, TurnsRoundTheCardKeepUnderTwelveMegabytesOfTurnedCopies)
+{
+    services.screen = {375, 667, 2};
+    launch();
+    views().root->show();
+    heading(10);
+    vc->btnShowArcTap(nullptr);
+    RotatingImageView* card = views().imgBigCompass;
+    RotatingImageView* rose = views().compass;
+    HeadingMarkerView* marker = views().viewNumberHeader;
+    for (int frame = 0; frame < 40; ++frame) {
+        const double radians = frame * 3 * std::numbers::pi / 180;
+        card->turnThrough(radians);
+        rose->turnThrough(radians);
+        marker->setRotation(radians);
+        views().compassView->grab();
+    }
+    EXPECT_GT(card->keptBytes(), 0u);
+    EXPECT_GT(rose->keptBytes(), 0u);
+    EXPECT_GT(marker->keptBytes(), 0u);
+    EXPECT_LE(card->keptBytes() + rose->keptBytes() + marker->keptBytes(), std::size_t(12) << 20);
+}
+
 TEST(HeadingMarkerView, TheNumberRidesRoundTheCentreWithThePointer)
 {
-    HeadingMarkerView marker;
+    HeadingMarkerView marker(1 << 20);
     marker.setFrame({0, 0, 100, 100});
     marker.setNumberFrame({40, 10, 20, 10});
     const struct {

@@ -148,6 +148,9 @@ QPixmap pointerImage()
     return pixmap;
 }
 
+// Room for every turn of the pointer a test shows.
+constexpr std::size_t kKept = 4 << 20;
+
 void showMark(HeadingMarkerView& marker)
 {
     marker.setFrame({0, 0, 100, 100});
@@ -161,13 +164,13 @@ void showMark(HeadingMarkerView& marker)
 TEST(HeadingMarkerView, AMarkTurnedBackDrawsAsOneTurnedThereAtOnce)
 {
     const ScreenScope screen({375, 667, 3});
-    HeadingMarkerView swayed;
+    HeadingMarkerView swayed(kKept);
     showMark(swayed);
     for (double degrees : {10.0, 14.0, 12.0, 40.0, 12.0}) {
         swayed.setRotation(degrees * kDegree);
         QApplication::processEvents();
     }
-    HeadingMarkerView direct;
+    HeadingMarkerView direct(kKept);
     showMark(direct);
     direct.setRotation(12 * kDegree);
     QApplication::processEvents();
@@ -178,7 +181,7 @@ TEST(HeadingMarkerView, ATurnRepaintsWhereThePointerAndTheShadowWereAndGo)
 {
     const ScreenScope screen({375, 667, 3});
     for (double turn : {1.0, 5.0, 90.0}) {
-        HeadingMarkerView marker;
+        HeadingMarkerView marker(kKept);
         marker.setFrame({0, 0, 100, 100});
         marker.setPointerImage(pointerImage(), {10, 20});
         marker.setNumberFrame({40, 22, 20, 10});

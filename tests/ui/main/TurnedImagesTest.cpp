@@ -41,21 +41,32 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
-TEST(TurnedImages, KeepsTheCopiesDrawnLastWithinItsBudget)
+TEST(TurnedImages, KeepsTheCopiesNearestTheStepAskedForWithinItsBudget)
 {
     const TurnedImages::Place place{{10, 10}, 1, {5, 5}, 2};
-    TurnedImages copies(2 * 10 * 10 * 4);
+    constexpr std::size_t kCopy = 10 * 10 * 4;
+    TurnedImages copies(2 * kCopy);
     const QPixmap image = artwork(10);
+    // A step of 0.1 rad: about 62.8 steps a turn.
     const auto key = [&](long step) { return copies.turned(image, QPixmap(), place, 0.1, step).cacheKey(); };
     const qint64 one = key(1);
     const qint64 two = key(2);
-    EXPECT_EQ(key(1), one);  // kept, and now the latest
-    key(3);                  // over the budget: step 2 goes
+    EXPECT_EQ(key(1), one);  // kept
+    key(3);                  // over the budget: step 1, the farther, goes
     EXPECT_EQ(copies.count(), 2u);
-    EXPECT_EQ(key(1), one);
-    EXPECT_NE(key(2), two);
+    EXPECT_EQ(copies.keptBytes(), 2 * kCopy);
+    EXPECT_EQ(key(2), two);
+    EXPECT_NE(key(1), one);  // drawn again; step 3 goes
+    EXPECT_NE(copies.kept(image, QPixmap(), place, 0.1, 2), nullptr);
+    EXPECT_EQ(copies.kept(image, QPixmap(), place, 0.1, 3), nullptr);
+    // Round the circle: step 62 is next to step 2, step 31 half a turn away.
+    key(31);
+    const qint64 near = copies.turned(image, QPixmap(), place, 0.1, 2).cacheKey();
+    key(62);
+    EXPECT_EQ(copies.kept(image, QPixmap(), place, 0.1, 31), nullptr);
+    EXPECT_EQ(key(2), near);
     // Another image, backdrop, place or step size draws afresh.
-    EXPECT_NE(copies.turned(artwork(10), QPixmap(), place, 0.1, 1).cacheKey(), one);
+    EXPECT_NE(copies.turned(artwork(10), QPixmap(), place, 0.1, 2).cacheKey(), near);
     EXPECT_EQ(copies.count(), 1u);
     QPixmap backdrop(10, 10);
     backdrop.fill(Qt::green);
@@ -63,6 +74,13 @@ TEST(TurnedImages, KeepsTheCopiesDrawnLastWithinItsBudget)
     EXPECT_EQ(copies.count(), 1u);
     EXPECT_GT(over.pixelColor(0, 0).green(), 240);  // a corner, outside the disc
     EXPECT_LT(over.pixelColor(0, 0).red(), 10);
+    // A copy over the whole budget is kept alone.
+    TurnedImages small(kCopy / 2);
+    const QPixmap& alone = small.turned(image, QPixmap(), place, 0.1, 1);
+    EXPECT_FALSE(alone.isNull());
+    EXPECT_EQ(small.count(), 1u);
+    small.turned(image, QPixmap(), place, 0.1, 2);
+    EXPECT_EQ(small.count(), 1u);
 }
 
 // What a view of the artwork shows turned straight by `radians`, at the
@@ -88,7 +106,7 @@ TEST(RotatingImageView, ItsFramesLookAsTheStraightDrawingOfTheirStep)
 {
     for (double scale : {1.0, 3.0}) {
         const ScreenScope screen({375, 667, scale});
-        RotatingImageView view;
+        RotatingImageView view(1 << 20);
         view.setFrame({0, 0, 60, 60});
         const QPixmap image = artwork(static_cast<int>(60 * scale));
         view.setImage(image);
@@ -100,15 +118,17 @@ TEST(RotatingImageView, ItsFramesLookAsTheStraightDrawingOfTheirStep)
             return image;
         };
         const auto looksAs = [&](double radians) { return largestDifference(drawn(), straight(image, view.size(), scale, radians)); };
-        view.turnThrough(14.6 * pixel);
-        EXPECT_LE(looksAs(14 * pixel), 2) << scale;
+        // A frame's step: the grid of a turn under way.
+        const double step = 4 * RotatingImageView::kTurnPixels;
+        view.turnThrough((step - 0.4) * pixel);
+        EXPECT_LE(looksAs(step * pixel), 2) << scale;
         // The copy of that frame is kept: a rest within half a pixel shows it.
-        view.setRotation(14.3 * pixel);
-        EXPECT_LE(looksAs(14 * pixel), 2) << scale;
-        view.setRotation(15.4 * pixel);
-        EXPECT_LE(looksAs(15.4 * pixel), 2) << scale;
+        view.setRotation((step + 0.3) * pixel);
+        EXPECT_LE(looksAs(step * pixel), 2) << scale;
+        view.setRotation((step + 1.4) * pixel);
+        EXPECT_LE(looksAs((step + 1.4) * pixel), 2) << scale;
         view.setRotation(0);
-        EXPECT_GT(looksAs(15 * pixel), 100) << scale;
+        EXPECT_GT(looksAs(step * pixel), 100) << scale;
     }
 }
 
