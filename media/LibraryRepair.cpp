@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 using platform::DurableFile;
@@ -52,10 +53,18 @@ bool makeThumbnail(const std::string& item)
 
 void LibraryRepair::repair(const fs::path& library, fs::file_time_type launch, const std::function<bool()>& stopping)
 {
-    if (const int removed = DurableFile::removeStaleTemporaries(library, ALAssetsLibrary::kStagedPrefix, launch))
+    const std::vector<std::string> items = HKFileUtility::getAssetsInFolder(library, {});
+    // A store stages in the library folder, a thumbnail made here beside its item.
+    std::set<fs::path> folders = {library};
+    for (const std::string& item : items)
+        folders.insert(fs::path(item).parent_path());
+    int removed = 0;
+    for (const fs::path& folder : folders)
+        removed += DurableFile::removeStaleTemporaries(folder, ALAssetsLibrary::kStagedPrefix, launch);
+    if (removed)
         platform::log("Removed " + std::to_string(removed) + " files of stores cut short from the library");
     int made = 0, failed = 0;
-    for (const std::string& item : HKFileUtility::getAssetsInFolder(library, {})) {
+    for (const std::string& item : items) {
         if (stopping())
             break;
         std::error_code error;

@@ -36,13 +36,17 @@ TEST_F(LibraryRepairTest, StagedFilesOfStoresCutShortGoAndOnlyThey)
     for (const char* lookalike :
          {".staged-abc", ".staged-a1B2c3.jpeg", "staged-a1B2c3", ".Photo-a1B2c3", "x/.staged-a1B2c3"})
         put(lookalike, kBefore);
+    // Beside an item of a folder below, a thumbnail's own staged file.
+    put("y/1700000000.000000.jpeg", makeJpeg(40, 30), kSince);
+    put("y/.staged-a1B2c3", kBefore);
     testsupport::LogCapture log;
     LibraryRepair::repair(library(), launch_, [] { return false; });
 
     EXPECT_THAT(folderNames(), ::testing::ElementsAre(".Photo-a1B2c3", ".staged-a1B2c3.jpeg", ".staged-abc",
-                                                      ".staged-w0rk00", "staged-a1B2c3", "x"));
-    EXPECT_TRUE(fs::exists(fs::path(library()) / "x" / ".staged-a1B2c3"));
-    EXPECT_THAT(log.lines(), ::testing::Contains("Removed 2 files of stores cut short from the library"));
+                                                      ".staged-w0rk00", "staged-a1B2c3", "x", "y"));
+    EXPECT_TRUE(fs::exists(fs::path(library()) / "x" / ".staged-a1B2c3")) << "a folder without items";
+    EXPECT_FALSE(fs::exists(fs::path(library()) / "y" / ".staged-a1B2c3"));
+    EXPECT_THAT(log.lines(), ::testing::Contains("Removed 3 files of stores cut short from the library"));
 }
 
 TEST_F(LibraryRepairTest, ItemsWithoutAThumbnailGetTheStoresOwn)
