@@ -11,8 +11,9 @@ namespace testsupport {
 // A tile source answering on the caller's thread: at once with a tile of
 // one colour per look (red: standard, green: satellite, blue: hybrid, grey:
 // terrain) unless held, then when the test says; while `failing`, with a
-// failure worth asking again after `retryAfter`. Its zooms go to `deepest`,
-// and a view of its stand-ins zooms out to `detail`.
+// failure worth asking again after `retryAfter`. Its tiles are `side`
+// pixels square, its zooms go to `deepest`, and a view of its stand-ins
+// zooms out to `detail`.
 class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
@@ -44,8 +45,8 @@ public:
             return t;
         }
         t.status = platform::Tile::Status::Ready;
-        t.size = 8;
-        t.pixels.assign(64, colourOf(look));
+        t.size = side;
+        t.pixels.assign(static_cast<std::size_t>(side) * side, colourOf(look));
         return t;
     }
 
@@ -86,6 +87,7 @@ public:
 
     const platform::MapViewKind view;
     const platform::MapLook look;
+    int side = 8;
     int deepest = 16;
     int detail = 9;
     bool held = false;

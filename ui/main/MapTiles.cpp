@@ -37,6 +37,8 @@ void stopUnwanted(std::unordered_map<std::uint64_t, std::stop_source>& requests,
     });
 }
 
+qsizetype costOf(const QImage& image) { return std::max(image.sizeInBytes(), MapTiles::kTileBytes); }
+
 // Off the main thread: the tile as an image; null for none or an unreadable one.
 QImage decode(platform::Tile tile)
 {
@@ -94,7 +96,8 @@ struct Grid {
 
 MapTiles::MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint,
                    std::function<void()> shownChanged)
-    : services_(services), view_(view), repaint_(std::move(repaint)), shownChanged_(std::move(shownChanged))
+    : services_(services), view_(view), repaint_(std::move(repaint)), shownChanged_(std::move(shownChanged)),
+      cache_(kKeptTileBytes), placeholders_(kKeptStandInBytes)
 {
     setLook(look_);
 }
@@ -124,6 +127,7 @@ void MapTiles::setLook(platform::MapLook look)
     stopAll();
     life_ = {};
     cache_.clear();
+    notes_.clear();
     wanted_.clear();
     placeholders_.clear();
     if (retryTimer_)
@@ -186,10 +190,20 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     if (viewHeld)
         for (const platform::TileKey& key : viewTiles(shown_, 1))
             want(wants, key);
-    const std::size_t shownPlaceholders = wants.placeholders.size();
     askMissing(wants);
-    dropLeastUsed(cache_, kCachedTiles);
-    dropLeastUsed(placeholders_, kCachedPlaceholders + shownPlaceholders);
+    keep(cache_, wanted_, kKeptTileBytes);
+    keep(placeholders_, wants.placeholders, kKeptStandInBytes);
+    std::erase_if(notes_, [&](const auto& note) { return !cache_.contains(note.first); });
+}
+
+void MapTiles::keep(Cache& cache, const std::unordered_set<std::uint64_t>& shown, qsizetype spare)
+{
+    qsizetype held = 0;
+    // Looked up, so that they are the last the cache lets go.
+    for (const std::uint64_t tile : shown)
+        if (const QImage* image = cache.object(tile))
+            held += costOf(*image);
+    cache.setMaxCost(held + spare);
 }
 
 bool MapTiles::drawView(QPainter& painter, Wants& wants)
@@ -204,14 +218,14 @@ bool MapTiles::drawView(QPainter& painter, Wants& wants)
     for (int y = grid.firstY; y <= grid.lastY; ++y) {
         for (int x = grid.firstX; x <= grid.lastX; ++x) {
             const platform::TileKey key = grid.key(x, y);
-            const Entry* entry = want(wants, key);
-            held = held && entry;
-            if (entry && !entry->image.isNull()) {
-                painter.drawImage(grid.target(x, y), entry->image);
+            const QImage* image = want(wants, key);
+            held = held && image;
+            if (image && !image->isNull()) {
+                painter.drawImage(grid.target(x, y), *image);
                 continue;
             }
             QRectF part;
-            const QImage* image = nearest(cache_, key, key.z - 1, part);
+            image = nearest(cache_, key, key.z - 1, part);
             if (!image)
                 image = placeholder(wants, key, part);
             if (image)
@@ -222,12 +236,12 @@ bool MapTiles::drawView(QPainter& painter, Wants& wants)
     return held;
 }
 
-MapTiles::Entry* MapTiles::want(Wants& wants, platform::TileKey key)
+const QImage* MapTiles::want(Wants& wants, platform::TileKey key)
 {
-    Entry* entry = stored(cache_, key);
-    if (wants.tiles.insert(id(key)).second && (!entry || isDue(*entry)))
+    const QImage* image = cache_.object(id(key));
+    if (wants.tiles.insert(id(key)).second && (!image || isDue(id(key))))
         wants.missing.push_back(key);
-    return entry;
+    return image;
 }
 
 // The stand-in's own tile over `key`, at its deepest zoom where `key` is
@@ -261,18 +275,16 @@ void MapTiles::askMissing(Wants& wants)
             request(*standIn_, key, true);
 }
 
-MapTiles::Entry* MapTiles::stored(Cache& cache, platform::TileKey key)
+bool MapTiles::isStandIn(std::uint64_t tile) const
 {
-    const auto found = cache.find(id(key));
-    if (found == cache.end())
-        return nullptr;
-    found->second.used = ++clock_;
-    return &found->second;
+    const auto note = notes_.find(tile);
+    return note != notes_.end() && note->second.standIn;
 }
 
-bool MapTiles::isDue(const Entry& entry) const
+bool MapTiles::isDue(std::uint64_t tile) const
 {
-    return entry.retryAt && *entry.retryAt <= services_.loop().now();
+    const auto note = notes_.find(tile);
+    return note != notes_.end() && note->second.retryAt && *note->second.retryAt <= services_.loop().now();
 }
 
 const QImage* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, QRectF& part)
@@ -281,16 +293,16 @@ const QImage* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, Q
     while (above.z > from)
         above = above.parent();
     for (; above.z >= 0; above = above.parent()) {
-        const Entry* entry = stored(cache, above);
-        if (!entry || entry->image.isNull())
+        const QImage* image = cache.object(id(above));
+        if (!image || image->isNull())
             continue;
-        const QImage& image = entry->image;
         const int up = key.z - above.z;
         const double share = std::exp2(-up);
         const double offsetX = (key.x - (above.x << up)) * share;
         const double offsetY = (key.y - (above.y << up)) * share;
-        part = QRectF(offsetX * image.width(), offsetY * image.height(), share * image.width(), share * image.height());
-        return &image;
+        part = QRectF(offsetX * image->width(), offsetY * image->height(), share * image->width(),
+                      share * image->height());
+        return image;
     }
     return nullptr;
 }
@@ -322,19 +334,22 @@ void MapTiles::request(platform::TileSource& source, platform::TileKey key, bool
 
 void MapTiles::arrived(platform::TileKey key, Answer answer)
 {
-    pending_.erase(id(key));
-    Entry& entry = cache_[id(key)];
+    const std::uint64_t tile = id(key);
+    pending_.erase(tile);
+    const QImage* shown = cache_.object(tile);
     // Asked again, a source that gives nothing at all leaves the stand-in shown.
-    const bool keepShown = answer.image.isNull() && !entry.image.isNull();
-    if (!keepShown)
-        entry.image = std::move(answer.image);
-    entry.key = key;
-    entry.standIn = answer.standIn || keepShown;
-    entry.retryAt.reset();
+    const bool keepShown = answer.image.isNull() && shown && !shown->isNull();
+    QImage image = keepShown ? *shown : std::move(answer.image);
+    Note note{key, answer.standIn || keepShown, std::nullopt};
     if (answer.retryAfter > std::chrono::milliseconds::zero())
-        entry.retryAt = services_.loop().now() + answer.retryAfter;
-    entry.used = ++clock_;
-    if (entry.retryAt)
+        note.retryAt = services_.loop().now() + answer.retryAfter;
+    if (note.standIn || note.retryAt)
+        notes_[tile] = note;
+    else
+        notes_.erase(tile);
+    const qsizetype cost = costOf(image);
+    cache_.insert(tile, new QImage(std::move(image)), cost);
+    if (note.retryAt)
         scheduleRetry();
     if (updateShown() && shownChanged_)
         shownChanged_();
@@ -345,11 +360,8 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
 void MapTiles::placeholderArrived(platform::TileKey key, QImage image)
 {
     const bool shown = placeholdersPending_.erase(id(key)) > 0;
-    Entry& entry = placeholders_[id(key)];
-    entry.key = key;
-    entry.image = std::move(image);
-    entry.standIn = true;
-    entry.used = ++clock_;
+    const qsizetype cost = costOf(image);
+    placeholders_.insert(id(key), new QImage(std::move(image)), cost);
     if (shown && repaint_)
         repaint_();
 }
@@ -363,10 +375,10 @@ bool MapTiles::updateShown()
         bool allArrived = true;
         bool served = false;
         for (const platform::TileKey& key : askedTiles_) {
-            const auto found = cache_.find(id(key));
-            if (found == cache_.end())
+            const QImage* image = cache_.object(id(key));
+            if (!image)
                 allArrived = false;
-            else if (!found->second.image.isNull() && !found->second.standIn)
+            else if (!image->isNull() && !isStandIn(id(key)))
                 served = true;
         }
         if (served)
@@ -384,9 +396,9 @@ bool MapTiles::updateShown()
 void MapTiles::retryStandIns()
 {
     const auto now = services_.loop().now();
-    for (auto& [tile, entry] : cache_)
-        if (entry.standIn)
-            entry.retryAt = now;
+    for (auto& [tile, note] : notes_)
+        if (note.standIn)
+            note.retryAt = now;
     retryDue();
     scheduleRetry();
 }
@@ -394,9 +406,9 @@ void MapTiles::retryStandIns()
 void MapTiles::retryDue()
 {
     std::vector<platform::TileKey> due;
-    for (const auto& [tile, entry] : cache_)
-        if (isDue(entry) && wanted_.contains(tile))
-            due.push_back(entry.key);
+    for (const auto& [tile, note] : notes_)
+        if (isDue(tile) && wanted_.contains(tile))
+            due.push_back(note.key);
     for (const auto& key : due)
         ask(key);
 }
@@ -411,9 +423,9 @@ void MapTiles::scheduleRetry()
     retryTimer_.reset();
     const auto now = loop.now();
     std::optional<platform::RunLoop::TimePoint> next;
-    for (const auto& [tile, entry] : cache_)
-        if (entry.retryAt && *entry.retryAt > now && (!next || *entry.retryAt < *next))
-            next = entry.retryAt;
+    for (const auto& [tile, note] : notes_)
+        if (note.retryAt && *note.retryAt > now && (!next || *note.retryAt < *next))
+            next = note.retryAt;
     if (!next)
         return;
     retryTimer_ = loop.scheduleAfter(*next - now, [this] {
@@ -421,17 +433,4 @@ void MapTiles::scheduleRetry()
         retryDue();
         scheduleRetry();
     });
-}
-
-void MapTiles::dropLeastUsed(Cache& cache, std::size_t bound)
-{
-    if (cache.size() <= bound)
-        return;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> byUse;
-    byUse.reserve(cache.size());
-    for (const auto& [tile, entry] : cache)
-        byUse.emplace_back(entry.used, tile);
-    std::sort(byUse.begin(), byUse.end());
-    for (std::size_t i = 0; i + bound < byUse.size(); ++i)
-        cache.erase(byUse[i].second);
 }

@@ -5,6 +5,7 @@
 #include "platform/TileSource.h"
 #include "ui/logic/MercatorCamera.h"
 
+#include <QCache>
 #include <QColor>
 #include <QImage>
 
@@ -23,7 +24,8 @@ class QPainter;
 // decoded, and draws what it has. Main run loop only.
 //
 // The view's tiles are asked for first, and once they are in one ring
-// around them; the latest few hundred are kept. A tile still on its way (or
+// around them. Those of the latest draw are kept, and of the others the most
+// recently drawn within a budget of bytes. A tile still on its way (or
 // that came as nothing) is stood in for by the nearest ancestor it holds,
 // scaled up, else by the tile of its source's stand-in (TileSource::standIn,
 // the offline map beside a server: asked for once and kept apart, a few
@@ -39,9 +41,13 @@ class QPainter;
 // help (their retryAfter), or on retryStandIns() (the network switched on).
 class MapTiles {
 public:
-    static constexpr std::size_t kCachedTiles = 160;
-    // Beyond those of the latest draw.
-    static constexpr std::size_t kCachedPlaceholders = 32;
+    // What a tile costs in the caches: its pixels' bytes, and at least a
+    // 256-pixel tile's, so that none (nor the mark of a tile there is none
+    // of) is nearly free.
+    static constexpr qsizetype kTileBytes = 256 * 256 * 4;
+    // Kept beyond the tiles and stand-ins of the latest draw.
+    static constexpr qsizetype kKeptTileBytes = 160 * kTileBytes;
+    static constexpr qsizetype kKeptStandInBytes = 32 * kTileBytes;
 
     // `services` outlive the tiles. On the main loop, `repaint` runs when a
     // tile has arrived and `shownChanged` when the camera shown has changed
@@ -75,26 +81,28 @@ public:
 private:
     struct Answer;
     struct Wants;
-    struct Entry {
+    // Decoded tiles by id, most recently drawn first; a null image: the
+    // source had none.
+    using Cache = QCache<std::uint64_t, QImage>;
+    // What a tile's answer said beyond its picture.
+    struct Note {
         platform::TileKey key;
-        QImage image;          // null: the source had none
         bool standIn = false;  // the offline map's, for want of the source's own
         std::optional<platform::RunLoop::TimePoint> retryAt;
-        std::uint64_t used = 0;
     };
-    using Cache = std::unordered_map<std::uint64_t, Entry>;
     // Requests on their way, by tile; a stop drops one at its source.
     using Requests = std::unordered_map<std::uint64_t, std::stop_source>;
     static std::uint64_t id(platform::TileKey key);
     std::vector<platform::TileKey> viewTiles(const MercatorCamera& camera, int ring) const;
     // Draws the view's tiles; true when the source has answered for each.
     bool drawView(QPainter& painter, Wants& wants);
-    Entry* want(Wants& wants, platform::TileKey key);
+    const QImage* want(Wants& wants, platform::TileKey key);
     const QImage* placeholder(Wants& wants, platform::TileKey key, QRectF& part);
     // Publishes what the draw wants and asks for what it lacks.
     void askMissing(Wants& wants);
     void ask(platform::TileKey key);
-    bool isDue(const Entry& entry) const;
+    bool isStandIn(std::uint64_t tile) const;
+    bool isDue(std::uint64_t tile) const;
     void request(platform::TileSource& source, platform::TileKey key, bool placeholder);
     // Stops every request and every answer on its way to the main loop.
     void stopAll();
@@ -103,11 +111,11 @@ private:
     bool updateShown();
     void retryDue();
     void scheduleRetry();
-    Entry* stored(Cache& cache, platform::TileKey key);
     // Of `key` and its ancestors, the deepest at zoom `from` or above whose
     // image `cache` holds, and the part of that image over `key`.
-    const QImage* nearest(Cache& cache, platform::TileKey key, int from, QRectF& part);
-    static void dropLeastUsed(Cache& cache, std::size_t bound);
+    static const QImage* nearest(Cache& cache, platform::TileKey key, int from, QRectF& part);
+    // Keeps `spare` bytes of `cache` beyond the `shown` tiles it holds.
+    static void keep(Cache& cache, const std::unordered_set<std::uint64_t>& shown, qsizetype spare);
 
     const platform::Services& services_;
     platform::MapViewKind view_;
@@ -119,11 +127,12 @@ private:
     // Asked as the map or its look goes; answers are dropped from then on.
     std::stop_source life_;
     Cache cache_;
+    // Of the tiles in cache_, those whose answer said more than its picture.
+    std::unordered_map<std::uint64_t, Note> notes_;
     Requests pending_;
     std::unordered_set<std::uint64_t> wanted_;  // by the latest draw
     Cache placeholders_;
     Requests placeholdersPending_;
-    std::uint64_t clock_ = 0;
 
     MercatorCamera asked_;
     MercatorCamera shown_;

@@ -261,6 +261,24 @@ TEST_F(MapViews, TheViewIsFetchedFirstThenOneRingRoundIt)
     EXPECT_EQ(askedWithin(1), tilesWithin(1));
 }
 
+// However many bytes they take, the tiles of the latest draw stay: drawn
+// again, none of them is asked for again.
+TEST_F(MapViews, LargeTilesOfTheViewAndItsRingAreAllKept)
+{
+    GoogleMapView googleMap(services, &parent);
+    googleMap.setFrame({0, 0, 800, 1400});
+    fakes.tiles.back()->side = 512;
+    googleMap.setCamera(GoogleCameraPosition::cameraWithLatitude(46.2, 7.3, 8));
+    for (int draw = 0; draw < 3; ++draw) {
+        googleMap.grab();
+        fakes.loop.runPending();
+    }
+    const std::size_t asked = fakes.tiles.back()->requested.size();
+    ASSERT_GT(qsizetype(asked) * 512 * 512 * 4, MapTiles::kKeptTileBytes) << "more than the budget for others";
+    googleMap.grab();
+    EXPECT_EQ(fakes.tiles.back()->requested.size(), asked);
+}
+
 // Pixels of the map's middle band, clear of the note above, the credit
 // below and the user's dot, that are not `colour`.
 int middlePixelsOtherThan(TileMapView& map, QRgb colour)
