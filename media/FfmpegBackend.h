@@ -1,6 +1,5 @@
 #pragma once
 
-#include "media/PixelFormat.h"
 #include "media/RasterImage.h"
 #include "media/VideoFrameGrab.h"
 
@@ -10,12 +9,10 @@
 #include <string>
 
 // The entry of the plugin media-ffmpeg (platform/Plugins.h), which does the
-// work of PlanarResampler and VideoFrameGrab.
+// work of VideoFrameGrab.
 struct FfmpegBackend {
     static constexpr const char* kEntryPoint = "fieldcompass_media_ffmpeg";
 
-    bool (*draw)(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
-                 PixelFormat format, bool sourceFullRange, RasterImage& target);
     std::optional<RasterImage> (*keyFrameNear)(const std::string& path, double seconds,
                                                const VideoFrameGrab::Limits& limits, std::stop_token stop);
 

@@ -21,7 +21,7 @@ namespace platform {
 // plugin whose value differs before it touches anything else in it. Raise it
 // with any change of a back-end table's layout or meaning, or of what the
 // tables' calls pass (the types and classes they take and give).
-inline constexpr unsigned kPluginAbiVersion = 2;
+inline constexpr unsigned kPluginAbiVersion = 3;
 inline constexpr const char* kPluginAbiSymbol = "fieldcompass_plugin_abi";
 
 // plugins/ of the build tree while the program runs from it, else the

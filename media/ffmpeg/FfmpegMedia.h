@@ -1,6 +1,5 @@
 #pragma once
 
-#include "media/PixelFormat.h"
 #include "media/RasterImage.h"
 #include "media/VideoFrameGrab.h"
 
@@ -14,15 +13,11 @@ extern "C" {
 #include <string>
 
 // The media library's work that FFmpeg does, behind the plugin media-ffmpeg
-// (media/FfmpegBackend.h); PlanarResampler and VideoFrameGrab state the
-// contracts.
+// (media/FfmpegBackend.h); VideoFrameGrab states the contract.
 namespace ffmpeg {
 
 bool drawPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
                 AVPixelFormat format, bool sourceFullRange, RasterImage& target);
-// The same for the media library's own formats.
-bool drawMediaPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
-                     PixelFormat format, bool sourceFullRange, RasterImage& target);
 
 std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds,
                                         const VideoFrameGrab::Limits& limits, std::stop_token stop);

@@ -3,7 +3,7 @@
 
 namespace {
 
-const FfmpegBackend backend{ffmpeg::drawMediaPlanar, ffmpeg::keyFrameNear};
+const FfmpegBackend backend{ffmpeg::keyFrameNear};
 
 }  // namespace
 

@@ -4,33 +4,6 @@
 
 namespace ffmpeg {
 
-namespace {
-
-AVPixelFormat avFormat(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::Yuv420:
-        return AV_PIX_FMT_YUV420P;
-    case PixelFormat::Yuv422:
-        return AV_PIX_FMT_YUV422P;
-    case PixelFormat::Yuv440:
-        return AV_PIX_FMT_YUV440P;
-    case PixelFormat::Yuv444:
-        return AV_PIX_FMT_YUV444P;
-    case PixelFormat::Yuv411:
-        return AV_PIX_FMT_YUV411P;
-    }
-    return AV_PIX_FMT_NONE;
-}
-
-}  // namespace
-
-bool drawMediaPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
-                     PixelFormat format, bool sourceFullRange, RasterImage& target)
-{
-    return drawPlanar(source, sourceStride, width, height, avFormat(format), sourceFullRange, target);
-}
-
 bool drawPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
                 AVPixelFormat format, bool sourceFullRange, RasterImage& target)
 {
