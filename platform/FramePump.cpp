@@ -3,20 +3,11 @@
 namespace platform {
 
 FramePump::FramePump(RunLoop& loop, Maker maker)
-    : loop_(loop), maker_(std::move(maker)), thread_([this] { run(); })
+    : loop_(loop), maker_(std::move(maker)), thread_([this](const std::stop_token& stop) { run(stop); })
 {
 }
 
-FramePump::~FramePump()
-{
-    stop();
-    {
-        std::lock_guard lock(mutex_);
-        quitting_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-}
+FramePump::~FramePump() { stop(); }
 
 void FramePump::start(RunLoop::Duration interval)
 {
@@ -44,12 +35,12 @@ void FramePump::stop()
         loop_.cancel(*timer);
 }
 
-void FramePump::run()
+void FramePump::run(const std::stop_token& stop)
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quitting_ || due_; });
-        if (quitting_)
+        wake_.wait(lock, stop, [this] { return due_.has_value(); });
+        if (stop.stop_requested())
             return;
         const RunLoop::TimePoint time = *due_;
         due_.reset();

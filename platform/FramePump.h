@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace platform {
@@ -30,16 +31,15 @@ public:
     void stop();
 
 private:
-    void run();
+    void run(const std::stop_token& stop);
 
     RunLoop& loop_;
     Maker maker_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     std::optional<RunLoop::TimePoint> due_;
     std::optional<RunLoop::TimerId> timer_;
-    bool quitting_ = false;
-    std::thread thread_;
+    std::jthread thread_;  // last: stopped and joined before the rest goes
 };
 
 }  // namespace platform
