@@ -21,6 +21,20 @@ void mirrorHorizontally(VideoFrame& frame)
 
 }  // namespace
 
+FrameSize presetSize(CapturePreset preset)
+{
+    switch (preset) {
+    case CapturePreset::Photo:
+        return {1920, 1080};
+    case CapturePreset::Preset640x480:
+        return {640, 480};
+    case CapturePreset::High:
+    case CapturePreset::Preset1280x720:
+        break;
+    }
+    return {1280, 720};
+}
+
 bool sameExposureTime(ExposureTime a, ExposureTime b)
 {
     return a.denominator >= 1 && b.denominator >= 1

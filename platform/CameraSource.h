@@ -21,6 +21,17 @@ enum class CameraPosition { Back, Front };
 // size to the device; the others name it (landscape, before orientation).
 enum class CapturePreset { High, Photo, Preset1280x720, Preset640x480 };
 
+// A frame size in pixels.
+struct FrameSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The frames every back-end asks its device for under `preset`, wide
+// (landscape, before orientation). High and Photo, which a phone leaves to
+// its device, are 1280x720 and 1920x1080 here.
+FrameSize presetSize(CapturePreset preset);
+
 // The shape the frames are wanted in. Device pictures keep the shape the
 // device gives; the synthetic scene is drawn tall in portrait, wide otherwise.
 enum class ImageOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };

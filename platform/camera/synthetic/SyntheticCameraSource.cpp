@@ -4,21 +4,6 @@ namespace platform {
 
 namespace {
 
-// Sizes as the sensor gives them, wide.
-std::pair<int32_t, int32_t> sensorSize(CapturePreset preset)
-{
-    switch (preset) {
-    case CapturePreset::Photo:
-        return {1440, 1080};
-    case CapturePreset::Preset640x480:
-        return {640, 480};
-    case CapturePreset::High:
-    case CapturePreset::Preset1280x720:
-        break;
-    }
-    return {1280, 720};
-}
-
 bool isPortrait(ImageOrientation orientation)
 {
     return orientation == ImageOrientation::Portrait || orientation == ImageOrientation::PortraitUpsideDown;
@@ -40,7 +25,7 @@ CameraFormat SyntheticCameraSource::formatOf(CameraPosition position, CapturePre
         format.maxExposureDuration = {250'000, 1'000'000};
     }
     format.minExposureDuration = {125, 1'000'000};
-    const auto [wide, narrow] = sensorSize(preset);
+    const auto [wide, narrow] = presetSize(preset);
     format.width = isPortrait(orientation) ? narrow : wide;
     format.height = isPortrait(orientation) ? wide : narrow;
     return format;

@@ -39,17 +39,6 @@ bool setControl(int descriptor, uint32_t id, int32_t value)
     return ioctl(descriptor, VIDIOC_S_CTRL, &control) == 0;
 }
 
-std::pair<uint32_t, uint32_t> presetSize(CapturePreset preset)
-{
-    switch (preset) {
-    case CapturePreset::Photo: return {1920, 1080};
-    case CapturePreset::Preset640x480: return {640, 480};
-    case CapturePreset::High:
-    case CapturePreset::Preset1280x720: break;
-    }
-    return {1280, 720};
-}
-
 bool isCapture(int descriptor)
 {
     v4l2_capability capability{};
@@ -82,7 +71,9 @@ bool V4l2CameraSource::open(const std::string& path, CapturePreset preset, std::
     }
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    std::tie(format.fmt.pix.width, format.fmt.pix.height) = presetSize(preset);
+    const FrameSize wanted = presetSize(preset);
+    format.fmt.pix.width = uint32_t(wanted.width);
+    format.fmt.pix.height = uint32_t(wanted.height);
     format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
     format.fmt.pix.field = V4L2_FIELD_NONE;
     if (!isCapture(descriptor) || ioctl(descriptor, VIDIOC_S_FMT, &format) < 0

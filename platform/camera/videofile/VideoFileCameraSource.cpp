@@ -2,25 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-// What a device would deliver for the preset, long side first.
-std::pair<int32_t, int32_t> presetBox(CapturePreset preset)
-{
-    switch (preset) {
-    case CapturePreset::Photo:
-        return {1920, 1080};
-    case CapturePreset::Preset640x480:
-        return {640, 480};
-    case CapturePreset::High:
-    case CapturePreset::Preset1280x720:
-        break;
-    }
-    return {1280, 720};
-}
-
-}  // namespace
-
 VideoFileCameraSource::VideoFileCameraSource(RunLoop& loop, const std::string& path, CapturePreset preset,
                                              CameraPosition position)
     : CameraSource(loop, preset, position)
@@ -39,7 +20,7 @@ bool VideoFileCameraSource::attach(CameraPosition, CapturePreset preset)
 {
     if (!decoder_)
         return true;
-    const auto [longSide, shortSide] = presetBox(preset);
+    const auto [longSide, shortSide] = presetSize(preset);
     decoder_->fitWithin(longSide, shortSide);
     return true;
 }
