@@ -8,7 +8,7 @@ namespace {
 
 void BM_NightScene720p(benchmark::State& state)
 {
-    const platform::NightScene scene(720, 1280, 1);
+    platform::NightScene scene(720, 1280, 1);
     uint64_t frame = 0;
     for (auto _ : state) {
         platform::VideoFrame picture = scene.render(double(frame) / 30, 1056, 1.0 / 30, frame);

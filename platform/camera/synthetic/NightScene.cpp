@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -15,6 +16,9 @@ constexpr int kToneSteps = 4096;
 constexpr double kToneRange = 8.0;  // exposed light beyond this is white
 constexpr double kNoiseIso = 3200;  // ISO at which the noise is kNoiseLevels
 constexpr double kNoiseLevels = 12;
+// Grain kept, in pixels, at least: each row of a frame takes its stretch
+// of it from a place of its own.
+constexpr int32_t kGrainPixels = 1 << 16;
 
 class Random {
 public:
@@ -91,64 +95,139 @@ NightScene::NightScene(int32_t width, int32_t height, uint32_t seed)
     }
     // Two fixed street lamps, a car crossing and a walker's torch.
     lamps_ = {
-        {0.22, horizon + 0.08, 0.0, 0.010, 4000, 2600, 1000},
-        {0.71, horizon + 0.05, 0.0, 0.008, 4000, 2600, 1000},
-        {0.0, horizon + 0.12, 0.05, 0.012, 6000, 6000, 5000},
-        {0.5, horizon + 0.25, -0.013, 0.006, 3000, 3000, 2500},
+        {0.22, horizon + 0.08, 0.0, 0.010, 4000, 2600, 1000, 0, {}},
+        {0.71, horizon + 0.05, 0.0, 0.008, 4000, 2600, 1000, 0, {}},
+        {0.0, horizon + 0.12, 0.05, 0.012, 6000, 6000, 5000, 0, {}},
+        {0.5, horizon + 0.25, -0.013, 0.006, 3000, 3000, 2500, 0, {}},
     };
+    for (Lamp& lamp : lamps_)
+        spread(lamp);
 }
 
-void NightScene::drawLamp(std::vector<float>& light, const Lamp& lamp, double seconds) const
+// A sharp core and a wide halo, as a lens scatters a bright light: the
+// same for every frame, so worked out once.
+void NightScene::spread(Lamp& lamp) const
+{
+    const double sigma = lamp.radius * width_;
+    lamp.reach = int32_t(std::ceil(sigma * 8));
+    const int32_t side = 2 * lamp.reach + 1;
+    lamp.falloff.resize(std::size_t(side) * side);
+    for (int32_t dy = -lamp.reach; dy <= lamp.reach; ++dy) {
+        for (int32_t dx = -lamp.reach; dx <= lamp.reach; ++dx) {
+            const double d2 = double(dx) * dx + double(dy) * dy;
+            lamp.falloff[std::size_t(dy + lamp.reach) * side + (dx + lamp.reach)] =
+                float(std::exp(-d2 / (2 * sigma * sigma)) + 0.02 * std::exp(-std::sqrt(d2) / sigma));
+        }
+    }
+}
+
+NightScene::Spot NightScene::spotOf(const Lamp& lamp, double seconds) const
 {
     double cx = lamp.x + lamp.speed * seconds;
     cx -= std::floor(cx);
-    const double sigma = lamp.radius * width_;
-    const int32_t reach = int32_t(std::ceil(sigma * 8));
     const int32_t px = int32_t(cx * width_);
     const int32_t py = int32_t(lamp.y * height_);
-    for (int32_t y = std::max(0, py - reach); y < std::min(height_, py + reach + 1); ++y) {
-        for (int32_t x = std::max(0, px - reach); x < std::min(width_, px + reach + 1); ++x) {
-            const double d2 = double(x - px) * (x - px) + double(y - py) * (y - py);
-            // A sharp core and a wide halo, as a lens scatters a bright light.
-            const float fall = float(std::exp(-d2 / (2 * sigma * sigma)) + 0.02 * std::exp(-std::sqrt(d2) / sigma));
-            float* pixel = &light[(std::size_t(y) * width_ + x) * 3];
-            pixel[0] += lamp.r * fall;
-            pixel[1] += lamp.g * fall;
-            pixel[2] += lamp.b * fall;
+    return {&lamp,
+            px,
+            py,
+            std::max(0, px - lamp.reach),
+            std::max(0, py - lamp.reach),
+            std::min(width_, px + lamp.reach + 1),
+            std::min(height_, py + lamp.reach + 1)};
+}
+
+void NightScene::tone(double gain)
+{
+    gain_ = gain;
+    if (gain == tonedGain_)
+        return;
+    tonedGain_ = gain;
+    const auto& curve = toneCurve();
+    toned_.resize(std::size_t(width_) * height_ * 4);
+    const float* in = background_.data();
+    for (uint8_t* out = toned_.data(); out != toned_.data() + toned_.size(); out += 4, in += 3) {
+        for (int c = 0; c < 3; ++c)
+            out[c] = curve[std::size_t(std::min<double>(in[c] * gain, kToneSteps - 1))];
+        out[3] = 255;
+    }
+}
+
+// One grain per pixel for all channels keeps it cheap; colour noise would
+// be no truer to the eye.
+void NightScene::grainFor(double noise)
+{
+    if (noise == grainNoise_)
+        return;
+    grainNoise_ = noise;
+    const std::size_t pixels = std::size_t(std::max(kGrainPixels, 4 * width_));
+    grain_.assign(pixels * 4, 0);
+    Random random(seed_);
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+        const double grain = noise * (random.uniform() + random.uniform() - 1.0) * 1.7;
+        const auto level = int8_t(std::clamp<long>(std::lround(grain), -127, 127));
+        std::memset(&grain_[pixel * 4], level, 3);
+    }
+}
+
+// The lamp's neighbourhood toned afresh from the background and every lamp
+// whose light reaches there.
+void NightScene::drawSpot(VideoFrame& frame, const Spot& spot, const std::vector<Spot>& spots) const
+{
+    const auto& curve = toneCurve();
+    for (int32_t y = spot.top; y < spot.bottom; ++y) {
+        uint8_t* out = frame.row(y) + std::size_t(spot.left) * 4;
+        const float* in = &background_[(std::size_t(y) * width_ + spot.left) * 3];
+        for (int32_t x = spot.left; x < spot.right; ++x, out += 4, in += 3) {
+            float light[3] = {in[0], in[1], in[2]};
+            for (const Spot& other : spots) {
+                if (x < other.left || x >= other.right || y < other.top || y >= other.bottom)
+                    continue;
+                const Lamp& lamp = *other.lamp;
+                const int32_t side = 2 * lamp.reach + 1;
+                const float fall =
+                    lamp.falloff[std::size_t(y - other.y + lamp.reach) * side + (x - other.x + lamp.reach)];
+                light[0] += lamp.r * fall;
+                light[1] += lamp.g * fall;
+                light[2] += lamp.b * fall;
+            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = curve[std::size_t(std::min<double>(light[c] * gain_, kToneSteps - 1))];
         }
     }
 }
 
-VideoFrame NightScene::render(double seconds, double iso, double exposureSeconds, uint64_t frameNumber) const
+void NightScene::addGrain(VideoFrame& frame, uint64_t frameNumber) const
 {
-    VideoFrame frame = VideoFrame::black(width_, height_);
-    if (frame.isEmpty())
-        return frame;
-    std::vector<float> light = background_;
-    for (const Lamp& lamp : lamps_)
-        drawLamp(light, lamp, seconds);
-
-    // Light is in units where the sky is about 1 and the exposure of a
-    // bright night setting (ISO 3000 at 1/3 s) is about 1000.
-    const double gain = std::max(0.0, iso * exposureSeconds) * kExposureScale * 1e-3 * kToneSteps / kToneRange;
-    const double noise = kNoiseLevels * std::max(0.0, iso) / kNoiseIso + 0.8;
-    const auto& curve = toneCurve();
     Random random(frameNumber ^ (uint64_t(seed_) << 32));
+    const std::size_t places = grain_.size() / 4 - std::size_t(width_) + 1;
+    const std::size_t bytes = std::size_t(width_) * 4;
     for (int32_t y = 0; y < height_; ++y) {
         uint8_t* out = frame.row(y);
-        const float* in = &light[std::size_t(y) * width_ * 3];
-        for (int32_t x = 0; x < width_; ++x) {
-            // One grain per pixel for all channels keeps it cheap; colour
-            // noise would be no truer to the eye.
-            const double grain = noise * (random.uniform() + random.uniform() - 1.0) * 1.7;
-            for (int c = 0; c < 3; ++c) {
-                const double step = std::min<double>(in[c] * gain, kToneSteps - 1);
-                out[c] = uint8_t(std::clamp(curve[std::size_t(step)] + grain, 0.0, 255.0));
-            }
-            in += 3;
-            out += 4;
+        const int8_t* grain = &grain_[(random.next() % places) * 4];
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const int level = out[i] + grain[i];
+            out[i] = uint8_t(level < 0 ? 0 : level > 255 ? 255 : level);
         }
     }
+}
+
+VideoFrame NightScene::render(double seconds, double iso, double exposureSeconds, uint64_t frameNumber)
+{
+    // Light is in units where the sky is about 1 and the exposure of a
+    // bright night setting (ISO 3000 at 1/3 s) is about 1000.
+    tone(std::max(0.0, iso * exposureSeconds) * kExposureScale * 1e-3 * kToneSteps / kToneRange);
+    grainFor(kNoiseLevels * std::max(0.0, iso) / kNoiseIso + 0.8);
+    VideoFrame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.stride = 4 * width_;
+    frame.pixels = toned_;
+    std::vector<Spot> spots;
+    for (const Lamp& lamp : lamps_)
+        spots.push_back(spotOf(lamp, seconds));
+    for (const Spot& spot : spots)
+        drawSpot(frame, spot, spots);
+    addGrain(frame, frameNumber);
     return frame;
 }
 
