@@ -1,11 +1,11 @@
 #include "ui/camera/CameraPreviewView.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 QRectF aspectFillRect(QSizeF picture, QSizeF bounds)
 {
@@ -16,18 +16,28 @@ QRectF aspectFillRect(QSizeF picture, QSizeF bounds)
     return {QPointF((bounds.width() - shown.width()) / 2, (bounds.height() - shown.height()) / 2), shown};
 }
 
-CameraPreviewView::CameraPreviewView(QWidget* parent) : PointView(parent) { setBackgroundColor(Qt::black); }
+// Opaque: the black, the picture or the words cover all of it, so no view
+// under it paints as the frames come.
+CameraPreviewView::CameraPreviewView(QWidget* parent) : PointView(parent)
+{
+    setBackgroundColor(Qt::black);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void CameraPreviewView::showFrame(const platform::SharedFrame& frame)
 {
     frame_ = frame;
     unavailable_.clear();
+    stale_ = true;
+    // A picture covers every pixel of the view: no black under it.
+    setBackgroundColor(frame_ && frame_->width > 0 && frame_->height > 0 ? Qt::transparent : Qt::black);
     update();
 }
 
 void CameraPreviewView::showUnavailable(const std::string& reason)
 {
     frame_.reset();
+    setBackgroundColor(Qt::black);
     unavailable_ = "Camera unavailable\n" + QString::fromStdString(reason);
     update();
 }
@@ -42,6 +52,12 @@ int32_t CameraPreviewView::pixelHeight() const
     return static_cast<int32_t>(std::lround(frame().height * pixelsPerPoint()));
 }
 
+void CameraPreviewView::resizeEvent(QResizeEvent* event)
+{
+    PointView::resizeEvent(event);
+    stale_ = true;
+}
+
 void CameraPreviewView::paintInPoints(QPainter& painter)
 {
     if (!unavailable_.isEmpty()) {
@@ -51,12 +67,54 @@ void CameraPreviewView::paintInPoints(QPainter& painter)
     }
     if (!frame_ || frame_->width <= 0 || frame_->height <= 0)
         return;
-    const QImage picture(frame_->pixels.data(), frame_->width, frame_->height, frame_->stride, QImage::Format_RGBA8888);
-    painter.setClipRect(bounds());
-    // Nearest pixels: the picture is scaled by a few per cent at most, and
-    // filtering it cost a fifth of a core at 30 frames a second.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(aspectFillRect(QSizeF(frame_->width, frame_->height), bounds().size()), picture);
+    if (stale_)
+        scaleFrame();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), shown_);
+}
+
+// Nearest pixels: the picture is scaled by a few per cent at most, and
+// filtering it cost a fifth of a core at 30 frames a second. The columns
+// and rows each lands on are worked out again only for another frame or
+// view size, and the bytes go from the frame's RGBA to the screen's
+// 0xffRRGGBB in the same pass.
+void CameraPreviewView::scaleFrame()
+{
+    stale_ = false;
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+    const QSize picture(frame_->width, frame_->height);
+    if (shown_.size() != pixels || mappedFrame_ != picture) {
+        shown_ = QImage(pixels, QImage::Format_RGB32);
+        shown_.setDevicePixelRatio(dpr);
+        mappedFrame_ = picture;
+        const QRectF target = aspectFillRect(QSizeF(picture), QSizeF(pixels));
+        const auto map = [](std::vector<int32_t>& sources, int count, double start, double scale, int32_t last) {
+            sources.resize(std::size_t(count));
+            for (int at = 0; at < count; ++at)
+                sources[std::size_t(at)] = std::clamp(static_cast<int32_t>((at + 0.5 - start) / scale), 0, last);
+        };
+        map(columns_, pixels.width(), target.x(), target.width() / picture.width(), picture.width() - 1);
+        map(rows_, pixels.height(), target.y(), target.height() / picture.height(), picture.height() - 1);
+    }
+    const std::size_t columns = columns_.size();
+    const qsizetype rowBytes = shown_.bytesPerLine();
+    uchar* shown = shown_.bits();
+    for (std::size_t y = 0; y < rows_.size(); ++y) {
+        auto* to = reinterpret_cast<uint32_t*>(shown + qsizetype(y) * rowBytes);
+        // A row the picture's upscaling repeats is the one above it again.
+        if (y > 0 && rows_[y] == rows_[y - 1]) {
+            std::memcpy(to, shown + qsizetype(y - 1) * rowBytes, columns * 4);
+            continue;
+        }
+        const uint8_t* from = frame_->row(rows_[y]);
+        for (std::size_t x = 0; x < columns; ++x) {
+            uint32_t rgba;  // R, G, B, A in memory: 0xAABBGGRR on a little-endian word
+            std::memcpy(&rgba, from + std::size_t(columns_[x]) * 4, 4);
+            to[x] = 0xff000000u | (rgba & 0xff00u) | (rgba & 0xffu) << 16 | (rgba >> 16 & 0xffu);
+        }
+    }
 }
 
 void CameraPreviewView::mouseReleaseEvent(QMouseEvent* event)

@@ -3,11 +3,14 @@
 #include "camera/PreviewView.h"
 #include "ui/kit/PointView.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Where a picture of `picture` size lands when it fills `bounds` with its
 // aspect ratio kept: centred, the overflow outside `bounds`.
@@ -15,7 +18,11 @@ QRectF aspectFillRect(QSizeF picture, QSizeF bounds);
 
 // The full-screen camera picture: the newest processed frame, filling the
 // view with its aspect kept and the overflow cropped; while the camera is
-// unavailable, the words "Camera unavailable" and why.
+// unavailable, the words "Camera unavailable" and why. Each frame is scaled
+// once, at its first paint, into a kept image of the view's pixels in the
+// screen's opaque format; a paint copies what it repaints from there,
+// unscaled, so the controls over the picture cost it no scaling. Main
+// thread only.
 class CameraPreviewView : public PointView, public PreviewView {
 public:
     explicit CameraPreviewView(QWidget* parent = nullptr);
@@ -34,10 +41,20 @@ public:
 
 protected:
     void paintInPoints(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void scaleFrame();
+
     platform::SharedFrame frame_;
     QString unavailable_;
     TapHandler tap_;
+    // The frame as shown, at the view's pixels; stale until the next paint.
+    QImage shown_;
+    bool stale_ = false;
+    // For each of the view's columns and rows, the frame's that lands there.
+    std::vector<int32_t> columns_;
+    std::vector<int32_t> rows_;
+    QSize mappedFrame_;
 };

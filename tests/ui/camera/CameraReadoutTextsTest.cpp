@@ -1,7 +1,13 @@
 #include "ui/camera/CameraPreviewView.h"
 #include "ui/camera/CameraReadoutTexts.h"
 
+#include "tests/ui/ScreenScope.h"
+
 #include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <memory>
 
 namespace {
 
@@ -96,6 +102,56 @@ TEST(CameraPreviewViewTest, ThePictureFillsTheViewAndTheOverflowIsCropped)
         EXPECT_NEAR(shown.y(), c.shown.y(), 1e-9);
         EXPECT_NEAR(shown.width(), c.shown.width(), 1e-9);
         EXPECT_NEAR(shown.height(), c.shown.height(), 1e-9);
+    }
+}
+
+// A frame whose every pixel has a colour of its own: red counts columns,
+// green rows.
+platform::SharedFrame numberedFrame(int32_t width, int32_t height)
+{
+    auto frame = std::make_shared<platform::VideoFrame>(platform::VideoFrame::black(width, height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = frame->row(y) + 4 * x;
+            pixel[0] = uint8_t(40 * x);
+            pixel[1] = uint8_t(40 * y);
+            pixel[2] = 200;
+        }
+    }
+    return frame;
+}
+
+// The picture is scaled once into the view's pixels; what it shows follows
+// each new frame and each new size, in the frame's own colours.
+TEST(CameraPreviewViewTest, ShowsEachFrameFilledIntoTheViewsPixels)
+{
+    const ScreenScope screen({375, 667, 2});
+    CameraPreviewView view;
+    const struct {
+        int32_t frameWidth, frameHeight;
+        PointRect frame;
+        QPoint at;           // in the view's pixels
+        int column, row;     // of the frame, shown there
+    } cases[] = {
+        {4, 6, {0, 0, 20, 30}, {5, 5}, 0, 0},
+        {4, 6, {0, 0, 20, 30}, {35, 55}, 3, 5},
+        // Square in a tall view: the sides are cropped.
+        {6, 6, {0, 0, 20, 30}, {5, 5}, 1, 0},
+        {6, 6, {0, 0, 20, 30}, {35, 55}, 4, 5},
+        // The same frame once the view is square shows all of it.
+        {6, 6, {0, 0, 30, 30}, {5, 5}, 0, 0},
+        {6, 6, {0, 0, 30, 30}, {55, 55}, 5, 5},
+    };
+    QSize shownFrame;
+    for (const auto& c : cases) {
+        view.setFrame(c.frame);
+        // A frame of the size shown before stays: the view keeps what it made.
+        if (shownFrame != QSize(c.frameWidth, c.frameHeight))
+            view.showFrame(numberedFrame(c.frameWidth, c.frameHeight));
+        shownFrame = QSize(c.frameWidth, c.frameHeight);
+        const QColor shown = view.grab().toImage().pixelColor(c.at);
+        EXPECT_EQ(shown, QColor(40 * c.column, 40 * c.row, 200))
+            << c.frameWidth << "x" << c.frameHeight << " at " << c.at.x() << "," << c.at.y();
     }
 }
 
