@@ -166,6 +166,11 @@ void CameraController::cameraFailed(const std::string& why)
         renderView_->showUnavailable(why);
 }
 
+std::optional<std::string> CameraController::cameraFailure() const
+{
+    return videoCamera_ ? videoCamera_->failure() : std::nullopt;
+}
+
 void CameraController::setNvMode(int32_t mode)
 {
     if (mode == nvMode_)

@@ -105,6 +105,9 @@ public:
     // "HH:MM:SS" of the running or last recording.
     std::string duration() const;
 
+    // Why the camera cannot deliver, once its source has failed; none before
+    // initializeCamera.
+    std::optional<std::string> cameraFailure() const;
     // None before initializeCamera.
     platform::CameraSource* fetchVideoCamera() const { return videoCamera_.get(); }
     std::shared_ptr<ExposureFilter> exposureFilter() const { return exposureFilter_; }

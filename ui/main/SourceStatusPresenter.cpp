@@ -43,8 +43,11 @@ QColor lineColour(State state)
 }  // namespace
 
 SourceStatusPresenter::SourceStatusPresenter(const platform::Services& services, const MainScreenViews& views,
-                                             std::function<void()> redrawReadouts)
-    : services_(services), views_(views), redrawReadouts_(std::move(redrawReadouts))
+                                             std::function<void()> redrawReadouts, std::function<bool()> cameraFailed)
+    : services_(services),
+      views_(views),
+      redrawReadouts_(std::move(redrawReadouts)),
+      cameraFailed_(std::move(cameraFailed))
 {
 }
 
@@ -88,9 +91,12 @@ QString SourceStatusPresenter::headingAndCamera() const
         const std::string& source = services_.compassStatus().source;
         heading = source.empty() ? QString("no compass") : fitted({}, QString::fromStdString(source), {});
     }
-    if (services_.cameraName.empty())
+    const bool failed = cameraFailed_ && cameraFailed_();
+    if (services_.cameraName.empty() && !failed)
         return heading;
-    return fitted(heading.isEmpty() ? QString() : heading + kGap, QString::fromStdString(services_.cameraName), {});
+    const QString name =
+        services_.cameraName.empty() ? QString("camera") : QString::fromStdString(services_.cameraName);
+    return fitted(heading.isEmpty() ? QString() : heading + kGap, name, failed ? kGap + "unavailable" : QString());
 }
 
 // `name` between `before` and `after`, cut short with an ellipsis where the

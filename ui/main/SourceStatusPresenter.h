@@ -11,7 +11,8 @@
 
 // What the readings come from, at a glance, in two lines: the position's
 // source and its state; then what sends the heading shown ("no compass"
-// while nothing does) and the camera's source. Each name is shortened to
+// while nothing does) and the camera's source, marked "unavailable" once it
+// has failed (the camera screen's picture says why). Each name is shortened to
 // keep its line within the label. A "DEMO" marker shows whenever a
 // stand-in makes the position or the heading up. While the position's
 // source has no fix, the position read-outs (speed, altitude, course,
@@ -24,9 +25,10 @@
 class SourceStatusPresenter {
 public:
     // `views` are filled at load; `redrawReadouts` draws the read-outs anew
-    // from the latest record. `services` and `views` outlive the presenter.
+    // from the latest record; `cameraFailed` says whether the camera's source
+    // has failed. `services` and `views` outlive the presenter.
     SourceStatusPresenter(const platform::Services& services, const MainScreenViews& views,
-                          std::function<void()> redrawReadouts);
+                          std::function<void()> redrawReadouts, std::function<bool()> cameraFailed);
 
     void refresh();
 
@@ -40,5 +42,6 @@ private:
     const platform::Services& services_;
     const MainScreenViews& views_;
     std::function<void()> redrawReadouts_;
+    std::function<bool()> cameraFailed_;
     std::optional<platform::LocationStatus> shown_;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/ViewController.h"
 
+#include "camera/CameraController.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Screen.h"
 #include "settings/AppManager.h"
@@ -33,14 +34,19 @@ ViewController::ViewController(const platform::Services& services)
       readouts_(services, views_, shell_, coreBase_, compass_),
       map_(services, views_, shell_, readouts_),
       weather_(services, views_, shell_, coreBase_, locationCheck_),
-      sourceStatus_(services, views_,
-                    [this] {
-                        // Before the first record the first fix draws them.
-                        if (!coreBase_ || !coreBase_->lInfo())
-                            return;
-                        readouts_.updatedLocationInfoReceived(coreBase_->lInfo());
-                        readouts_.updateAccuracyInfoReceived(readouts_.prevAccuracy());
-                    }),
+      sourceStatus_(
+          services, views_,
+          [this] {
+              // Before the first record the first fix draws them.
+              if (!coreBase_ || !coreBase_->lInfo())
+                  return;
+              readouts_.updatedLocationInfoReceived(coreBase_->lInfo());
+              readouts_.updateAccuracyInfoReceived(readouts_.prevAccuracy());
+          },
+          [this] {
+              const CameraController* camera = cameraController_ ? cameraController_->cameraController() : nullptr;
+              return camera && camera->cameraFailure();
+          }),
       network_(services, views_, [this](bool enabled) { networkChanged(enabled); }),
       calibration_(services, views_),
       share_(services, views_, shell_, readouts_)
