@@ -49,15 +49,20 @@ TEST(RowWorkers, AFrameDoesNotWaitForAHelperBusyElsewhere)
     std::thread first([&] {
         const auto caller = std::this_thread::get_id();
         std::latch helperCame(1);
+        std::once_flag helperBand;
         // Two bands: the caller keeps to one until the helper has the other.
+        // A caller that starts late finds both taken by the helper, and only
+        // the helper's first is held.
         workers.forEachBand(2, [&](int32_t, int32_t) {
             if (std::this_thread::get_id() == caller) {
                 helperCame.wait();
                 return;
             }
-            helperCame.count_down();
-            helperHeld.set_value();
-            released.wait();
+            std::call_once(helperBand, [&] {
+                helperCame.count_down();
+                helperHeld.set_value();
+                released.wait();
+            });
         });
     });
     helperHeld.get_future().wait();
