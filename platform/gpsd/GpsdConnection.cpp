@@ -60,8 +60,7 @@ void GpsdConnection::run()
     auto pause = std::chrono::milliseconds(kFirstReconnectPause);
     bool reported = false;  // the daemon's absence since the last connection
     while (!stopping_) {
-        connected_ = connect();
-        if (connected_) {
+        if (connect()) {
             pause = kFirstReconnectPause;
             reported = false;
             readUntilLost();
@@ -123,11 +122,16 @@ UniqueFd GpsdConnection::connected() const
 bool GpsdConnection::connect()
 {
     socket_ = connected();
+    if (!socket_.isValid())
+        return false;
+    // Up before the daemon is asked for reports: whoever sees it asked
+    // finds the connection up.
+    connected_ = true;
     constexpr std::string_view watch = R"(?WATCH={"enable":true,"json":true};)"
                                        "\n";
-    if (!socket_.isValid() ||
-        ::send(socket_.get(), watch.data(), watch.size(), MSG_NOSIGNAL) != ssize_t(watch.size())) {
+    if (::send(socket_.get(), watch.data(), watch.size(), MSG_NOSIGNAL) != ssize_t(watch.size())) {
         socket_.reset();
+        connected_ = false;
         return false;
     }
     return true;
