@@ -22,10 +22,6 @@
 
 using namespace std::chrono_literals;
 
-// Qt frees a closed bus connection later, on its D-Bus thread; one closed
-// just before the process ends is sometimes still held by libdbus then.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // A stand-in for iio-sensor-proxy's compass, answering from a thread of its
@@ -134,10 +130,14 @@ protected:
     }
     void TearDown() override
     {
+        // The proxy goes before its connection, so that the calls still
+        // queued for it are answered on an open one: answered on a closed
+        // connection, their messages were never freed.
         if (proxy_) {
-            QDBusConnection::disconnectFromBus(QStringLiteral("fake-sensorproxy"));
             proxyThread_.quit();
             proxyThread_.wait();
+            proxy_.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("fake-sensorproxy"));
         }
         daemon_.kill();
         daemon_.waitForFinished();
