@@ -56,10 +56,7 @@ CustomExposure clampToFormat(const CustomExposure& wanted, const CameraFormat& f
 }
 
 CameraSource::CameraSource(RunLoop& loop, CapturePreset preset, CameraPosition position)
-    : loop_(loop),
-      position_(position),
-      preset_(preset),
-      frontNow_(position == CameraPosition::Front)
+    : loop_(loop), position_(position), preset_(preset), frontNow_(position == CameraPosition::Front)
 {
 }
 

@@ -1,10 +1,10 @@
 #include "platform/DefaultsStore.h"
 
 #include "platform/AppDirectories.h"
-#include "platform/SharedServices.h"
 #include "platform/DurableFile.h"
 #include "platform/Log.h"
 #include "platform/RetryOnInterrupt.h"
+#include "platform/SharedServices.h"
 #include "platform/UniqueFd.h"
 
 #include <nlohmann/json.hpp>

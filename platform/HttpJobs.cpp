@@ -18,13 +18,14 @@ void HttpJobs::send(HttpRequest request, Handler handle) { start(std::move(reque
 void HttpJobs::sendToMainLoop(HttpRequest request, Handler handle)
 {
     RunLoop& loop = services_.loop();
-    start(std::move(request), [&loop, stop = stop_.get_token(), handOver = handOver_,
-                               handle = std::move(handle)](HttpResponse response) {
-        std::lock_guard lock(*handOver);
-        if (stop.stop_requested())
-            return;
-        postUnlessStopped(loop, stop, [handle, response = std::move(response)]() mutable { handle(std::move(response)); });
-    });
+    start(std::move(request),
+          [&loop, stop = stop_.get_token(), handOver = handOver_, handle = std::move(handle)](HttpResponse response) {
+              std::lock_guard lock(*handOver);
+              if (stop.stop_requested())
+                  return;
+              postUnlessStopped(loop, stop,
+                                [handle, response = std::move(response)]() mutable { handle(std::move(response)); });
+          });
 }
 
 void HttpJobs::start(HttpRequest request, Handler deliver)

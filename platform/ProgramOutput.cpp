@@ -3,13 +3,14 @@
 #include "platform/RetryOnInterrupt.h"
 #include "platform/UniqueFd.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 extern char** environ;
 

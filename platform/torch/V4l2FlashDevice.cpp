@@ -2,9 +2,8 @@
 
 #include "platform/RetryOnInterrupt.h"
 
-#include <linux/videodev2.h>
-
 #include <fcntl.h>
+#include <linux/videodev2.h>
 #include <sys/ioctl.h>
 
 namespace platform {

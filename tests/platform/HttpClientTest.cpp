@@ -1,5 +1,4 @@
 #include "platform/http/HttpClient.h"
-
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>

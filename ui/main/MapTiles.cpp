@@ -96,8 +96,12 @@ struct Grid {
 
 MapTiles::MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint,
                    std::function<void()> shownChanged)
-    : services_(services), view_(view), repaint_(std::move(repaint)), shownChanged_(std::move(shownChanged)),
-      cache_(kKeptTileBytes), placeholders_(kKeptStandInBytes)
+    : services_(services),
+      view_(view),
+      repaint_(std::move(repaint)),
+      shownChanged_(std::move(shownChanged)),
+      cache_(kKeptTileBytes),
+      placeholders_(kKeptStandInBytes)
 {
     setLook(look_);
 }
@@ -320,16 +324,17 @@ void MapTiles::request(platform::TileSource& source, platform::TileKey key, bool
 {
     std::stop_source& stop = (placeholder ? placeholdersPending_ : pending_)[id(key)];
     platform::RunLoop& loop = services_.loop();
-    source.request(key, stop.get_token(), [this, life = life_.get_token(), key, placeholder, &loop](platform::Tile tile) {
-        Answer answer{{}, tile.standIn, tile.retryAfter};
-        answer.image = decode(std::move(tile));
-        platform::postUnlessStopped(loop, life, [this, key, placeholder, answer = std::move(answer)]() mutable {
-            if (placeholder)
-                placeholderArrived(key, std::move(answer.image));
-            else
-                arrived(key, std::move(answer));
+    source.request(
+        key, stop.get_token(), [this, life = life_.get_token(), key, placeholder, &loop](platform::Tile tile) {
+            Answer answer{{}, tile.standIn, tile.retryAfter};
+            answer.image = decode(std::move(tile));
+            platform::postUnlessStopped(loop, life, [this, key, placeholder, answer = std::move(answer)]() mutable {
+                if (placeholder)
+                    placeholderArrived(key, std::move(answer.image));
+                else
+                    arrived(key, std::move(answer));
+            });
         });
-    });
 }
 
 void MapTiles::arrived(platform::TileKey key, Answer answer)

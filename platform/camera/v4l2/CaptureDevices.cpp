@@ -3,10 +3,11 @@
 #include "platform/RetryOnInterrupt.h"
 #include "platform/UniqueFd.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/ioctl.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace platform {
 

@@ -35,7 +35,8 @@ BasemapTileSource::BasemapTileSource(const Services& services, std::filesystem::
 
 void BasemapTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    services_.work().post([file = file_, look = look_, pixels = pixels_, key, stop = std::move(stop), done = std::move(done)] {
+    services_.work().post([file = file_, look = look_, pixels = pixels_, key, stop = std::move(stop),
+                           done = std::move(done)] {
         if (stop.stop_requested())
             return;
         const auto data = dataOf(file);
