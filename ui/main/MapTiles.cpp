@@ -344,7 +344,7 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
     const QImage* shown = cache_.object(tile);
     // Asked again, a source that gives nothing at all leaves the stand-in shown.
     const bool keepShown = answer.image.isNull() && shown && !shown->isNull();
-    QImage image = keepShown ? *shown : std::move(answer.image);
+    QImage image = keepShown ? *shown : answer.image;  // shared, not copied
     Note note{key, answer.standIn || keepShown, std::nullopt};
     if (answer.retryAfter > std::chrono::milliseconds::zero())
         note.retryAt = services_.loop().now() + answer.retryAfter;
