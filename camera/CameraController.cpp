@@ -2,6 +2,7 @@
 
 #include "camera/MovieFrameSize.h"
 #include "camera/RecordingTime.h"
+#include "camera/TemporaryMovies.h"
 #include "media/ALAssetsLibrary.h"
 #include "media/JpegCodec.h"
 #include "media/VideoFrameGrab.h"
@@ -10,9 +11,7 @@
 #include "platform/StopToken.h"
 
 #include <sys/utsname.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -46,22 +45,6 @@ CapturePreset presetFor(const platform::Screen& screen)
     return kDeviceModel.starts_with("iPhone") && screen.heightPoints == kSmallPhoneHeightPoints
                ? CapturePreset::High
                : CapturePreset::Preset1280x720;
-}
-
-// A new empty file for one recording, so that a movie still being saved
-// keeps its own; empty, and why in `error`, when none can be made.
-std::string newMoviePath(const fs::path& folder, std::string& error)
-{
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-    std::string path = (folder / "Movie-XXXXXX.m4v").string();
-    const int descriptor = ::mkstemps(path.data(), int(std::string_view(".m4v").size()));
-    if (descriptor < 0) {
-        error = std::error_code(errno, std::system_category()).message();
-        return {};
-    }
-    ::close(descriptor);
-    return path;
 }
 
 std::string machineIdentifier()
@@ -304,7 +287,7 @@ void CameraController::startRecording()
 {
     isRecording_ = true;
     std::string why;
-    moviePath_ = newMoviePath(services_.folders.documents, why);
+    moviePath_ = newTemporaryMovie(services_.folders.documents, why);
     if (moviePath_.empty())
         platform::log("Can not make the movie's file: " + why);
     // The last recording's picture may still be held while it is saved.

@@ -100,21 +100,24 @@ std::optional<DurableFile> DurableFile::copyOf(const fs::path& folder, std::stri
     return file ? closed(std::move(file), error) : std::nullopt;
 }
 
-bool DurableFile::isTemporaryName(std::string_view name, std::string_view prefix)
+bool DurableFile::isTemporaryName(std::string_view name, std::string_view prefix, std::string_view suffix)
 {
-    if (name.size() != prefix.size() + kUniqueTail.size() || !name.starts_with(prefix))
+    if (name.size() != prefix.size() + kUniqueTail.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
         return false;
     name.remove_prefix(prefix.size());
+    name.remove_suffix(suffix.size());
     return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-int DurableFile::removeStaleTemporaries(const fs::path& folder, std::string_view prefix, fs::file_time_type before)
+int DurableFile::removeStaleTemporaries(const fs::path& folder, std::string_view prefix, fs::file_time_type before,
+                                        std::string_view suffix)
 {
     int removed = 0;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
-        if (!isTemporaryName(entry->path().filename().native(), prefix))
+        if (!isTemporaryName(entry->path().filename().native(), prefix, suffix))
             continue;
         std::error_code statError;
         if (!fs::is_regular_file(entry->symlink_status(statError)) || statError)

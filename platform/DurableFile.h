@@ -34,14 +34,16 @@ public:
     // disk and closed.
     static std::optional<DurableFile> copyOf(const std::filesystem::path& folder, std::string_view prefix,
                                              const std::filesystem::path& source, std::error_code& error);
-    // Whether `name` has the form create() gives a temporary of `prefix`.
-    static bool isTemporaryName(std::string_view name, std::string_view prefix);
+    // Whether `name` has the form create() gives a temporary of `prefix`:
+    // the prefix and six letters or digits, then `suffix` (for the names
+    // mkstemps makes with one).
+    static bool isTemporaryName(std::string_view name, std::string_view prefix, std::string_view suffix = {});
     // Removes what writers killed mid-way left in `folder` (not below it):
-    // regular files named as temporaries of `prefix` and last changed before
-    // `before`. A temporary changed since (a write under way) stays, and so
-    // does every other name. Returns how many were removed.
+    // regular files named as temporaries of `prefix` and `suffix`, last
+    // changed before `before`. A temporary changed since (a write under way)
+    // stays, and so does every other name. Returns how many were removed.
     static int removeStaleTemporaries(const std::filesystem::path& folder, std::string_view prefix,
-                                      std::filesystem::file_time_type before);
+                                      std::filesystem::file_time_type before, std::string_view suffix = {});
 
     DurableFile(DurableFile&& other) noexcept;
     DurableFile& operator=(DurableFile&&) = delete;

@@ -205,6 +205,21 @@ TEST(DurableFileNames, OnlyThePrefixAndSixLettersOrDigitsAreATemporary)
         EXPECT_EQ(DurableFile::isTemporaryName(c.name, ".defaults.json.tmp-"), c.temporary) << c.name;
 }
 
+// As mkstemps makes them: the six come between the prefix and the suffix.
+TEST(DurableFileNames, WithASuffixTheSixComeBeforeIt)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"Movie-a1B2c3.m4v", true},   {"Movie-a1B2c3", false},      {"Movie-a1B2c3.mp4", false},
+        {"Movie-a1B2.m4v", false},    {"Movie-a1B2c3d.m4v", false}, {"Movie-a1-2c3.m4v", false},
+        {"xMovie-a1B2c3.m4v", false}, {"Movie-.m4v", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DurableFile::isTemporaryName(c.name, "Movie-", ".m4v"), c.temporary) << c.name;
+}
+
 // What a killed writer left: only its own temporaries, and only those
 // older than the cut-off, go.
 TEST_F(DurableFileTest, StaleTemporariesAreRemovedAndEverythingElseStays)

@@ -22,7 +22,8 @@ bool AppDelegate::application()
 {
     platform_.keepDisplayAwake();
     platform_.provideMapsAPIKey(mapsAPIKey_);
-    listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_, services_.folders.album);
+    listing_.emplace(services_.work(), services_.loop(), allAssetPathsCache_, services_.folders.album,
+                     services_.folders.documents);
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(hubParts_);

@@ -1,16 +1,19 @@
 #include "ui/main/LaunchListing.h"
 
+#include "camera/TemporaryMovies.h"
 #include "media/HKFileUtility.h"
 #include "media/LibraryRepair.h"
 #include "platform/AlbumWriter.h"
+#include "platform/Log.h"
 
 LaunchListing::LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache,
-                             platform::LazyPath album)
+                             platform::LazyPath album, std::filesystem::path documents)
     : state_(std::make_shared<State>())
 {
     state_->cache = &cache;
     state_->library = HKFileUtility::getLocalLibraryPath();
     state_->album = std::move(album);
+    state_->documents = std::move(documents);
     state_->launch = std::filesystem::file_time_type::clock::now();
     work.post([state = state_, &loop, &work] {
         list(state, loop);
@@ -54,8 +57,11 @@ void LaunchListing::repair(const State& state, platform::WorkQueue& work)
 {
     const auto stopping = [&work, &state] { return state.abandoned || work.isShuttingDown(); };
     LibraryRepair::repair(state.library, state.launch, stopping);
-    if (!stopping())
-        platform::AlbumWriter(state.album.get()).removeStaleTemporaries(state.launch);
+    if (stopping())
+        return;
+    platform::AlbumWriter(state.album.get()).removeStaleTemporaries(state.launch);
+    if (const int removed = removeStaleTemporaryMovies(state.documents, state.launch))
+        platform::log("Removed " + std::to_string(removed) + " movies of recordings cut short");
 }
 
 void LaunchListing::fill(State& state)

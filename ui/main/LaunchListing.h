@@ -18,14 +18,16 @@
 // once: with the worker's listing (waiting for it if under way), or with one
 // taken on the spot if the worker has not begun. After the listing, the same
 // worker puts right what captures cut short by a kill left before this
-// launch: the library's and the album's hidden staged files go, and items
-// without a thumbnail get one (neither holds up the cache). Main thread
-// only, but for the worker's own part.
+// launch: the library's and the album's hidden staged files go, and so do
+// the recordings' temporary movies in `documents`; items without a
+// thumbnail get one (none of it holds up the cache). Main thread only, but
+// for the worker's own part.
 class LaunchListing {
 public:
     // `cache` outlives the listing; `loop` and `work` outlive the process's
     // main loop. `album` is found on the worker.
-    LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache, platform::LazyPath album);
+    LaunchListing(platform::WorkQueue& work, platform::RunLoop& loop, AssetCache& cache, platform::LazyPath album,
+                  std::filesystem::path documents);
     // Waits for a listing under way; one not begun never begins, nor does
     // the repair after it.
     ~LaunchListing();
@@ -45,6 +47,7 @@ private:
         AssetCache* cache;  // none once the listing ends
         std::string library;
         platform::LazyPath album;
+        std::filesystem::path documents;
         std::filesystem::file_time_type launch;
         std::atomic<bool> abandoned{false};  // the listing was given up
     };

@@ -1,4 +1,5 @@
 #include "MainScreenFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SyncRecorder.h"
 #include "ui/main/AppDelegate.h"
 #include "ui/main/LaunchListing.h"
@@ -98,7 +99,7 @@ TEST_F(LaunchTest, TheWorkersListingFillsTheCacheOnTheMainLoop)
     addToLibrary("1700000002.jpeg");
     AssetCache cache;
     cache.setActiveAssetWithFilter(2);
-    LaunchListing listing(services.work(), loop, cache, services.folders.album);
+    LaunchListing listing(services.work(), loop, cache, services.folders.album, services.folders.documents);
     ASSERT_TRUE(loop.runUntil([&] { return cache.allAssetPathsCache().size() == 3; }));
     EXPECT_EQ(cache.assetsCountWithFilter(1), 2u);
     EXPECT_EQ(cache.assetsCountWithFilter(2), 1u);
@@ -112,7 +113,7 @@ TEST_F(LaunchTest, AReaderBeforeTheWorkerListsAtOnceAndTheWorkerLeavesTheCacheAl
     AssetCache cache;
     BusyWorkers busy(services.work());
     {
-        LaunchListing listing(services.work(), loop, cache, services.folders.album);
+        LaunchListing listing(services.work(), loop, cache, services.folders.album, services.folders.documents);
         listing.finish();
         EXPECT_EQ(cache.allAssetPathsCache().size(), 1u);
         addToLibrary("1700000001.jpeg");
@@ -156,7 +157,7 @@ TEST_F(LaunchTest, TheLaunchClearsWhatKilledCapturesLeftAndMakesTheMissingThumbn
         put(file, before);
 
     AssetCache cache;
-    LaunchListing listing(services.work(), loop, cache, services.folders.album);
+    LaunchListing listing(services.work(), loop, cache, services.folders.album, services.folders.documents);
     ASSERT_TRUE(loop.runUntil(
         [&] { return !std::filesystem::exists(album / ".Movie-Ab12Cd") && cache.allAssetPathsCache().size() == 1; }));
     EXPECT_EQ(QImage(QString::fromStdString((library / "1700000000.000000.jpeg.thumb").string())).size(),
@@ -197,6 +198,42 @@ TEST_F(LaunchTest, TheLoadSavesEachStoreOnceAndATapAtOnce)
     EXPECT_NE(fileText(suiteFile).find("\"isKmhUnit\": true"), std::string::npos) << fileText(suiteFile);
     views().btnImperial->tap();
     EXPECT_EQ(savesOf(suiteFile), 3);
+}
+
+// A recording killed before its movie reached the library leaves its
+// temporary movie in the documents folder; the next launch's worker
+// removes it, and nothing else there.
+TEST_F(LaunchTest, TheLaunchClearsTheTemporaryMoviesOfRecordingsCutShort)
+{
+    const std::filesystem::path documents = services.folders.documents;
+    const auto launch = std::filesystem::file_time_type::clock::now();
+    const auto put = [&](const std::filesystem::path& file, std::chrono::minutes age) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "movie";
+        std::filesystem::last_write_time(file, launch - age);
+    };
+    const std::chrono::minutes before{90}, since{-5};
+    const std::vector<std::filesystem::path> stale = {documents / "Movie-Ab12Cd.m4v", documents / "Movie-9z8y7x.m4v"};
+    for (const std::filesystem::path& file : stale)
+        put(file, before);
+    put(documents / "Movie-Nw12Cd.m4v", since);  // a recording under way
+    const std::vector<std::filesystem::path> lookalikes = {
+        documents / "Movie-Ab12Cd.mp4", documents / "Movie-Ab12Cd", documents / "Movie-holiday.m4v",
+        documents / "MyMovie-Ab12Cd.m4v", documents / "Library" / "Movie-Ab12Cd.m4v"};
+    for (const std::filesystem::path& file : lookalikes)
+        put(file, before);
+    std::filesystem::create_symlink(documents / "Movie-Ab12Cd.mp4", documents / "Movie-Li12nk.m4v");
+
+    testsupport::LogCapture log;
+    AssetCache cache;
+    LaunchListing listing(services.work(), loop, cache, services.folders.album, documents);
+    ASSERT_TRUE(loop.runUntil([&] { return log.contains("Removed 2 movies of recordings cut short"); }));
+    for (const std::filesystem::path& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const std::filesystem::path& file : lookalikes)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(documents / "Movie-Nw12Cd.m4v"));
+    EXPECT_TRUE(std::filesystem::is_symlink(documents / "Movie-Li12nk.m4v"));
 }
 
 }  // namespace
