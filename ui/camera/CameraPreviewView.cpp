@@ -75,10 +75,10 @@ void CameraPreviewView::paintInPoints(QPainter& painter)
 }
 
 // Nearest pixels: the picture is scaled by a few per cent at most, and
-// filtering it cost a fifth of a core at 30 frames a second. The columns
-// and rows each lands on are worked out again only for another frame or
-// view size, and the bytes go from the frame's RGBA to the screen's
-// 0xffRRGGBB in the same pass.
+// filtering it cost a fifth of a core at 30 frames a second. At such a
+// scale a row is a few dozen stretches of consecutive pixels, each copied
+// as a run; they are worked out again only for another frame or view size.
+// The bytes go from the frame's RGBA to the screen's 0xffRRGGBB on the way.
 void CameraPreviewView::scaleFrame()
 {
     stale_ = false;
@@ -90,29 +90,39 @@ void CameraPreviewView::scaleFrame()
         shown_.setDevicePixelRatio(dpr);
         mappedFrame_ = picture;
         const QRectF target = aspectFillRect(QSizeF(picture), QSizeF(pixels));
-        const auto map = [](std::vector<int32_t>& sources, int count, double start, double scale, int32_t last) {
-            sources.resize(std::size_t(count));
-            for (int at = 0; at < count; ++at)
-                sources[std::size_t(at)] = std::clamp(static_cast<int32_t>((at + 0.5 - start) / scale), 0, last);
+        const auto source = [](int at, double start, double scale, int32_t last) {
+            return std::clamp(static_cast<int32_t>((at + 0.5 - start) / scale), 0, last);
         };
-        map(columns_, pixels.width(), target.x(), target.width() / picture.width(), picture.width() - 1);
-        map(rows_, pixels.height(), target.y(), target.height() / picture.height(), picture.height() - 1);
+        const double scale = target.width() / picture.width();
+        runs_.clear();
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int32_t from = source(x, target.x(), scale, picture.width() - 1);
+            if (runs_.empty() || runs_.back().from + runs_.back().length != from)
+                runs_.push_back({x, from, 0});
+            ++runs_.back().length;
+        }
+        rows_.resize(std::size_t(pixels.height()));
+        for (int y = 0; y < pixels.height(); ++y)
+            rows_[std::size_t(y)] = source(y, target.y(), target.height() / picture.height(), picture.height() - 1);
     }
-    const std::size_t columns = columns_.size();
     const qsizetype rowBytes = shown_.bytesPerLine();
     uchar* shown = shown_.bits();
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         auto* to = reinterpret_cast<uint32_t*>(shown + qsizetype(y) * rowBytes);
         // A row the picture's upscaling repeats is the one above it again.
         if (y > 0 && rows_[y] == rows_[y - 1]) {
-            std::memcpy(to, shown + qsizetype(y - 1) * rowBytes, columns * 4);
+            std::memcpy(to, shown + qsizetype(y - 1) * rowBytes, std::size_t(rowBytes));
             continue;
         }
-        const uint8_t* from = frame_->row(rows_[y]);
-        for (std::size_t x = 0; x < columns; ++x) {
-            uint32_t rgba;  // R, G, B, A in memory: 0xAABBGGRR on a little-endian word
-            std::memcpy(&rgba, from + std::size_t(columns_[x]) * 4, 4);
-            to[x] = 0xff000000u | (rgba & 0xff00u) | (rgba & 0xffu) << 16 | (rgba >> 16 & 0xffu);
+        const uint8_t* row = frame_->row(rows_[y]);
+        for (const Run& run : runs_) {
+            uint32_t* out = to + run.to;
+            const uint8_t* in = row + std::size_t(run.from) * 4;
+            for (int32_t i = 0; i < run.length; ++i) {
+                uint32_t rgba;  // R, G, B, A in memory: 0xAABBGGRR in a little-endian word
+                std::memcpy(&rgba, in + std::size_t(i) * 4, 4);
+                out[i] = 0xff000000u | (rgba & 0xff00u) | (rgba & 0xffu) << 16 | (rgba >> 16 & 0xffu);
+            }
         }
     }
 }

@@ -53,8 +53,12 @@ private:
     // The frame as shown, at the view's pixels; stale until the next paint.
     QImage shown_;
     bool stale_ = false;
-    // For each of the view's columns and rows, the frame's that lands there.
-    std::vector<int32_t> columns_;
+    // Stretches of a row where the view's columns take the frame's one
+    // after another; the frame's row for each of the view's.
+    struct Run {
+        int32_t to, from, length;
+    };
+    std::vector<Run> runs_;
     std::vector<int32_t> rows_;
     QSize mappedFrame_;
 };
