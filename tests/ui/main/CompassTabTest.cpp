@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "tests/support/LogCapture.h"
+#include "ui/logic/CompassGeometry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,6 +76,33 @@ TEST_F(CompassTabTest, AnUnchangedHeadingRedrawsNothing)
     heading(11);
     QApplication::processEvents();
     EXPECT_GT(card.paints, 0);
+}
+
+// A turn ends on its last frame, from the card's kept copies; a heading
+// that stays is drawn at its exact angle one turn's time later.
+TEST_F(CompassTabTest, AHeadingThatStaysSettlesAtItsExactAngleAfterItsTurn)
+{
+    launch();
+    views().root->show();
+    heading(10);
+    QApplication::processEvents();
+    RotatingImageView* card = views().imgBigCompass;
+    const double pixel = card->pixelTurn();
+    const double step = RotatingImageView::kTurnPixels * pixel;
+    // Three pixels past a frame's step: the turn's last frame is that far off.
+    const double rotation = std::round(CompassGeometry::cardRotation(40) / step) * step + 3 * pixel;
+    compassInfo.setMagneticHeading((6.28 - rotation) / 3.14 * 180);
+    vc->updatedCompassInfoReceived(&compassInfo);
+    loop.advance(100ms);
+    QApplication::processEvents();
+    const PaintCount settled(card);
+    loop.advance(90ms);
+    QApplication::processEvents();
+    EXPECT_EQ(settled.paints, 0);
+    loop.advance(20ms);
+    QApplication::processEvents();
+    EXPECT_EQ(settled.paints, 1);
+    EXPECT_NEAR(card->rotation(), rotation, 1e-9);
 }
 
 // The card's ancestors and the border under it repaint, at most, what the
