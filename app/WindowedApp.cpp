@@ -5,15 +5,16 @@
 #include "app/PhotoShot.h"
 #include "camera/CameraController.h"
 #include "platform/Log.h"
-#include "platform/qt/QtRunLoop.h"
 #include "platform/SharedServices.h"
-#include "ui/main/AlertView.h"
+#include "platform/qt/QtRunLoop.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/camera/NightVisionControls.h"
+#include "ui/main/AlertView.h"
 #include "ui/main/AppDelegate.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QThreadPool>
 #include <QUrl>
@@ -21,8 +22,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -74,6 +75,23 @@ void applyStartView(ViewController& vc, const CommandLine& line)
         vc.btnCameraTap(v.btnCamera);
     if (line.nvMode && vc.cameraController())
         chooseNightVisionMode(*vc.cameraController(), *line.nvMode);
+}
+
+// A recording stopped just before the window closed is still being saved:
+// the quit lets its movie reach the library and the album first, for this
+// long at most.
+constexpr auto kSaveAtQuit = std::chrono::seconds(5);
+
+void finishSaves(AppDelegate& delegate)
+{
+    const CameraViewController* screen =
+        delegate.window()->rootViewController()->topViewController()->cameraController();
+    CameraController* camera = screen ? screen->cameraController() : nullptr;
+    if (!camera)
+        return;
+    QEventLoop saving;
+    camera->whenSaved(kSaveAtQuit, [&saving] { saving.quit(); });
+    saving.exec();
 }
 
 }  // namespace
@@ -131,6 +149,7 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
             });
         }
         const int exitCode = application.exec();
+        finishSaves(delegate);
         if (status == 0)
             status = exitCode;
     }

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,8 @@ CameraController::CameraController(const platform::Services& services, AssetCach
 CameraController::~CameraController()
 {
     stopping_.request_stop();
+    if (saveDeadline_)
+        services_.loop().cancel(*saveDeadline_);
     microphone_.reset();
     if (videoCamera_) {
         videoCamera_->stopCameraCapture();
@@ -319,6 +322,7 @@ void CameraController::stopRecording(ImageView& imageView)
     // recording starts meanwhile; its destructor waits for the completion,
     // so the raw pointer stays good inside it.
     finishing_.push_back(movieWriter_);
+    ++savesInFlight_;
     writer->finishRecording([this, post, writer, path, &imageView,
                              stop = stopping_.get_token()](std::optional<std::string> error) {
         if (error)
@@ -353,6 +357,7 @@ void CameraController::saveMovie(const std::string& path)
         videoCamera_->resumeCameraCapture();
         if (error) {
             alerts_.showAlert("Error", error->message(), "OK");
+            saveEnded();
             return;
         }
         services_.work().post([post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(),
@@ -379,6 +384,39 @@ void CameraController::albumWritten(const std::string& path, const std::optional
         alerts_.showAlert("Error", *error, "OK");
     std::error_code ignored;
     fs::remove(path, ignored);
+    saveEnded();
+}
+
+void CameraController::whenSaved(platform::RunLoop::Duration bound, std::function<void()> done)
+{
+    whenSaved_ = std::move(done);
+    if (saveDeadline_)
+        services_.loop().cancel(*saveDeadline_);
+    saveDeadline_.reset();
+    if (savesInFlight_ == 0) {
+        mainLoopPoster()([this] { tellSaved(); });
+        return;
+    }
+    saveDeadline_ = services_.loop().scheduleAfter(bound, [this] {
+        saveDeadline_.reset();
+        platform::log("Recordings not saved at quit: " + std::to_string(savesInFlight_));
+        tellSaved();
+    });
+}
+
+void CameraController::saveEnded()
+{
+    if (--savesInFlight_ == 0 && whenSaved_)
+        tellSaved();
+}
+
+void CameraController::tellSaved()
+{
+    if (saveDeadline_)
+        services_.loop().cancel(*saveDeadline_);
+    saveDeadline_.reset();
+    if (const std::function<void()> done = std::exchange(whenSaved_, nullptr))
+        done();
 }
 
 std::string CameraController::duration() const

@@ -104,6 +104,12 @@ public:
     bool isRecording() const { return isRecording_; }
     // "HH:MM:SS" of the running or last recording.
     std::string duration() const;
+    // For the application's quit: tells `done` on the main loop, never
+    // before this returns, once no stopped recording is still being saved
+    // (its last frame, the library's copy and the album's), or once `bound`
+    // has passed on the loop's clock, logging how many were left. A later
+    // call replaces the earlier's `done`.
+    void whenSaved(platform::RunLoop::Duration bound, std::function<void()> done);
 
     // Why the camera cannot deliver, once its source has failed; none before
     // initializeCamera.
@@ -131,6 +137,8 @@ private:
     void saveMovie(const std::string& path);
     void albumWritten(const std::string& path, const std::optional<std::string>& albumPath,
                       const std::optional<std::string>& error);
+    void saveEnded();
+    void tellSaved();
     // Puts a task on the main loop, from any thread; it does not run once
     // the controller is gone.
     std::function<void(std::function<void()>)> mainLoopPoster() const;
@@ -151,6 +159,10 @@ private:
     // The running or last recording's, and those still finishing.
     std::shared_ptr<MovieWriter> movieWriter_;
     std::vector<std::shared_ptr<MovieWriter>> finishing_;
+    // Recordings stopped and not yet in the library and the album, or failed.
+    int savesInFlight_ = 0;
+    std::function<void()> whenSaved_;
+    std::optional<platform::RunLoop::TimerId> saveDeadline_;
     // Asked for when the controller goes, so that a finishing writer's grab
     // of its last frame gives up at once instead of holding up the exit, and
     // what it posted to the main loop does not run.

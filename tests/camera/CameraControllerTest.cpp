@@ -7,6 +7,7 @@
 #include "media/JpegCodec.h"
 #include "platform/CameraBackend.h"
 #include "platform/SharedServices.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestServices.h"
@@ -411,6 +412,53 @@ TEST(CameraControllerTest, RecordingAgainAtOnceKeepsBothMovies)
     ASSERT_EQ(album.size(), 2u);
     for (const auto& movie : {stored[0], stored[1], album[0], album[1]})
         EXPECT_GT(videoFramesOf(movie), 0) << movie;
+}
+
+// The app's quit waits for a stopped recording's save: once told, the
+// movie is in the library and the album, and the controller may go.
+TEST(CameraControllerTest, AQuitWaitsForTheSaveOfAStoppedRecording)
+{
+    Rig rig;
+    bool told = false;
+    rig.controller->whenSaved(5s, [&] { told = true; });
+    EXPECT_FALSE(told) << "not at once, even with nothing to save";
+    rig.test.loop.runPending();
+    EXPECT_TRUE(told);
+
+    FakeImageView thumbnail;
+    rig.controller->recordVideo(thumbnail);
+    rig.recordASecond();
+    rig.controller->recordVideo(thumbnail);
+    const fs::path temporary = rig.moviePath();
+    std::vector<std::size_t> savedWhenTold;
+    rig.controller->whenSaved(5s, [&] {
+        savedWhenTold = {filesIn(rig.library(), ".m4v").size(), filesIn(rig.folder.path() / "album", ".m4v").size()};
+    });
+    rig.waitFor([&] { return !savedWhenTold.empty(); });
+    EXPECT_EQ(savedWhenTold, (std::vector<std::size_t>{1, 1}));
+    EXPECT_FALSE(fs::exists(temporary));
+    rig.controller.reset();
+    EXPECT_EQ(filesIn(rig.library(), ".m4v").size(), 1u);
+}
+
+TEST(CameraControllerTest, AQuitGivesUpOnASaveAfterItsBoundAndSaysSo)
+{
+    testsupport::LogCapture log;
+    Rig rig;
+    FakeImageView thumbnail;
+    rig.controller->recordVideo(thumbnail);
+    rig.recordASecond();
+    rig.controller->recordVideo(thumbnail);
+    testsupport::BusyWorkers busy(rig.services().work());  // the album's copy waits
+    rig.waitFor([&] { return filesIn(rig.library(), ".m4v").size() == 1; });
+    bool told = false;
+    rig.controller->whenSaved(5s, [&] { told = true; });
+    rig.test.loop.advance(5s - 1ms);
+    EXPECT_FALSE(told);
+    rig.test.loop.advance(1ms);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(log.contains("Recordings not saved at quit: 1"));
+    rig.controller.reset();
 }
 
 TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeepsTheTemporary)

@@ -1,4 +1,5 @@
 #include "MainScreenFixture.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SyncRecorder.h"
 #include "ui/main/AppDelegate.h"
@@ -9,32 +10,8 @@
 #include <QImage>
 
 #include <fstream>
-#include <future>
 
 namespace {
-
-// Keeps the work queue's two workers busy until it ends, so a job posted
-// meanwhile waits its turn.
-class BusyWorkers {
-public:
-    explicit BusyWorkers(platform::WorkQueue& work)
-    {
-        for (int worker = 0; worker < 2; ++worker)
-            work.post([gate = gate_] { gate.wait(); });
-    }
-    ~BusyWorkers() { release(); }
-    void release()
-    {
-        if (!released_)
-            open_.set_value();
-        released_ = true;
-    }
-
-private:
-    std::promise<void> open_;
-    std::shared_future<void> gate_ = open_.get_future().share();
-    bool released_ = false;
-};
 
 class LaunchTest : public MainScreenTest {
 protected:
@@ -50,7 +27,7 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
     addToLibrary("1700000000.jpeg");
     // The library is listed while the window is built, not before: a photo
     // stored during the build is in the listing.
-    BusyWorkers busy(services.work());
+    testsupport::BusyWorkers busy(services.work());
 
     std::vector<std::string> steps;
     AppDelegate* running = nullptr;
@@ -111,7 +88,7 @@ TEST_F(LaunchTest, AReaderBeforeTheWorkerListsAtOnceAndTheWorkerLeavesTheCacheAl
 {
     addToLibrary("1700000000.jpeg");
     AssetCache cache;
-    BusyWorkers busy(services.work());
+    testsupport::BusyWorkers busy(services.work());
     {
         LaunchListing listing(services.work(), loop, cache, services.folders.album, services.folders.documents);
         listing.finish();
