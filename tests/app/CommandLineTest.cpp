@@ -162,8 +162,7 @@ TEST(ReadoutPrinter, DirectionsRoundDownFromAWholeTurnToNorth)
         double degrees;
         const char* printed;
     } cases[] = {
-        {359.996, "0.00"}, {359.9999, "0.00"}, {360, "0.00"}, {359.994, "359.99"},
-        {0.004, "0.00"},   {-1, "-1.00"},
+        {359.996, "0.00"}, {359.9999, "0.00"}, {360, "0.00"}, {359.994, "359.99"}, {0.004, "0.00"}, {-1, "-1.00"},
     };
     for (const auto& c : cases) {
         std::FILE* out = std::tmpfile();

@@ -150,7 +150,8 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     // The card turns on every heading, over views that stay as they are.
     v.imgBigCompass->keepBackdrop();
     const double rose = card * 0.36;
-    v.compass = b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose}, kRoseTurnsBytes);
+    v.compass =
+        b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose}, kRoseTurnsBytes);
     v.arcView = b.add<ArcView>(area, cardFrame);
     v.arcView->hide();
 

@@ -67,10 +67,7 @@ private:
     void paintCopy(QPainter& painter, const QPixmap& copy, long step);
     // The copy of a frame: in pixel turns, on the coarser grid of a turn
     // under way, or on the pixel grid at rest.
-    long turnStep(double radians) const
-    {
-        return kTurnPixels * std::lround(radians / (kTurnPixels * pixelTurn()));
-    }
+    long turnStep(double radians) const { return kTurnPixels * std::lround(radians / (kTurnPixels * pixelTurn())); }
     long restStep(double radians) const { return std::lround(radians / pixelTurn()); }
 
     double rotation_ = 0;

@@ -34,13 +34,13 @@ private:
         double speed;      // frame widths per second
         double radius;     // in parts of the width
         float r, g, b;     // light at the lamp's centre
-        int32_t reach = 0;         // in pixels, either way from the centre
+        int32_t reach = 0;           // in pixels, either way from the centre
         std::vector<float> falloff;  // (2 × reach + 1)² parts of the centre's light
     };
     // Where a lamp's light reaches in a frame, clipped to it.
     struct Spot {
         const Lamp* lamp;
-        int32_t x, y;  // the centre, in pixels
+        int32_t x, y;                      // the centre, in pixels
         int32_t left, top, right, bottom;  // right and bottom past the end
     };
 

@@ -25,9 +25,9 @@ TEST(NightScene, AFrameIsTheSameWhateverCameBefore)
 {
     const Shot shot{12.5, 1200, 1.0 / 30, 375};
     const Shot others[] = {
-        {0, 1200, 1.0 / 30, 0},        // the lamps elsewhere
-        {12.5, 3000, 1.0 / 3, 375},    // another exposure
-        {40, 100, 1.0 / 500, 1200},    // a dark one, little grain
+        {0, 1200, 1.0 / 30, 0},      // the lamps elsewhere
+        {12.5, 3000, 1.0 / 3, 375},  // another exposure
+        {40, 100, 1.0 / 500, 1200},  // a dark one, little grain
     };
     NightScene fresh(360, 640, 1);
     const platform::VideoFrame wanted = take(fresh, shot);

@@ -1,7 +1,6 @@
+#include "tests/ui/ScreenScope.h"
 #include "ui/camera/CameraPreviewView.h"
 #include "ui/camera/CameraReadoutTexts.h"
-
-#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +129,8 @@ TEST(CameraPreviewViewTest, ShowsEachFrameFilledIntoTheViewsPixels)
     const struct {
         int32_t frameWidth, frameHeight;
         PointRect frame;
-        QPoint at;           // in the view's pixels
-        int column, row;     // of the frame, shown there
+        QPoint at;        // in the view's pixels
+        int column, row;  // of the frame, shown there
     } cases[] = {
         {4, 6, {0, 0, 20, 30}, {5, 5}, 0, 0},
         {4, 6, {0, 0, 20, 30}, {35, 55}, 3, 5},
