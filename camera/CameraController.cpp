@@ -356,6 +356,7 @@ void CameraController::saveMovie(const std::string& path)
     ALAssetsLibrary(assets_).saveLocalRepositoryVideoAtPath(path, [this, path](const std::optional<MediaError>& error) {
         videoCamera_->resumeCameraCapture();
         if (error) {
+            keepUnsaved(path);
             alerts_.showAlert("Error", error->message(), "OK");
             saveEnded();
             return;
@@ -373,6 +374,16 @@ void CameraController::saveMovie(const std::string& path)
             post([this, path, albumPath, error] { albumWritten(path, albumPath, error); });
         });
     });
+}
+
+void CameraController::keepUnsaved(const std::string& path)
+{
+    std::string why;
+    const std::string kept = keepUnsavedMovie(path, why);
+    if (kept.empty())
+        platform::log("Movie not in the library, left at " + path + ": " + why);
+    else
+        platform::log("Movie not in the library, kept at " + kept);
 }
 
 void CameraController::albumWritten(const std::string& path, const std::optional<std::string>& albumPath,

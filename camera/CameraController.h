@@ -97,9 +97,11 @@ public:
 
     // Starts a recording, or stops the running one: the movie's last frame
     // goes to `imageView` (which must outlive the saving), the movie into
-    // the library and then the album, and failures to `alerts`. Each
-    // recording has a temporary file of its own, so a new one may start
-    // while the last is still being saved, and both are kept.
+    // the library and then the album, and failures to `alerts`. A movie the
+    // library does not take is kept beside the temporaries, out of the
+    // launch's sweep (keepUnsavedMovie), and its path logged. Each recording
+    // has a temporary file of its own, so a new one may start while the last
+    // is still being saved, and both are kept.
     void recordVideo(ImageView& imageView);
     bool isRecording() const { return isRecording_; }
     // "HH:MM:SS" of the running or last recording.
@@ -135,6 +137,7 @@ private:
     void stopRecording(ImageView& imageView);
     void showLastFrame(ImageView& imageView, const std::optional<RasterImage>& frame, const std::string& why);
     void saveMovie(const std::string& path);
+    void keepUnsaved(const std::string& path);
     void albumWritten(const std::string& path, const std::optional<std::string>& albumPath,
                       const std::optional<std::string>& error);
     void saveEnded();

@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "camera/MicrophoneFeed.h"
 #include "camera/RecordingTime.h"
+#include "camera/TemporaryMovies.h"
 #include "media/AssetCache.h"
 #include "media/JpegCodec.h"
 #include "platform/CameraBackend.h"
@@ -18,6 +19,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -461,8 +463,11 @@ TEST(CameraControllerTest, AQuitGivesUpOnASaveAfterItsBoundAndSaysSo)
     rig.controller.reset();
 }
 
-TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeepsTheTemporary)
+// The movie is whole, so it must outlive the next launch's sweep of the
+// temporaries that recordings cut short by a kill leave.
+TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeepsTheMovie)
 {
+    testsupport::LogCapture log;
     Rig rig;
     fs::create_directories(rig.library().parent_path());
     std::ofstream(rig.library()) << "a file where the library folder belongs";
@@ -476,9 +481,17 @@ TEST(CameraControllerTest, AFailedLibrarySaveIsShownByItsDomainAndReasonAndKeeps
     EXPECT_EQ(rig.alerts.alerts[0].title, "Error");
     EXPECT_EQ(rig.alerts.alerts[0].message, "MediaLibraryErrorDomain: The movie could not be copied: Not a directory");
     EXPECT_EQ(rig.alerts.alerts[0].button, "OK");
-    EXPECT_TRUE(fs::exists(rig.moviePath()));
     EXPECT_FALSE(rig.camera->isPaused());
     EXPECT_TRUE(filesIn(rig.folder.path() / "album", ".m4v").empty()) << "nothing goes to the album";
+
+    const fs::path documents = rig.moviePath().parent_path();
+    EXPECT_EQ(removeStaleTemporaryMovies(documents, fs::file_time_type::clock::now() + 1h), 0);
+    const auto kept = filesIn(documents, ".m4v");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("Unsaved-")) << kept[0];
+    EXPECT_GT(videoFramesOf(kept[0]), 0) << "the whole movie";
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Movie not in the library, kept at " + kept[0].string()), 1);
 }
 
 TEST(CameraControllerTest, AFailedAlbumWriteIsShownAndTheTemporaryRemovedAllTheSame)

@@ -195,8 +195,8 @@ TEST_F(LaunchTest, TheLaunchClearsTheTemporaryMoviesOfRecordingsCutShort)
         put(file, before);
     put(documents / "Movie-Nw12Cd.m4v", since);  // a recording under way
     const std::vector<std::filesystem::path> lookalikes = {
-        documents / "Movie-Ab12Cd.mp4", documents / "Movie-Ab12Cd", documents / "Movie-holiday.m4v",
-        documents / "MyMovie-Ab12Cd.m4v", documents / "Library" / "Movie-Ab12Cd.m4v"};
+        documents / "Movie-Ab12Cd.mp4",   documents / "Movie-Ab12Cd",       documents / "Movie-holiday.m4v",
+        documents / "MyMovie-Ab12Cd.m4v", documents / "Unsaved-Ab12Cd.m4v", documents / "Library" / "Movie-Ab12Cd.m4v"};
     for (const std::filesystem::path& file : lookalikes)
         put(file, before);
     std::filesystem::create_symlink(documents / "Movie-Ab12Cd.mp4", documents / "Movie-Li12nk.m4v");
