@@ -77,9 +77,9 @@ void applyStartView(ViewController& vc, const CommandLine& line)
         chooseNightVisionMode(*vc.cameraController(), *line.nvMode);
 }
 
-// A recording stopped just before the window closed is still being saved:
-// the quit lets its movie reach the library and the album first, for this
-// long at most.
+// A recording still running when the window closes is stopped, and one
+// stopped just before may still be saving: the quit lets their movies reach
+// the library and the album first, for this long at most.
 constexpr auto kSaveAtQuit = std::chrono::seconds(5);
 
 void finishSaves(AppDelegate& delegate)

@@ -283,12 +283,13 @@ void CameraController::recordVideo(ImageView& imageView)
     if (isRecording_)
         stopRecording(imageView);
     else
-        startRecording();
+        startRecording(imageView);
 }
 
-void CameraController::startRecording()
+void CameraController::startRecording(ImageView& imageView)
 {
     isRecording_ = true;
+    recordingView_ = &imageView;
     std::string why;
     moviePath_ = newTemporaryMovie(services_.folders.documents, why);
     if (moviePath_.empty())
@@ -400,6 +401,8 @@ void CameraController::albumWritten(const std::string& path, const std::optional
 
 void CameraController::whenSaved(platform::RunLoop::Duration bound, std::function<void()> done)
 {
+    if (isRecording_)
+        stopRecording(*recordingView_);
     whenSaved_ = std::move(done);
     if (saveDeadline_)
         services_.loop().cancel(*saveDeadline_);

@@ -106,11 +106,12 @@ public:
     bool isRecording() const { return isRecording_; }
     // "HH:MM:SS" of the running or last recording.
     std::string duration() const;
-    // For the application's quit: tells `done` on the main loop, never
-    // before this returns, once no stopped recording is still being saved
-    // (its last frame, the library's copy and the album's), or once `bound`
-    // has passed on the loop's clock, logging how many were left. A later
-    // call replaces the earlier's `done`.
+    // For the application's quit: stops a running recording as recordVideo
+    // would (its last frame to the view its start was given), then tells
+    // `done` on the main loop, never before this returns, once no stopped
+    // recording is still being saved (its last frame, the library's copy and
+    // the album's), or once `bound` has passed on the loop's clock, logging
+    // how many were left. A later call replaces the earlier's `done`.
     void whenSaved(platform::RunLoop::Duration bound, std::function<void()> done);
 
     // Why the camera cannot deliver, once its source has failed; none before
@@ -133,7 +134,7 @@ private:
 
     void applyNvMode();
     void cameraFailed(const std::string& why);
-    void startRecording();
+    void startRecording(ImageView& imageView);
     void stopRecording(ImageView& imageView);
     void showLastFrame(ImageView& imageView, const std::optional<RasterImage>& frame, const std::string& why);
     void saveMovie(const std::string& path);
@@ -161,6 +162,9 @@ private:
     std::shared_ptr<PreviewHandoff> preview_;
     // The running or last recording's, and those still finishing.
     std::shared_ptr<MovieWriter> movieWriter_;
+    // The view the running recording's last frame goes to when the quit
+    // stops it.
+    ImageView* recordingView_ = nullptr;
     std::vector<std::shared_ptr<MovieWriter>> finishing_;
     // Recordings stopped and not yet in the library and the album, or failed.
     int savesInFlight_ = 0;

@@ -443,6 +443,26 @@ TEST(CameraControllerTest, AQuitWaitsForTheSaveOfAStoppedRecording)
     EXPECT_EQ(filesIn(rig.library(), ".m4v").size(), 1u);
 }
 
+TEST(CameraControllerTest, AQuitStopsARunningRecordingAndWaitsForItsSave)
+{
+    Rig rig({}, true, true);
+    FakeImageView thumbnail;
+    rig.controller->recordVideo(thumbnail);
+    rig.recordASecond();
+    const fs::path temporary = rig.moviePath();
+    std::vector<std::size_t> savedWhenTold;
+    rig.controller->whenSaved(5s, [&] {
+        savedWhenTold = {filesIn(rig.library(), ".m4v").size(), filesIn(rig.folder.path() / "album", ".m4v").size()};
+    });
+    EXPECT_FALSE(rig.controller->isRecording());
+    EXPECT_FALSE(rig.listening);
+    rig.waitFor([&] { return !savedWhenTold.empty(); });
+    EXPECT_EQ(savedWhenTold, (std::vector<std::size_t>{1, 1}));
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(thumbnail.images.size(), 1u) << "the movie's last frame";
+    EXPECT_GT(videoFramesOf(filesIn(rig.library(), ".m4v")[0]), 0);
+}
+
 TEST(CameraControllerTest, AQuitGivesUpOnASaveAfterItsBoundAndSaysSo)
 {
     testsupport::LogCapture log;
