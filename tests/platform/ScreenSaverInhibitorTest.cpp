@@ -1,13 +1,13 @@
 #include "platform/qt/ScreenSaverInhibitor.h"
+#include "tests/support/PrivateBus.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
@@ -64,26 +64,14 @@ private:
 
 class ScreenSaverInhibitorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "screensaver_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete app_;
-        app_ = nullptr;
-    }
+    static void SetUpTestSuite() { app_ = testsupport::makeCoreApplication(); }
+    static void TearDownTestSuite() { app_.reset(); }
 
     void SetUp() override
     {
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead()) {
+        if (!bus_.start())
             GTEST_SKIP() << "no dbus-daemon";
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        address_ = bus_.address();
     }
 
     void TearDown() override
@@ -93,8 +81,7 @@ protected:
             serviceThread_.quit();
             serviceThread_.wait();
         }
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     FakeScreenSaver& startService()
@@ -110,8 +97,8 @@ protected:
         return *service_;
     }
 
-    static inline QCoreApplication* app_ = nullptr;
-    QProcess daemon_;
+    static inline std::unique_ptr<QCoreApplication> app_;
+    testsupport::PrivateBus bus_;
     QString address_;
     QThread serviceThread_;
     std::unique_ptr<FakeScreenSaver> service_;

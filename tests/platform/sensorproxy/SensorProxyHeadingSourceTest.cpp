@@ -2,6 +2,7 @@
 #include "platform/compass/CombinedLocationSource.h"
 #include "platform/compass/NamedHeadingsSource.h"
 #include "platform/sensorproxy/SensorProxyHeadingSource.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/ScriptedLocationSource.h"
 #include "tests/support/ShippedData.h"
 
@@ -12,7 +13,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
 
 #include <functional>
@@ -107,26 +107,15 @@ struct Recorder : platform::LocationSourceDelegate {
 
 class SensorProxyTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "sensorproxy_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete app_;
-        app_ = nullptr;
-    }
+    static void SetUpTestSuite() { app_ = testsupport::makeCoreApplication(); }
+    static void TearDownTestSuite() { app_.reset(); }
 
     void SetUp() override
     {
         services.mainLoop = &loop;
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead())
+        if (!bus_.start())
             GTEST_SKIP() << "no dbus-daemon";
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed().toStdString();
+        address_ = bus_.address().toStdString();
     }
     void TearDown() override
     {
@@ -139,8 +128,7 @@ protected:
             proxy_.reset();
             QDBusConnection::disconnectFromBus(QStringLiteral("fake-sensorproxy"));
         }
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     FakeSensorProxy& startProxy()
@@ -174,8 +162,8 @@ protected:
     Recorder recorder;
 
 private:
-    static inline QCoreApplication* app_ = nullptr;
-    QProcess daemon_;
+    static inline std::unique_ptr<QCoreApplication> app_;
+    testsupport::PrivateBus bus_;
     QThread proxyThread_;
     std::unique_ptr<FakeSensorProxy> proxy_;
 };
