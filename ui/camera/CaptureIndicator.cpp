@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-CaptureIndicator::CaptureIndicator(Glyph glyph, QWidget* parent) : PointView(parent), glyph_(glyph) {}
+CaptureIndicator::CaptureIndicator(Glyph glyph, QWidget* parent) : PointView(parent), glyph_(glyph) { keepDrawing(); }
 
 void CaptureIndicator::setHighlighted(bool highlighted)
 {
     highlighted_ = highlighted;
-    update();
+    redraw();
 }
 
 void CaptureIndicator::paintInPoints(QPainter& painter)

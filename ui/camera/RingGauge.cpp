@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-RingGauge::RingGauge(double maximum, QWidget* parent) : PointView(parent), maximum_(maximum) {}
+RingGauge::RingGauge(double maximum, QWidget* parent) : PointView(parent), maximum_(maximum) { keepDrawing(); }
 
 void RingGauge::setValue(double value)
 {
     value_ = value;
-    update();
+    redraw();
 }
 
 void RingGauge::paintInPoints(QPainter& painter)

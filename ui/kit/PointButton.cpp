@@ -5,26 +5,26 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PointButton::PointButton(QWidget* parent) : PointView(parent) {}
+PointButton::PointButton(QWidget* parent) : PointView(parent) { keepDrawing(); }
 
 void PointButton::setTitle(const QString& title) { setAttributedTitle(AttributedText(title)); }
 
 void PointButton::setAttributedTitle(const AttributedText& title)
 {
     title_ = title;
-    update();
+    redraw();
 }
 
 void PointButton::setViewFont(const ViewFont& font)
 {
     titleFont_ = font;
-    update();
+    redraw();
 }
 
 void PointButton::setTitleColor(const QColor& color)
 {
     titleColor_ = color;
-    update();
+    redraw();
 }
 
 QPixmap PointButton::image(State state) const
@@ -35,13 +35,13 @@ QPixmap PointButton::image(State state) const
 void PointButton::setImage(const QPixmap& image, State state)
 {
     (state == State::Selected ? selectedImage_ : normalImage_) = image;
-    update();
+    redraw();
 }
 
 void PointButton::setSelected(bool selected)
 {
     selected_ = selected;
-    update();
+    redraw();
 }
 
 void PointButton::tap() { run(tapAction_, this); }

@@ -11,6 +11,8 @@
 // its bounds, a selected state with its own image, a tag, and actions for
 // touch down, touch up (inside or outside) and a tap (touch up inside).
 // Extra subviews may be added like on any view; the title is not one.
+// It keeps its drawing (see keepDrawing()): a subclass that draws more
+// calls redraw() when that changes.
 class PointButton : public PointView {
 public:
     enum class State { Normal, Selected };

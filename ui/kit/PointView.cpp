@@ -83,6 +83,40 @@ void PointView::setCornerRadius(double points)
 
 void PointView::paintInPoints(QPainter&) {}
 
+void PointView::redraw()
+{
+    drawingStale_ = true;
+    update();
+}
+
+void PointView::paintContent(QPainter& painter)
+{
+    painter.save();
+    if (!keepsDrawing_) {
+        paintInPoints(painter);
+        painter.restore();
+        return;
+    }
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (drawing_.size() != pixels) {
+        drawing_ = QPixmap(pixels);
+        drawing_.setDevicePixelRatio(dpr);
+        drawingStale_ = true;
+    }
+    if (drawingStale_) {
+        drawingStale_ = false;
+        drawing_.fill(Qt::transparent);
+        QPainter drawn(&drawing_);
+        drawn.setRenderHints(painter.renderHints());
+        drawn.scale(pixelsPerPoint(), pixelsPerPoint());
+        paintInPoints(drawn);
+    }
+    painter.resetTransform();
+    painter.drawPixmap(0, 0, drawing_);
+    painter.restore();
+}
+
 // A rounded background and the border, each drawn once for each size and
 // look and kept: a path fill or a stroke that a view repainted under a
 // moving one would otherwise pay every frame.
@@ -226,12 +260,10 @@ void PointView::paintEvent(QPaintEvent* event)
         QPainterPath outline;
         outline.addRoundedRect(area, cornerRadius_, cornerRadius_);
         painter.setClipPath(outline, Qt::IntersectClip);
-        paintInPoints(painter);
+        paintContent(painter);
         painter.restore();
     } else {
-        painter.save();
-        paintInPoints(painter);
-        painter.restore();
+        paintContent(painter);
     }
     if (borderWidth_ > 0)
         paintDecoration(painter, area, Layer::Border);

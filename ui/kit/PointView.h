@@ -59,6 +59,15 @@ public:
 protected:
     // Background, corner radius and border are drawn before this.
     virtual void paintInPoints(QPainter& painter);
+    // From now on what paintInPoints() draws is kept, at the view's pixels,
+    // and a repaint copies it: a view that changes rarely costs a moving
+    // picture under it one blend a frame. It is drawn afresh only after
+    // redraw() or at a new size, so every change of what it draws must
+    // come through redraw().
+    void keepDrawing() { keepsDrawing_ = true; }
+    // What paintInPoints() draws has changed; a plain update() for views
+    // that keep nothing.
+    void redraw();
 
     void paintEvent(QPaintEvent* event) final;
 
@@ -79,6 +88,7 @@ private:
     void paintDecoration(QPainter& painter, const QRectF& area, Layer layer);
     QRect borderHole(const QRectF& area) const;
     void drawAround(QPainter& painter, const QPixmap& pixmap, const QRect& hole) const;
+    void paintContent(QPainter& painter);
 
     PointRect frame_;
     QColor backgroundColor_ = Qt::transparent;
@@ -87,4 +97,7 @@ private:
     double cornerRadius_ = 0;
     Cached background_;
     Cached border_;
+    bool keepsDrawing_ = false;
+    bool drawingStale_ = true;
+    QPixmap drawing_;
 };

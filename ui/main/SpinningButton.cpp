@@ -40,7 +40,7 @@ void SpinningButton::removeAllAnimations()
 void SpinningButton::setRotation(double radians)
 {
     rotation_ = radians;
-    update();
+    redraw();
 }
 
 void SpinningButton::paintInPoints(QPainter& painter)

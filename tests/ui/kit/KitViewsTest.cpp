@@ -193,6 +193,71 @@ TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
     }
 }
 
+// A kept drawing is made once and copied at later paints, until the view
+// says it changed or takes another size.
+TEST(PointView, AKeptDrawingIsDrawnAgainOnlyAfterARedrawOrANewSize)
+{
+    const ScreenScope screen({100, 100, 2});
+    struct Kept : PointView {
+        Kept() { keepDrawing(); }
+        int painted = 0;
+        QColor colour = Qt::red;
+        void paintInPoints(QPainter& painter) override
+        {
+            ++painted;
+            painter.fillRect(QRectF(0, 0, 5, 5), colour);
+        }
+        void recolour(const QColor& c)
+        {
+            colour = c;
+            redraw();
+        }
+    };
+    Kept view;
+    view.setFrame({0, 0, 20, 20});
+    view.grab();
+    EXPECT_EQ(view.grab().toImage().pixelColor(9, 9), QColor(Qt::red));
+    EXPECT_EQ(view.painted, 1);
+    view.recolour(Qt::blue);
+    EXPECT_EQ(view.grab().toImage().pixelColor(9, 9), QColor(Qt::blue));
+    EXPECT_EQ(view.painted, 2);
+    view.setFrame({0, 0, 30, 20});
+    view.grab();
+    EXPECT_EQ(view.painted, 3);
+}
+
+// Each change of a button's look shows at its next paint, as on a button
+// made with that look.
+TEST(PointButton, AKeptDrawingFollowsEveryChangeOfTheLook)
+{
+    const ScreenScope screen({375, 667, 2});
+    QPixmap plate(40, 40);
+    plate.fill(Qt::darkGray);
+    QPixmap lit(40, 40);
+    lit.fill(Qt::green);
+    const std::function<void(PointButton&)> changes[] = {
+        [](PointButton& b) { b.setTitle("NORM"); },
+        [&](PointButton& b) { b.setImage(plate, PointButton::State::Normal); },
+        [&](PointButton& b) { b.setImage(lit, PointButton::State::Selected); },
+        [](PointButton& b) { b.setSelected(true); },
+        [](PointButton& b) { b.setTitleColor(Qt::yellow); },
+        [](PointButton& b) { b.setViewFont({"Arial-BoldMT", 9}); },
+        [](PointButton& b) { b.setAttributedTitle(AttributedText("MAX")); },
+        [](PointButton& b) { b.setSelected(false); },
+    };
+    PointButton kept;
+    kept.setFrame({0, 0, 44, 20});
+    for (std::size_t index = 0; index < std::size(changes); ++index) {
+        kept.grab();
+        changes[index](kept);
+        PointButton fresh;
+        fresh.setFrame({0, 0, 44, 20});
+        for (std::size_t done = 0; done <= index; ++done)
+            changes[done](fresh);
+        EXPECT_EQ(kept.grab().toImage(), fresh.grab().toImage()) << index;
+    }
+}
+
 // Artwork made at the view's pixels shows pixel for pixel, also where the
 // view lies at a fraction of a point.
 TEST(PointImageView, AnImageAtTheViewsPixelsShowsPixelForPixel)
