@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/Desktop.h"
 #include "app/PhotoShot.h"
+#include "app/QuitOnSignals.h"
 #include "camera/CameraController.h"
 #include "platform/Log.h"
 #include "platform/SharedServices.h"
@@ -104,6 +105,7 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     // window lays out; read here on a thread of its own, it is ready by then.
     std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    const QuitOnSignals quitOnSignals(application);
     // Qt's raster engine splits large fills over its global pool; on a
     // many-core machine the hand-offs cost more CPU than the split saves
     // time for a screen this size, so fills run on one helper at a time.
