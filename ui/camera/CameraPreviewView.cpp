@@ -74,11 +74,12 @@ void CameraPreviewView::paintInPoints(QPainter& painter)
     painter.drawImage(QPointF(0, 0), shown_);
 }
 
-// Nearest pixels: the picture is scaled by a few per cent at most, and
-// filtering it cost a fifth of a core at 30 frames a second. At such a
-// scale a row is a few dozen stretches of consecutive pixels, each copied
-// as a run; they are worked out again only for another frame or view size.
-// The bytes go from the frame's RGBA to the screen's 0xffRRGGBB on the way.
+// Nearest pixels: filtering the picture cost a fifth of a core at 30
+// frames a second. Each row of the frame that shows is converted once,
+// from RGBA to the screen's 0xffRRGGBB, the stretch of it in view only,
+// into a row of words; the view's columns then pick from that row. Which
+// of the frame's rows and columns each of the view's takes is worked out
+// again only for another frame or view size.
 void CameraPreviewView::scaleFrame()
 {
     stale_ = false;
@@ -93,20 +94,24 @@ void CameraPreviewView::scaleFrame()
         const auto source = [](int at, double start, double scale, int32_t last) {
             return std::clamp(static_cast<int32_t>((at + 0.5 - start) / scale), 0, last);
         };
-        const double scale = target.width() / picture.width();
-        runs_.clear();
-        for (int x = 0; x < pixels.width(); ++x) {
-            const int32_t from = source(x, target.x(), scale, picture.width() - 1);
-            if (runs_.empty() || runs_.back().from + runs_.back().length != from)
-                runs_.push_back({x, from, 0});
-            ++runs_.back().length;
-        }
+        columns_.resize(std::size_t(pixels.width()));
+        for (int x = 0; x < pixels.width(); ++x)
+            columns_[std::size_t(x)] = source(x, target.x(), target.width() / picture.width(), picture.width() - 1);
         rows_.resize(std::size_t(pixels.height()));
         for (int y = 0; y < pixels.height(); ++y)
             rows_[std::size_t(y)] = source(y, target.y(), target.height() / picture.height(), picture.height() - 1);
+        // Columns count from the first in view.
+        firstColumn_ = columns_.empty() ? 0 : columns_.front();
+        for (int32_t& column : columns_)
+            column -= firstColumn_;
+        converted_.resize(columns_.empty() ? 0 : std::size_t(columns_.back() + 1));
     }
     const qsizetype rowBytes = shown_.bytesPerLine();
     uchar* shown = shown_.bits();
+    const std::size_t span = converted_.size();
+    const std::size_t columns = columns_.size();
+    uint32_t* converted = converted_.data();
+    const int32_t* column = columns_.data();
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         auto* to = reinterpret_cast<uint32_t*>(shown + qsizetype(y) * rowBytes);
         // A row the picture's upscaling repeats is the one above it again.
@@ -114,16 +119,14 @@ void CameraPreviewView::scaleFrame()
             std::memcpy(to, shown + qsizetype(y - 1) * rowBytes, std::size_t(rowBytes));
             continue;
         }
-        const uint8_t* row = frame_->row(rows_[y]);
-        for (const Run& run : runs_) {
-            uint32_t* out = to + run.to;
-            const uint8_t* in = row + std::size_t(run.from) * 4;
-            for (int32_t i = 0; i < run.length; ++i) {
-                uint32_t rgba;  // R, G, B, A in memory: 0xAABBGGRR in a little-endian word
-                std::memcpy(&rgba, in + std::size_t(i) * 4, 4);
-                out[i] = 0xff000000u | (rgba & 0xff00u) | (rgba & 0xffu) << 16 | (rgba >> 16 & 0xffu);
-            }
+        const uint8_t* row = frame_->row(rows_[y]) + std::size_t(firstColumn_) * 4;
+        for (std::size_t i = 0; i < span; ++i) {
+            uint32_t rgba;  // R, G, B, A in memory: 0xAABBGGRR in a little-endian word
+            std::memcpy(&rgba, row + i * 4, 4);
+            converted[i] = 0xff000000u | (rgba & 0xff00u) | (rgba & 0xffu) << 16 | (rgba >> 16 & 0xffu);
         }
+        for (std::size_t x = 0; x < columns; ++x)
+            to[x] = converted[column[x]];
     }
 }
 

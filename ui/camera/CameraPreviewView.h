@@ -53,12 +53,12 @@ private:
     // The frame as shown, at the view's pixels; stale until the next paint.
     QImage shown_;
     bool stale_ = false;
-    // Stretches of a row where the view's columns take the frame's one
-    // after another; the frame's row for each of the view's.
-    struct Run {
-        int32_t to, from, length;
-    };
-    std::vector<Run> runs_;
+    // The frame's column for each of the view's, counted from the first in
+    // view, and its row for each of the view's; a row of the frame in view,
+    // converted.
+    int32_t firstColumn_ = 0;
+    std::vector<int32_t> columns_;
     std::vector<int32_t> rows_;
+    std::vector<uint32_t> converted_;
     QSize mappedFrame_;
 };
