@@ -4,35 +4,35 @@
 #include "app/DataDirectory.h"
 #include "app/SwitchedReverseGeocoder.h"
 #include "platform/AppDirectories.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Log.h"
 #include "platform/AudioBackend.h"
 #include "platform/CameraBackend.h"
+#include "platform/DefaultsStore.h"
+#include "platform/FallbackTileSource.h"
 #include "platform/HttpBackend.h"
+#include "platform/Log.h"
 #include "platform/Plugins.h"
 #include "platform/album/AlbumFolder.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
-#include "platform/torch/LedTorch.h"
-#include "platform/torch/V4l2FlashDevice.h"
-#include "platform/torch/V4l2FlashTorch.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/geodesy/GroundDistance.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
-#include "platform/FallbackTileSource.h"
 #include "platform/tiles/basemap/BasemapTileSource.h"
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 #include "platform/tiles/xyz/XyzTileSource.h"
+#include "platform/torch/LedTorch.h"
+#include "platform/torch/V4l2FlashDevice.h"
+#include "platform/torch/V4l2FlashTorch.h"
 #include "weather/NoWeatherBackend.h"
 #include "weather/OpenMeteoWeatherBackend.h"
 #include "weather/YahooWeatherBackend.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -51,7 +51,8 @@ platform::ReverseGeocoderFactory reverseGeocoders(const platform::Services& serv
     auto service = std::make_shared<platform::NominatimService>(url);
     return [&services, &network, service] {
         return std::make_unique<SwitchedReverseGeocoder>(
-            network, std::make_unique<platform::NominatimReverseGeocoder>(services, service), offlineGeocoder(services));
+            network, std::make_unique<platform::NominatimReverseGeocoder>(services, service),
+            offlineGeocoder(services));
     };
 }
 
@@ -83,8 +84,7 @@ CameraOption chosenCamera(CameraOption option)
 
 // A camera that a path names, from its plugin; one that has failed when
 // the plugin is missing.
-platform::CameraSourceFactory pluginCameras(platform::RunLoop& loop, const std::string& plugin,
-                                            const std::string& path)
+platform::CameraSourceFactory pluginCameras(platform::RunLoop& loop, const std::string& plugin, const std::string& path)
 {
     return [&loop, plugin, path](platform::CapturePreset preset, platform::CameraPosition position) {
         if (const auto* backend = platform::loadPlugin<platform::CameraBackend>(plugin))
@@ -118,7 +118,8 @@ platform::TorchFactory torches(const CameraOption& camera)
 {
     return [camera]() -> std::unique_ptr<platform::Torch> {
         if (camera.kind == CameraOption::Kind::Device) {
-            auto flash = std::make_unique<platform::V4l2FlashTorch>(std::make_unique<platform::V4l2FlashDevice>(camera.path));
+            auto flash =
+                std::make_unique<platform::V4l2FlashTorch>(std::make_unique<platform::V4l2FlashDevice>(camera.path));
             if (flash->hasFlash())
                 return flash;
         }
@@ -172,10 +173,10 @@ platform::HttpResponse fetchLoadingClient(const platform::HttpRequest& request)
 bool namesNetworkService(const ServiceSettings& settings)
 {
     const WeatherServiceConfig weather = weatherServiceConfig(settings);
-    return (weather.backend != WeatherServiceConfig::Backend::None && !weather.endpointBase.empty())
-           || !settings.geocoderUrl.empty()
-           || std::any_of(settings.tiles.begin(), settings.tiles.end(),
-                          [](const auto& named) { return named.second.kind == "xyz"; });
+    return (weather.backend != WeatherServiceConfig::Backend::None && !weather.endpointBase.empty()) ||
+           !settings.geocoderUrl.empty() ||
+           std::any_of(settings.tiles.begin(), settings.tiles.end(),
+                       [](const auto& named) { return named.second.kind == "xyz"; });
 }
 
 // libcurl only for the network services the settings name, loaded here on
@@ -200,8 +201,8 @@ std::filesystem::path dataDirectory(const CommandLine& line)
     const auto candidates = dataDirectoryCandidates(line.dataDirectory);
     if (auto found = findDataDirectory(candidates))
         return *found;
-    platform::log("data files not found; tried " + std::to_string(candidates.size()) + " folders, first "
-                  + (candidates.empty() ? std::string() : candidates.front().string()));
+    platform::log("data files not found; tried " + std::to_string(candidates.size()) + " folders, first " +
+                  (candidates.empty() ? std::string() : candidates.front().string()));
     return {};
 }
 
@@ -210,13 +211,18 @@ std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
 {
     using platform::MapLook;
     if (view == platform::MapViewKind::Platform)
-        return look == MapLook::Satellite ? "platform.satellite" : look == MapLook::Hybrid ? "platform.hybrid"
-                                                                                            : "platform.standard";
+        return look == MapLook::Satellite ? "platform.satellite"
+               : look == MapLook::Hybrid  ? "platform.hybrid"
+                                          : "platform.standard";
     switch (look) {
-    case MapLook::Satellite: return "google.satellite";
-    case MapLook::Hybrid: return "google.hybrid";
-    case MapLook::Terrain: return "google.terrain";
-    case MapLook::Standard: break;
+    case MapLook::Satellite:
+        return "google.satellite";
+    case MapLook::Hybrid:
+        return "google.hybrid";
+    case MapLook::Terrain:
+        return "google.terrain";
+    case MapLook::Standard:
+        break;
     }
     return "google.normal";
 }
@@ -226,14 +232,13 @@ std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
 // The user's map files where they cover the view, over the source the
 // services file names for the view's type with the offline map standing in
 // for what it lacks, or over the offline map of the look.
-std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapViewKind view,
-                                                                  platform::MapLook look)
+std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapViewKind view, platform::MapLook look)
 {
     // At the screen's pixels, within the scales screens have (1 to 3): --scale
     // takes any positive number, and the map refuses tiles over 1024 pixels a side.
     const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
-    auto basemap =
-        std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin", look, pixels);
+    auto basemap = std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin",
+                                                                 look, pixels);
     // Found when the first map is made: a run without a map leaves the folder alone.
     if (!mapsFolder_)
         mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.maps);
@@ -277,8 +282,8 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
     // Found by asking a program: at the first capture, not while the window waits.
-    services_.folders.album =
-        platform::LazyPath([home = homeFolder()] { return platform::AlbumFolder::find(platform::kApplicationName, home); });
+    services_.folders.album = platform::LazyPath(
+        [home = homeFolder()] { return platform::AlbumFolder::find(platform::kApplicationName, home); });
     const auto modelFile = services_.folders.appData / "magnetic" / "WMM2025.COF";
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/ServiceSettings.h"
-#include "platform/geodesy/MagneticDeclination.h"
 #include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
+#include "app/ServiceSettings.h"
 #include "core/HubParts.h"
 #include "platform/Services.h"
 #include "platform/WorkQueue.h"
+#include "platform/geodesy/MagneticDeclination.h"
 #include "platform/tiles/mbtiles/MapsFolder.h"
 #include "platform/tiles/xyz/TileCache.h"
 #include "platform/tiles/xyz/TileHosts.h"

@@ -96,8 +96,8 @@ std::optional<CameraOption> parseCameraOption(const std::string& text)
         return option;
     }
     const std::string node = "/dev/video";
-    if (text.starts_with(node) && text.size() > node.size() && text.size() <= node.size() + 3
-        && text.find_first_not_of("0123456789", node.size()) == std::string::npos) {
+    if (text.starts_with(node) && text.size() > node.size() && text.size() <= node.size() + 3 &&
+        text.find_first_not_of("0123456789", node.size()) == std::string::npos) {
         option.kind = CameraOption::Kind::Device;
         option.path = text;
         return option;
@@ -118,20 +118,11 @@ std::optional<T> choice(const std::string& text, std::initializer_list<std::pair
     return std::nullopt;
 }
 
-void applyReadout(const std::string&, CommandLine& line)
-{
-    line.mode = CommandLine::Mode::Readout;
-}
+void applyReadout(const std::string&, CommandLine& line) { line.mode = CommandLine::Mode::Readout; }
 
-void applyHelp(const std::string&, CommandLine& line)
-{
-    line.mode = CommandLine::Mode::Help;
-}
+void applyHelp(const std::string&, CommandLine& line) { line.mode = CommandLine::Mode::Help; }
 
-void applyOffline(const std::string&, CommandLine& line)
-{
-    line.offline = true;
-}
+void applyOffline(const std::string&, CommandLine& line) { line.offline = true; }
 
 void applyLocation(const std::string& value, CommandLine& line)
 {
@@ -144,18 +135,15 @@ void applyLocation(const std::string& value, CommandLine& line)
 void applyHeading(const std::string& value, CommandLine& line)
 {
     if (auto heading = choice<HeadingOption>(value, {{"iio", HeadingOption::Iio},
-                                                    {"sensorproxy", HeadingOption::SensorProxy},
-                                                    {"gpsd", HeadingOption::Gpsd},
-                                                    {"demo", HeadingOption::Demo}}))
+                                                     {"sensorproxy", HeadingOption::SensorProxy},
+                                                     {"gpsd", HeadingOption::Gpsd},
+                                                     {"demo", HeadingOption::Demo}}))
         line.heading = *heading;
     else
         line.error = "--heading: not iio, sensorproxy, gpsd or demo: " + value;
 }
 
-void applySysfsRoot(const std::string& value, CommandLine& line)
-{
-    line.sysfsRoot = value;
-}
+void applySysfsRoot(const std::string& value, CommandLine& line) { line.sysfsRoot = value; }
 
 void applyCamera(const std::string& value, CommandLine& line)
 {
@@ -165,25 +153,13 @@ void applyCamera(const std::string& value, CommandLine& line)
         line.error = "--camera: not auto, synthetic, file:PATH or /dev/videoN: " + value;
 }
 
-void applyWeather(const std::string& value, CommandLine& line)
-{
-    line.weatherEndpoint = value;
-}
+void applyWeather(const std::string& value, CommandLine& line) { line.weatherEndpoint = value; }
 
-void applyWeatherEnvironment(const std::string& value, CommandLine& line)
-{
-    line.weatherEnvironmentHost = value;
-}
+void applyWeatherEnvironment(const std::string& value, CommandLine& line) { line.weatherEnvironmentHost = value; }
 
-void applyGeocoder(const std::string& value, CommandLine& line)
-{
-    line.geocoderUrl = value;
-}
+void applyGeocoder(const std::string& value, CommandLine& line) { line.geocoderUrl = value; }
 
-void applyDataDirectory(const std::string& value, CommandLine& line)
-{
-    line.dataDirectory = value;
-}
+void applyDataDirectory(const std::string& value, CommandLine& line) { line.dataDirectory = value; }
 
 void applyScreen(const std::string& value, CommandLine& line)
 {
@@ -199,10 +175,7 @@ void applyScale(const std::string& value, CommandLine& line)
         line.error = "--scale: not a positive number: " + value;
 }
 
-void applyScreenshot(const std::string& value, CommandLine& line)
-{
-    line.screenshotFile = value;
-}
+void applyScreenshot(const std::string& value, CommandLine& line) { line.screenshotFile = value; }
 
 void applyAfter(const std::string& value, CommandLine& line)
 {
@@ -255,10 +228,7 @@ void applyNightVisionMode(const std::string& value, CommandLine& line)
         line.error = "--nv-mode: not 0, 1 or 2: " + value;
 }
 
-void applyPhoto(const std::string& value, CommandLine& line)
-{
-    line.photoFile = value;
-}
+void applyPhoto(const std::string& value, CommandLine& line) { line.photoFile = value; }
 
 // As device orientation codes.
 void applyHold(const std::string& value, CommandLine& line)
@@ -270,8 +240,7 @@ void applyHold(const std::string& value, CommandLine& line)
 }
 
 const CommandLineOption kOptions[] = {
-    {"--readout", nullptr, "print every location and compass reading as one line until interrupted",
-     applyReadout},
+    {"--readout", nullptr, "print every location and compass reading as one line until interrupted", applyReadout},
     {"--help", nullptr, "print this text and exit", applyHelp, "-h"},
     {"--offline", nullptr,
      "send nothing over the network: offline map, places and no weather (the main screen's NET switch turns "
@@ -292,20 +261,17 @@ const CommandLineOption kOptions[] = {
      "the camera: auto (default) is the first V4L2 camera, else synthetic, a built-in night scene; file:PATH "
      "plays a movie over and over, /dev/videoN is a V4L2 camera",
      applyCamera},
-    {"--weather", "URL", "the weather service, http://HOST or https://HOST (default: Open-Meteo's)",
-     applyWeather},
+    {"--weather", "URL", "the weather service, http://HOST or https://HOST (default: Open-Meteo's)", applyWeather},
     {"--weather-env", "HOST", "the host of the query service's table environment, which chooses that service",
      applyWeatherEnvironment},
-    {"--geocoder", "URL", "a Nominatim-compatible reverse geocoder (default: the offline place list)",
-     applyGeocoder},
+    {"--geocoder", "URL", "a Nominatim-compatible reverse geocoder (default: the offline place list)", applyGeocoder},
     {"--data-dir", "DIR",
      "where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build tree, then "
      "share/fieldcompass under the install prefix and $XDG_DATA_DIRS)",
      applyDataDirectory},
     {"--screen", "WxH", "the screen in points (default 375x667)", applyScreen},
     {"--scale", "S", "pixels per point (default 2)", applyScale},
-    {"--screenshot", "FILE", "run offscreen, write a PNG of the window after --after seconds, exit",
-     applyScreenshot},
+    {"--screenshot", "FILE", "run offscreen, write a PNG of the window after --after seconds, exit", applyScreenshot},
     {"--after", "SECONDS", "the wait of --screenshot and --photo (default 3)", applyAfter},
     {"--tab", "compass|map|weather", "the tab shown after the launch (default compass)", applyTab},
     {"--map", "platform|google", "the map in front, kept as the choice of its button would be", applyMap},
@@ -391,10 +357,7 @@ std::string described(const CommandLineOption& option)
 
 }  // namespace
 
-std::span<const CommandLineOption> commandLineOptions()
-{
-    return kOptions;
-}
+std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
 
 std::string commandLineUsage()
 {

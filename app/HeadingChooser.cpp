@@ -35,8 +35,7 @@ HeadingOption sender(HeadingOption chosen, const LocationOption& location)
 }  // namespace
 
 HeadingChooser::HeadingChooser(const platform::Services& services, const platform::MagneticDeclination& model,
-                               const CommandLine& line,
-                               std::function<std::shared_ptr<platform::DefaultsStore>()> store)
+                               const CommandLine& line, std::function<std::shared_ptr<platform::DefaultsStore>()> store)
     : services_(services),
       model_(model),
       location_(line.location),

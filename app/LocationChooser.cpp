@@ -105,10 +105,7 @@ public:
 private:
     struct Relay final : platform::LocationSourceDelegate {
         Relay(FollowingSource& owner, int index) : owner(owner), index(index) {}
-        platform::LocationSourceDelegate* target() const
-        {
-            return owner.active_ == index ? owner.delegate_ : nullptr;
-        }
+        platform::LocationSourceDelegate* target() const { return owner.active_ == index ? owner.delegate_ : nullptr; }
         void locationUpdated(const platform::LocationFix* fix) override
         {
             if (auto* delegate = target())

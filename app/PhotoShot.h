@@ -20,8 +20,8 @@ class PhotoShot {
 public:
     using Done = std::function<void(bool written)>;
 
-    PhotoShot(platform::RunLoop& loop, CameraViewController& screen, AssetCache& assets,
-              std::filesystem::path file, Done done);
+    PhotoShot(platform::RunLoop& loop, CameraViewController& screen, AssetCache& assets, std::filesystem::path file,
+              Done done);
     ~PhotoShot();
     PhotoShot(const PhotoShot&) = delete;
     PhotoShot& operator=(const PhotoShot&) = delete;

@@ -4,15 +4,15 @@
 #include "app/ReadoutPrinter.h"
 #include "core/LocationProvider.h"
 #include "platform/HeadlessRunLoop.h"
-
 #include "platform/SharedServices.h"
+
+#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 
 namespace {

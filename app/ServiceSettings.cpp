@@ -86,8 +86,8 @@ void readTiles(const nlohmann::json& document, const std::filesystem::path& file
     const bool anyKey = std::any_of(settings.tiles.begin(), settings.tiles.end(),
                                     [](const auto& named) { return !named.second.key.empty(); });
     if (anyKey && readableByOthers(file)) {
-        platform::log("ServiceSettings: " + file.string()
-                      + " can be read by others; its tile server keys are ignored (chmod 600 it)");
+        platform::log("ServiceSettings: " + file.string() +
+                      " can be read by others; its tile server keys are ignored (chmod 600 it)");
         for (auto& [name, source] : settings.tiles)
             source.key.clear();
     }
@@ -119,13 +119,13 @@ void readWeatherKeys(const nlohmann::json& document, const std::filesystem::path
     std::string consumerKey = text(document, "weather", "consumerKey");
     std::string apiKey = text(document, "weather", "apiKey");
     if ((!consumerKey.empty() || !apiKey.empty()) && readableByOthers(file)) {
-        platform::log("ServiceSettings: " + file.string()
-                      + " can be read by others; its weather keys are ignored (chmod 600 it)");
+        platform::log("ServiceSettings: " + file.string() +
+                      " can be read by others; its weather keys are ignored (chmod 600 it)");
         return;
     }
     if (!isApiKey(apiKey)) {
-        platform::log("ServiceSettings: " + file.string()
-                      + " holds an API key that is not one (at most 256 letters, digits, '-', '_', '.'); ignored");
+        platform::log("ServiceSettings: " + file.string() +
+                      " holds an API key that is not one (at most 256 letters, digits, '-', '_', '.'); ignored");
         apiKey.clear();
     }
     settings.weatherConsumerKey = std::move(consumerKey);
@@ -159,15 +159,15 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file, uid_t use
     ServiceSettings settings;
     settings.weatherBackend = backendNamed(text(document, "weather", "backend"));
     if (settings.weatherBackend == WeatherServiceConfig::Backend::None)
-        platform::log("ServiceSettings: " + file.string()
-                      + " names no known weather back-end (\"yahoo\" or \"open-meteo\"); no weather service");
+        platform::log("ServiceSettings: " + file.string() +
+                      " names no known weather back-end (\"yahoo\" or \"open-meteo\"); no weather service");
     settings.weatherEndpoint = text(document, "weather", "endpoint");
     const std::string linkHost = text(document, "maps", "linkHost");
     if (isHost(linkHost))
         settings.mapLinkHost = linkHost;
     else if (!linkHost.empty())
-        platform::log("ServiceSettings: " + file.string() + " names no usable map link host; using "
-                      + kDefaultMapLinkHost);
+        platform::log("ServiceSettings: " + file.string() + " names no usable map link host; using " +
+                      kDefaultMapLinkHost);
     settings.weatherEnvironmentHost = text(document, "weather", "environmentHost");
     settings.geocoderUrl = text(document, "geocoder", "url");
     readTiles(document, file, settings);

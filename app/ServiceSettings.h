@@ -42,8 +42,8 @@ struct ServiceSettings {
     std::string weatherEndpoint;         // "http://host" or "https://host"
     std::string weatherEnvironmentHost;  // host part of the table environment
     std::string weatherConsumerKey;
-    std::string weatherApiKey;           // Open-Meteo's, for its customer endpoint
-    std::string geocoderUrl;             // empty: the offline geocoder
+    std::string weatherApiKey;                      // Open-Meteo's, for its customer endpoint
+    std::string geocoderUrl;                        // empty: the offline geocoder
     std::string mapLinkHost = kDefaultMapLinkHost;  // a host name, optionally with a port
     // By view and type: "platform.standard", "platform.satellite",
     // "platform.hybrid", "google.normal", "google.satellite",

@@ -122,9 +122,8 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
         WindowAlerts alerts(delegate);
         // Closed before the delegate: the controller draws into the camera
         // screen's view, which the delegate's window owns.
-        CameraController::SharedScope camera([&] {
-            return std::make_unique<CameraController>(app.services(), delegate.allAssetPathsCache(), alerts);
-        });
+        CameraController::SharedScope camera(
+            [&] { return std::make_unique<CameraController>(app.services(), delegate.allAssetPathsCache(), alerts); });
         delegate.application();
         applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
         if (launched)

@@ -7,6 +7,5 @@
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
-    virtual void showAlert(const std::string& title, const std::string& message,
-                           const std::string& cancelButton) = 0;
+    virtual void showAlert(const std::string& title, const std::string& message, const std::string& cancelButton) = 0;
 };

@@ -63,8 +63,8 @@ std::optional<std::vector<uint8_t>> processedJpeg(FilterGroup& group, const plat
         error = "the still could not be processed";
         return std::nullopt;
     }
-    auto jpeg = JpegCodec::encodeRgba(processed->pixels, processed->width, processed->height,
-                                      processed->stride, kStillQuality);
+    auto jpeg =
+        JpegCodec::encodeRgba(processed->pixels, processed->width, processed->height, processed->stride, kStillQuality);
     if (!jpeg)
         error = "the still could not be encoded";
     return jpeg;
@@ -82,10 +82,7 @@ private:
     PreviewView& view_;
 };
 
-CameraController::SharedScope::SharedScope(Maker make)
-    : make_(std::move(make)), previous_(openScope.exchange(this))
-{
-}
+CameraController::SharedScope::SharedScope(Maker make) : make_(std::move(make)), previous_(openScope.exchange(this)) {}
 
 CameraController::SharedScope::~SharedScope() { openScope = previous_; }
 
@@ -104,8 +101,7 @@ CameraController* CameraController::sharedController()
     return scope->instance_.get();
 }
 
-CameraController::CameraController(const platform::Services& services, AssetCache& assets,
-                                   AlertPresenter& alerts)
+CameraController::CameraController(const platform::Services& services, AssetCache& assets, AlertPresenter& alerts)
     : services_(services), assets_(assets), alerts_(alerts), torch_(services.makeTorch())
 {
 }
@@ -324,19 +320,19 @@ void CameraController::stopRecording(ImageView& imageView)
     // so the raw pointer stays good inside it.
     finishing_.push_back(movieWriter_);
     ++savesInFlight_;
-    writer->finishRecording([this, post, writer, path, &imageView,
-                             stop = stopping_.get_token()](std::optional<std::string> error) {
-        if (error)
-            platform::log("Movie writer: " + *error);
-        const double end = std::round(writer->duration() * kMediaTimescale) / kMediaTimescale;
-        std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end, {}, stop);
-        const std::string why = "no picture at " + std::to_string(end) + " s of " + path;
-        post([this, writer, &imageView, frame = std::move(frame), why, path] {
-            std::erase_if(finishing_, [writer](const auto& kept) { return kept.get() == writer; });
-            showLastFrame(imageView, frame, why);
-            saveMovie(path);
+    writer->finishRecording(
+        [this, post, writer, path, &imageView, stop = stopping_.get_token()](std::optional<std::string> error) {
+            if (error)
+                platform::log("Movie writer: " + *error);
+            const double end = std::round(writer->duration() * kMediaTimescale) / kMediaTimescale;
+            std::optional<RasterImage> frame = VideoFrameGrab::keyFrameNear(path, end, {}, stop);
+            const std::string why = "no picture at " + std::to_string(end) + " s of " + path;
+            post([this, writer, &imageView, frame = std::move(frame), why, path] {
+                std::erase_if(finishing_, [writer](const auto& kept) { return kept.get() == writer; });
+                showLastFrame(imageView, frame, why);
+                saveMovie(path);
+            });
         });
-    });
     nightVisionCameraFilterGroup_->removeTarget(movieWriter_);
     videoCamera_->pauseCameraCapture();
 }
@@ -362,18 +358,18 @@ void CameraController::saveMovie(const std::string& path)
             saveEnded();
             return;
         }
-        services_.work().post([post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(),
-                               this] {
-            std::string why;
-            const std::optional<fs::path> copy = platform::AlbumWriter(album.get()).copyMovie(path, now, why);
-            std::optional<std::string> albumPath;
-            std::optional<std::string> error;
-            if (copy)
-                albumPath = copy->string();
-            else
-                error = why;
-            post([this, path, albumPath, error] { albumWritten(path, albumPath, error); });
-        });
+        services_.work().post(
+            [post = mainLoopPoster(), path, album = services_.folders.album, now = services_.now(), this] {
+                std::string why;
+                const std::optional<fs::path> copy = platform::AlbumWriter(album.get()).copyMovie(path, now, why);
+                std::optional<std::string> albumPath;
+                std::optional<std::string> error;
+                if (copy)
+                    albumPath = copy->string();
+                else
+                    error = why;
+                post([this, path, albumPath, error] { albumWritten(path, albumPath, error); });
+            });
     });
 }
 

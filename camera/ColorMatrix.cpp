@@ -6,10 +6,7 @@ constexpr std::array<float, 3> kLuminance{0.2125f, 0.7154f, 0.0721f};
 
 }  // namespace
 
-ColorMatrix ColorMatrix::gain(float factor)
-{
-    return {{{{factor, 0, 0}, {0, factor, 0}, {0, 0, factor}}}};
-}
+ColorMatrix ColorMatrix::gain(float factor) { return {{{{factor, 0, 0}, {0, factor, 0}, {0, 0, factor}}}}; }
 
 ColorMatrix ColorMatrix::saturation(float saturation)
 {

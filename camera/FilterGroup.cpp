@@ -8,8 +8,8 @@ namespace {
 
 bool wellFormed(const platform::VideoFrame& frame)
 {
-    return !frame.isEmpty() && int64_t(frame.stride) >= 4 * int64_t(frame.width)
-           && frame.pixels.size() >= std::size_t(frame.stride) * std::size_t(frame.height);
+    return !frame.isEmpty() && int64_t(frame.stride) >= 4 * int64_t(frame.width) &&
+           frame.pixels.size() >= std::size_t(frame.stride) * std::size_t(frame.height);
 }
 
 // The filters from `from` to `to` along the links, both included; empty
@@ -98,8 +98,7 @@ platform::SharedFrame FilterGroup::process(const platform::VideoFrame& frame, co
     const auto pass = passFor(stages, frame.width, frame.height);
     std::shared_ptr<platform::VideoFrame> out = pool_.frameOfSize(frame.width, frame.height);
     out->time = frame.time;
-    workers_.forEachBand(frame.height,
-                         [&](int32_t first, int32_t last) { pass->run(frame, *out, first, last); });
+    workers_.forEachBand(frame.height, [&](int32_t first, int32_t last) { pass->run(frame, *out, first, last); });
     return out;
 }
 

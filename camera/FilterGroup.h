@@ -1,8 +1,8 @@
 #pragma once
 
 #include "camera/FramePool.h"
-#include "camera/FusedPass.h"
 #include "camera/FrameTarget.h"
+#include "camera/FusedPass.h"
 #include "camera/ImageFilter.h"
 #include "camera/RowWorkers.h"
 

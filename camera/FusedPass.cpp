@@ -57,8 +57,7 @@ PIXEL_LOOP void generalRow(const platform::VideoFrame& source, int32_t y, const 
 
 }  // namespace
 
-FusedPass::FusedPass(const FrameStages& stages, int32_t width, int32_t height)
-    : width_(width), colour_(stages.colour)
+FusedPass::FusedPass(const FrameStages& stages, int32_t width, int32_t height) : width_(width), colour_(stages.colour)
 {
     if (stages.transform.isIdentity())
         return;
@@ -76,8 +75,7 @@ FusedPass::FusedPass(const FrameStages& stages, int32_t width, int32_t height)
     }
 }
 
-void FusedPass::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first,
-                    int32_t last) const
+void FusedPass::run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first, int32_t last) const
 {
     if (sampling_ == Sampling::Scaled) {
         scaled_->run(source, out, first, last);

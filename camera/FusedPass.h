@@ -21,8 +21,7 @@ public:
 
     // Writes rows [first, last) of `out`, which has the source's size.
     // Separate row ranges may run on separate threads at once.
-    void run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first,
-             int32_t last) const;
+    void run(const platform::VideoFrame& source, platform::VideoFrame& out, int32_t first, int32_t last) const;
 
 private:
     enum class Sampling { Copy, Scaled, General, Cleared };

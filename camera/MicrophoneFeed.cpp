@@ -30,6 +30,7 @@ std::optional<AudioSamples> MicrophoneFeed::samplesOf(const platform::AudioChunk
     for (const int16_t sample : chunk.samples)
         samples.samples.push_back(float(sample) / 32768.0f);
     const double length = double(chunk.samples.size() / std::size_t(chunk.channels)) / chunk.sampleRate;
-    samples.time = arrival - std::chrono::duration_cast<platform::RunLoop::Duration>(std::chrono::duration<double>(length));
+    samples.time =
+        arrival - std::chrono::duration_cast<platform::RunLoop::Duration>(std::chrono::duration<double>(length));
     return samples;
 }

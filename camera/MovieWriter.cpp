@@ -79,9 +79,8 @@ void MovieWriter::appendAudio(AudioSamples samples)
         return;
     {
         std::lock_guard lock(mutex_);
-        if (state_ != State::Recording
-            || double(queuedSamples_ + samples.samples.size())
-                   > kMaxQueuedAudioSeconds * audio_->sampleRate * audio_->channels)
+        if (state_ != State::Recording || double(queuedSamples_ + samples.samples.size()) >
+                                              kMaxQueuedAudioSeconds * audio_->sampleRate * audio_->channels)
             return;
         queuedSamples_ += samples.samples.size();
         queue_.emplace_back(std::move(samples));

@@ -31,8 +31,7 @@ public:
 
     // Frames of another size are scaled to `width` × `height` (see
     // MovieFrameSize for the size to ask for).
-    MovieWriter(std::string path, int32_t width, int32_t height,
-                std::optional<AudioFormat> audio = std::nullopt);
+    MovieWriter(std::string path, int32_t width, int32_t height, std::optional<AudioFormat> audio = std::nullopt);
     // Without finishRecording the file is left incomplete.
     ~MovieWriter() override;
     MovieWriter(const MovieWriter&) = delete;

@@ -32,8 +32,8 @@ void mixLoop(const uint8_t* in, uint8_t* out, int32_t from, int32_t width, const
         uint8_t* q = out + 4 * x;
         uint8_t mixed[3];
         for (int c = 0; c < 3; ++c) {
-            const int32_t sum = mixTerm(p[c], f.own[std::size_t(c)]) + mixTerm(p[(c + 1) % 3], f.next[std::size_t(c)])
-                                + mixTerm(p[(c + 2) % 3], f.afterNext[std::size_t(c)]);
+            const int32_t sum = mixTerm(p[c], f.own[std::size_t(c)]) + mixTerm(p[(c + 1) % 3], f.next[std::size_t(c)]) +
+                                mixTerm(p[(c + 2) % 3], f.afterNext[std::size_t(c)]);
             const int32_t value = (sum * 2048 + (1 << 14)) >> 15;
             mixed[c] = uint8_t(std::clamp(value, 0, 255));
         }

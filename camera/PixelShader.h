@@ -130,9 +130,7 @@ struct MixFactors {
     std::array<int16_t, 8> own{}, next{}, afterNext{};
 };
 std::optional<MixFactors> mixFactorsOf(const ColorMatrix& colour);
-void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors,
-            Vectors vectors = bestVectors());
-
+void mixRow(const uint8_t* in, uint8_t* out, int32_t width, const MixFactors& factors, Vectors vectors = bestVectors());
 
 }  // namespace pixelshader
 

@@ -1,9 +1,9 @@
 #include "camera/RowSampling.h"
 
+#include "camera/RowSamplingVectors.h"
+
 #include <array>
 #include <cstring>
-
-#include "camera/RowSamplingVectors.h"
 
 using namespace pixelshader;
 
@@ -109,8 +109,8 @@ ColumnTaps::ColumnTaps(const std::vector<Tap>& taps) : offsets_(taps.size()), we
             const auto pick = picks[std::size_t(8 * block + kLaneOrder[slot])];
             for (int32_t c = 0; c < 4; ++c)
                 for (int side = 0; side < 2; ++side)
-                    groupShuffles_[std::size_t(64 * block + 8 * slot + 2 * c + side)]
-                        = uint8_t(4 * pick[std::size_t(side)] + c);
+                    groupShuffles_[std::size_t(64 * block + 8 * slot + 2 * c + side)] =
+                        uint8_t(4 * pick[std::size_t(side)] + c);
         }
 }
 

@@ -121,11 +121,11 @@ __attribute__((target("avx2"))) void oneLoadAvx2(const int32_t* offsets, const u
 {
     const __m256i unit = _mm256_set1_epi16(kUnitGain);
     for (int32_t block = 0; block < blocks; ++block, offsets += 2, shuffles += 64, weights += 64, out += 32) {
-        const __m256i pixels
-            = _mm256_inserti128_si256(_mm256_castsi128_si256(load16(span + offsets[0])), load16(span + offsets[1]), 1);
+        const __m256i pixels =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(load16(span + offsets[0])), load16(span + offsets[1]), 1);
         const __m256i low = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles)), load32(weights));
-        const __m256i high
-            = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles + 32)), load32(weights + 32));
+        const __m256i high =
+            _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, load32(shuffles + 32)), load32(weights + 32));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                             _mm256_packus_epi16(_mm256_mulhrs_epi16(low, unit), _mm256_mulhrs_epi16(high, unit)));
     }

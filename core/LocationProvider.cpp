@@ -11,15 +11,9 @@ LocationProvider::LocationProvider(const platform::Services& services, std::shar
 
 LocationProvider::~LocationProvider() { locationMgr_->setDelegate(nullptr); }
 
-void LocationProvider::registerForLocationUpdate(LocationListener* listener)
-{
-    listeners_.push_back(listener);
-}
+void LocationProvider::registerForLocationUpdate(LocationListener* listener) { listeners_.push_back(listener); }
 
-void LocationProvider::deregisterFromLocationUpdate(LocationListener* listener)
-{
-    std::erase(listeners_, listener);
-}
+void LocationProvider::deregisterFromLocationUpdate(LocationListener* listener) { std::erase(listeners_, listener); }
 
 void LocationProvider::start()
 {

@@ -43,10 +43,7 @@ public:
     {
         return CoordinateFormat::convertCoordinatestoDMM(degrees);
     }
-    static std::string convertLatitudeToDMS(double degrees)
-    {
-        return CoordinateFormat::convertLatitudeToDMS(degrees);
-    }
+    static std::string convertLatitudeToDMS(double degrees) { return CoordinateFormat::convertLatitudeToDMS(degrees); }
     static std::string convertLongitudeToDMS(double degrees)
     {
         return CoordinateFormat::convertLongitudeToDMS(degrees);

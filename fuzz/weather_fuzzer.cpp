@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string error;
-    const auto report =
-        openMeteoReport(std::string_view(reinterpret_cast<const char*>(data), size), {"City", "Region", "Country"}, error);
+    const auto report = openMeteoReport(std::string_view(reinterpret_cast<const char*>(data), size),
+                                        {"City", "Region", "Country"}, error);
     volatile std::size_t described = report ? report->record.description().size() : error.size();
     (void)described;
 

@@ -55,16 +55,15 @@ std::string stampedName(int64_t stamp, std::string_view suffix)
 {
     const uint64_t magnitude = stamp < 0 ? uint64_t(0) - uint64_t(stamp) : uint64_t(stamp);
     char text[48];
-    std::snprintf(text, sizeof text, "/%s%" PRIu64 ".%06" PRIu64, stamp < 0 ? "-" : "",
-                  magnitude / 1000000, magnitude % 1000000);
+    std::snprintf(text, sizeof text, "/%s%" PRIu64 ".%06" PRIu64, stamp < 0 ? "-" : "", magnitude / 1000000,
+                  magnitude % 1000000);
     return std::string(text).append(suffix);
 }
 
 // Publishes under the first free name from `stamp` on, moving the stamp on
 // by a microsecond per taken name, so an existing item is never replaced.
-std::optional<std::string> publishUnderFreeStamp(DurableFile& staged, const std::string& folder,
-                                                 int64_t stamp, std::string_view suffix,
-                                                 std::error_code& error)
+std::optional<std::string> publishUnderFreeStamp(DurableFile& staged, const std::string& folder, int64_t stamp,
+                                                 std::string_view suffix, std::error_code& error)
 {
     for (int attempt = 0; attempt < kStampAttempts; ++attempt, ++stamp) {
         std::string path = folder + stampedName(stamp, suffix);
@@ -113,16 +112,14 @@ std::optional<std::vector<uint8_t>> encodePhoto(const RasterImage& image, std::s
 
 void logSize(const RasterImage& image)
 {
-    platform::log("w = " + PrintfFormat::fixed(image.width(), 1) + "   h = "
-                  + PrintfFormat::fixed(image.height(), 1));
+    platform::log("w = " + PrintfFormat::fixed(image.width(), 1) + "   h = " + PrintfFormat::fixed(image.height(), 1));
 }
 
 }  // namespace
 
 ALAssetsLibrary::ALAssetsLibrary(AssetCache& cache) : cache_(cache) {}
 
-void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data,
-                                                   int32_t /*orientation*/,
+void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data, int32_t /*orientation*/,
                                                    const Completion& completion)
 {
     std::error_code folderError;
@@ -131,16 +128,14 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
 
     std::optional<RasterImage> decoded = JpegCodec::decode(data);
     if (!decoded)
-        return finish(completion, makeError(kMediaErrorUnreadableImage,
-                                            "The photo data is not a readable JPEG image"));
+        return finish(completion, makeError(kMediaErrorUnreadableImage, "The photo data is not a readable JPEG image"));
     const RasterImage image = fitToScreen(std::move(*decoded));
     logSize(image);
 
     const std::optional<std::vector<uint8_t>> photo = encodePhoto(image, data);
     const std::optional<std::vector<uint8_t>> thumbnail = photo ? Thumbnails::ofImage(image) : std::nullopt;
     if (!thumbnail)
-        return finish(completion,
-                      makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));
+        return finish(completion, makeError(kMediaErrorEncodingFailed, "The photo could not be encoded"));
 
     std::error_code error;
     std::optional<DurableFile> stagedPhoto =
@@ -149,8 +144,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
         stagedPhoto ? DurableFile::holding(folder, kStagedPrefix, *thumbnail, DurableFile::Sync::Lazily, error)
                     : std::nullopt;
     const std::optional<std::string> path =
-        stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error)
-                        : std::nullopt;
+        stagedThumbnail ? publishUnderFreeStamp(*stagedPhoto, folder, stamp, ".jpeg", error) : std::nullopt;
     if (!path)
         return finish(completion, fileError(kMediaErrorWriteFailed, "The photo could not be written",
                                             folderError ? folderError : error));
@@ -160,8 +154,7 @@ void ALAssetsLibrary::saveLocalRepositoryImageData(std::span<const uint8_t> data
     finish(completion, std::nullopt);
 }
 
-void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
-                                                     const Completion& completion)
+void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path, const Completion& completion)
 {
     std::error_code folderError;
     const std::string folder = HKFileUtility::getLocalLibraryPath(folderError);
@@ -176,11 +169,9 @@ void ALAssetsLibrary::saveLocalRepositoryVideoAtPath(const std::string& path,
     // Prepared before the copy is published, so the two appear close together.
     std::optional<DurableFile> stagedThumbnail = stageVideoThumbnail(path, folder);
 
-    const std::optional<std::string> destination =
-        publishUnderFreeStamp(*copy, folder, stamp, ".m4v", error);
+    const std::optional<std::string> destination = publishUnderFreeStamp(*copy, folder, stamp, ".m4v", error);
     if (!destination)
-        return finish(completion,
-                      fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
+        return finish(completion, fileError(kMediaErrorCopyFailed, "The movie could not be copied", error));
 
     cache_.addPathToAssetPaths(*destination);
     if (stagedThumbnail)
@@ -192,13 +183,11 @@ RasterImage ALAssetsLibrary::imageWithImage(const RasterImage& image, double wid
 {
     if (image.isEmpty())
         return {};
-    const double ratio =
-        image.width() > image.height() ? width / image.width() : height / image.height();
+    const double ratio = image.width() > image.height() ? width / image.width() : height / image.height();
     const double scale = platform::sharedServices().screen.scale;
     // Absurd targets end as sizes that the scaler refuses.
     const auto pixels = [ratio, scale](double points) {
         return int32_t(std::lround(std::clamp(points * ratio * scale, -1.0, 1e9)));
     };
-    return ImageScaler::scale(image, pixels(image.width()), pixels(image.height()), scale)
-        .value_or(RasterImage{});
+    return ImageScaler::scale(image, pixels(image.width()), pixels(image.height()), scale).value_or(RasterImage{});
 }

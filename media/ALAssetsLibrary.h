@@ -31,8 +31,7 @@ public:
     // `orientation` is not used: the stamped JPEG is already upright. The
     // photo is encoded again (and brought to a 568-point screen's size) but
     // keeps every EXIF tag of `data`.
-    void saveLocalRepositoryImageData(std::span<const uint8_t> data, int32_t orientation,
-                                      const Completion& completion);
+    void saveLocalRepositoryImageData(std::span<const uint8_t> data, int32_t orientation, const Completion& completion);
     // Copies the finished movie (the source stays in place).
     void saveLocalRepositoryVideoAtPath(const std::string& path, const Completion& completion);
 

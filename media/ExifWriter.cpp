@@ -17,8 +17,7 @@ std::optional<std::vector<uint8_t>> ExifWriter::write(std::span<const uint8_t> j
     return backend ? backend->write(jpeg, metadata) : std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> ExifWriter::copyTags(std::span<const uint8_t> source,
-                                                         std::span<const uint8_t> jpeg)
+std::optional<std::vector<uint8_t>> ExifWriter::copyTags(std::span<const uint8_t> source, std::span<const uint8_t> jpeg)
 {
     const ExifBackend* backend = exiv2();
     return backend ? backend->copyTags(source, jpeg) : std::nullopt;

@@ -19,12 +19,10 @@ public:
     static bool load();
     // The JPEG with the tags, or none when `jpeg` is not a JPEG or the tags
     // do not fit its EXIF segment.
-    static std::optional<std::vector<uint8_t>> write(std::span<const uint8_t> jpeg,
-                                                     const PhotoMetadata& metadata);
+    static std::optional<std::vector<uint8_t>> write(std::span<const uint8_t> jpeg, const PhotoMetadata& metadata);
     // `jpeg` with every EXIF tag of `source` in place of its own, for a
     // picture encoded again from `source`'s pixels as they were stored, so
     // the orientation tag still holds. `jpeg` itself when `source` has none;
     // none when either is not a JPEG or the tags do not fit.
-    static std::optional<std::vector<uint8_t>> copyTags(std::span<const uint8_t> source,
-                                                        std::span<const uint8_t> jpeg);
+    static std::optional<std::vector<uint8_t>> copyTags(std::span<const uint8_t> source, std::span<const uint8_t> jpeg);
 };

@@ -2,10 +2,11 @@
 
 #include "platform/SharedServices.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,8 +33,7 @@ bool liesInsideLibrary(const std::string& path)
     const fs::path parent = fs::weakly_canonical(absolute.parent_path(), error);
     if (error)
         return false;
-    return std::mismatch(library.begin(), library.end(), parent.begin(), parent.end()).first
-           == library.end();
+    return std::mismatch(library.begin(), library.end(), parent.begin(), parent.end()).first == library.end();
 }
 
 // Folders, devices, FIFOs and dangling links that carry a media name are
@@ -77,8 +77,7 @@ std::vector<std::string> HKFileUtility::getAssetsInFolder(const std::string& fol
     uint64_t videos = 0;
 
     std::error_code error;
-    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied,
-                                           error);
+    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
         const std::string& path = entry->path().native();
         const std::string_view relative = std::string_view(path).substr(relativeStart);
@@ -102,8 +101,7 @@ std::optional<std::string> HKFileUtility::getThumbNailForPath(const std::optiona
     return *path + ".thumb";
 }
 
-std::vector<std::string> HKFileUtility::getAssetsWithFilter(int32_t filter,
-                                                            const std::vector<std::string>& paths)
+std::vector<std::string> HKFileUtility::getAssetsWithFilter(int32_t filter, const std::vector<std::string>& paths)
 {
     if (filter != kMediaTypePhoto && filter != kMediaTypeVideo)
         return paths;

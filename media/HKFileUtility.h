@@ -38,8 +38,7 @@ public:
 
     // Filter 1 keeps photos, 2 videos (in the given order); any other code
     // gives the given list unchanged.
-    static std::vector<std::string> getAssetsWithFilter(int32_t filter,
-                                                        const std::vector<std::string>& paths);
+    static std::vector<std::string> getAssetsWithFilter(int32_t filter, const std::vector<std::string>& paths);
 
     static int32_t getTypeWithPath(const std::string& path);
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-std::optional<RasterImage> ImageScaler::scale(const RasterImage& image, int32_t pixelWidth,
-                                              int32_t pixelHeight, double scale)
+std::optional<RasterImage> ImageScaler::scale(const RasterImage& image, int32_t pixelWidth, int32_t pixelHeight,
+                                              double scale)
 {
     if (!image.isWellFormed() || !RasterImage::isAllowedSize(pixelWidth, pixelHeight))
         return std::nullopt;

@@ -13,6 +13,6 @@ public:
     // The whole image drawn into `pixelWidth` x `pixelHeight` pixels; the
     // result carries `scale`. None when a side is not positive or the size is
     // too large.
-    static std::optional<RasterImage> scale(const RasterImage& image, int32_t pixelWidth,
-                                            int32_t pixelHeight, double scale);
+    static std::optional<RasterImage> scale(const RasterImage& image, int32_t pixelWidth, int32_t pixelHeight,
+                                            double scale);
 };

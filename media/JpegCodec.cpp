@@ -45,8 +45,7 @@ std::optional<RasterImage> JpegCodec::decode(std::span<const uint8_t> data)
     if (!handle)
         return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling,
-                            &colorspace) != 0)
+    if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling, &colorspace) != 0)
         return std::nullopt;
     if (!RasterImage::isAllowedSize(width, height) || (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY))
         return std::nullopt;
@@ -56,9 +55,9 @@ std::optional<RasterImage> JpegCodec::decode(std::span<const uint8_t> data)
     // Grey streams fill only the Y plane; the chroma planes stay neutral.
     unsigned char* planes[3] = {image.plane(0), image.plane(1), image.plane(2)};
     int strides[3] = {image.stride(0), image.stride(1), image.stride(2)};
-    if (!decodeSucceeded(tjDecompressToYUVPlanes(handle.get(), data.data(), data.size(), planes,
-                                                 width, strides, height, 0),
-                         handle.get()))
+    if (!decodeSucceeded(
+            tjDecompressToYUVPlanes(handle.get(), data.data(), data.size(), planes, width, strides, height, 0),
+            handle.get()))
         return std::nullopt;
     return image;
 }
@@ -74,9 +73,8 @@ std::optional<std::vector<uint8_t>> JpegCodec::encode(const RasterImage& image, 
     const int strides[3] = {image.stride(0), image.stride(1), image.stride(2)};
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    const int result =
-        tjCompressFromYUVPlanes(handle.get(), planes, image.pixelWidth, strides, image.pixelHeight,
-                                TJSAMP_420, &out, &outSize, std::clamp(quality, 1, 100), 0);
+    const int result = tjCompressFromYUVPlanes(handle.get(), planes, image.pixelWidth, strides, image.pixelHeight,
+                                               TJSAMP_420, &out, &outSize, std::clamp(quality, 1, 100), 0);
     std::unique_ptr<unsigned char, BufferFreer> owned(out);
     if (result != 0)
         return std::nullopt;
@@ -86,17 +84,17 @@ std::optional<std::vector<uint8_t>> JpegCodec::encode(const RasterImage& image, 
 std::optional<std::vector<uint8_t>> JpegCodec::encodeRgba(std::span<const uint8_t> pixels, int32_t width,
                                                           int32_t height, int32_t stride, int quality)
 {
-    if (width <= 0 || height <= 0 || int64_t(width) * height > RasterImage::kMaxPixels
-        || int64_t(stride) < 4 * int64_t(width)
-        || int64_t(pixels.size()) < int64_t(stride) * (height - 1) + 4 * int64_t(width))
+    if (width <= 0 || height <= 0 || int64_t(width) * height > RasterImage::kMaxPixels ||
+        int64_t(stride) < 4 * int64_t(width) ||
+        int64_t(pixels.size()) < int64_t(stride) * (height - 1) + 4 * int64_t(width))
         return std::nullopt;
     Handle handle(tjInitCompress());
     if (!handle)
         return std::nullopt;
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    const int result = tjCompress2(handle.get(), pixels.data(), width, stride, height, TJPF_RGBA, &out,
-                                   &outSize, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+    const int result = tjCompress2(handle.get(), pixels.data(), width, stride, height, TJPF_RGBA, &out, &outSize,
+                                   TJSAMP_420, std::clamp(quality, 1, 100), 0);
     std::unique_ptr<unsigned char, BufferFreer> owned(out);
     if (result != 0)
         return std::nullopt;

@@ -26,7 +26,4 @@ uint8_t* RasterImage::plane(int index) { return planes.data() + offset(index); }
 
 const uint8_t* RasterImage::plane(int index) const { return planes.data() + offset(index); }
 
-bool RasterImage::isWellFormed() const
-{
-    return !isEmpty() && planes.size() == offset(3);
-}
+bool RasterImage::isWellFormed() const { return !isEmpty() && planes.size() == offset(3); }

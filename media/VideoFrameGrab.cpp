@@ -7,8 +7,8 @@ std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path,
     return keyFrameNear(path, seconds, Limits{});
 }
 
-std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds,
-                                                        const Limits& limits, std::stop_token stop)
+std::optional<RasterImage> VideoFrameGrab::keyFrameNear(const std::string& path, double seconds, const Limits& limits,
+                                                        std::stop_token stop)
 {
     const FfmpegBackend* ffmpeg = FfmpegBackend::loaded();
     return ffmpeg ? ffmpeg->keyFrameNear(path, seconds, limits, std::move(stop)) : std::nullopt;

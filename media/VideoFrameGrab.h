@@ -22,6 +22,6 @@ public:
     // decodable video, or the grab runs out of its limits. A stop ends the
     // grab at once, from any thread, with none.
     static std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds);
-    static std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds,
-                                                   const Limits& limits, std::stop_token stop = {});
+    static std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds, const Limits& limits,
+                                                   std::stop_token stop = {});
 };

@@ -1,6 +1,5 @@
 #include "platform/Accelerometer.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,10 +13,7 @@ constexpr double kLongestInterval = 3600;
 
 }  // namespace
 
-Accelerometer::~Accelerometer()
-{
-    stopAccelerometerUpdates();
-}
+Accelerometer::~Accelerometer() { stopAccelerometerUpdates(); }
 
 void Accelerometer::setAccelerometerUpdateInterval(double seconds)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/RunLoop.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "platform/RunLoop.h"
 
 namespace platform {
 

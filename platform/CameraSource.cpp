@@ -37,8 +37,8 @@ FrameSize presetSize(CapturePreset preset)
 
 bool sameExposureTime(ExposureTime a, ExposureTime b)
 {
-    return a.denominator >= 1 && b.denominator >= 1
-        && int64_t(a.numerator) * b.denominator == int64_t(b.numerator) * a.denominator;
+    return a.denominator >= 1 && b.denominator >= 1 &&
+           int64_t(a.numerator) * b.denominator == int64_t(b.numerator) * a.denominator;
 }
 
 CustomExposure clampToFormat(const CustomExposure& wanted, const CameraFormat& format)

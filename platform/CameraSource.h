@@ -61,7 +61,7 @@ struct CameraFormat {
     float maxISO = 0;
     MediaDuration minExposureDuration;
     MediaDuration maxExposureDuration;
-    int32_t width = 0;   // of the delivered frames
+    int32_t width = 0;  // of the delivered frames
     int32_t height = 0;
 };
 

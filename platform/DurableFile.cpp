@@ -86,8 +86,8 @@ std::optional<DurableFile> DurableFile::holding(const fs::path& folder, std::str
     return closed(std::move(file), error);
 }
 
-std::optional<DurableFile> DurableFile::copyOf(const fs::path& folder, std::string_view prefix,
-                                               const fs::path& source, std::error_code& error)
+std::optional<DurableFile> DurableFile::copyOf(const fs::path& folder, std::string_view prefix, const fs::path& source,
+                                               std::error_code& error)
 {
     const UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!from.isValid()) {

@@ -23,8 +23,7 @@ public:
     enum class Publish { Replacing, OnlyIfFree };
 
     // An empty temporary in `folder`, named `prefix` and six letters or digits.
-    static std::optional<DurableFile> create(const std::filesystem::path& folder,
-                                             std::string_view prefix, Sync sync,
+    static std::optional<DurableFile> create(const std::filesystem::path& folder, std::string_view prefix, Sync sync,
                                              std::error_code& error);
     // A temporary holding `bytes`, already closed, so that a failed sync is
     // reported here rather than when it is published.
@@ -71,7 +70,7 @@ private:
     std::filesystem::path temporaryPath_;  // empty once published
     UniqueFd descriptor_;                  // none once closed
     Sync sync_;
-    std::error_code closeError_;           // a failed close() forbids publishing
+    std::error_code closeError_;  // a failed close() forbids publishing
 };
 
 // Replaces (or creates) `file` with `contents` through a DurableFile synced

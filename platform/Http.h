@@ -22,7 +22,7 @@ inline bool sameHeaderName(std::string_view a, std::string_view b)
 }
 
 struct HttpRequest {
-    std::string url;  // http or https only
+    std::string url;                                           // http or https only
     std::vector<std::pair<std::string, std::string>> headers;  // name, value
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(10);
     std::chrono::milliseconds totalTimeout = std::chrono::seconds(30);

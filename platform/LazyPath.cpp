@@ -2,10 +2,7 @@
 
 namespace platform {
 
-LazyPath::LazyPath(std::filesystem::path known) : state_(std::make_shared<State>())
-{
-    state_->path = std::move(known);
-}
+LazyPath::LazyPath(std::filesystem::path known) : state_(std::make_shared<State>()) { state_->path = std::move(known); }
 
 LazyPath::LazyPath(std::function<std::filesystem::path()> find) : state_(std::make_shared<State>())
 {

@@ -29,8 +29,7 @@ public:
     // For work on other threads: runs what they post until `done` holds or
     // `realTimeout` passes, looking at `done` at least every few
     // milliseconds; returns whether `done` held.
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
 
 private:
     TimePoint timeLocked() const override { return now_; }

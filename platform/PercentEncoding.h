@@ -33,7 +33,8 @@ std::string percentEncoded(std::string_view text, Keep keep)
 // Only the unreserved characters kept: safe inside any part of a URL.
 inline std::string percentEncodedComponent(std::string_view text)
 {
-    return percentEncoded(text, [](unsigned char c) { return isUrlAlphanumeric(c) || (c != 0 && std::strchr("-_.~", c)); });
+    return percentEncoded(text,
+                          [](unsigned char c) { return isUrlAlphanumeric(c) || (c != 0 && std::strchr("-_.~", c)); });
 }
 
 }  // namespace platform

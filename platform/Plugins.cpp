@@ -38,8 +38,7 @@ const void* load(const std::string& name, const char* entryPoint, std::string& r
         return nullptr;
     }
     if (const unsigned version = *static_cast<const unsigned*>(abi); version != kPluginAbiVersion) {
-        reason = "its ABI version is " + std::to_string(version) + ", expected "
-                 + std::to_string(kPluginAbiVersion);
+        reason = "its ABI version is " + std::to_string(version) + ", expected " + std::to_string(kPluginAbiVersion);
         return nullptr;
     }
     void* symbol = dlsym(handle, entryPoint);

@@ -28,7 +28,8 @@ std::optional<std::string> readUntil(int descriptor, std::chrono::steady_clock::
     for (;;) {
         if (text.size() > longest)
             return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         pollfd ready{descriptor, POLLIN, 0};

@@ -14,8 +14,8 @@ struct Placemark {
     double latitude = 0;  // where the place itself lies
     double longitude = 0;
     std::string name;
-    std::string thoroughfare;        // street
-    std::string subThoroughfare;     // house number
+    std::string thoroughfare;     // street
+    std::string subThoroughfare;  // house number
     std::string postalCode;
     std::string locality;            // town or city
     std::string administrativeArea;  // state, province or region
@@ -32,10 +32,10 @@ struct GeocodeError {
 };
 
 // Error codes, after the platform's location errors.
-inline constexpr int32_t kGeocodeErrorNetwork = 2;        // service unreachable or answer unusable
-inline constexpr int32_t kGeocodeErrorNoResult = 8;       // nothing known at that place
-inline constexpr int32_t kGeocodeErrorUnavailable = 9;    // no place data or service configured
-inline constexpr int32_t kGeocodeErrorBusy = 10;          // this geocoder is already looking one up
+inline constexpr int32_t kGeocodeErrorNetwork = 2;      // service unreachable or answer unusable
+inline constexpr int32_t kGeocodeErrorNoResult = 8;     // nothing known at that place
+inline constexpr int32_t kGeocodeErrorUnavailable = 9;  // no place data or service configured
+inline constexpr int32_t kGeocodeErrorBusy = 10;        // this geocoder is already looking one up
 
 // Looks up the address of a coordinate. One lookup at a time per geocoder;
 // the completion runs once, later, on the main run loop, with the
@@ -43,8 +43,8 @@ inline constexpr int32_t kGeocodeErrorBusy = 10;          // this geocoder is al
 // answer still outstanding.
 class ReverseGeocoder {
 public:
-    using Completion = std::function<void(const std::vector<Placemark>& placemarks,
-                                          const std::optional<GeocodeError>& error)>;
+    using Completion =
+        std::function<void(const std::vector<Placemark>& placemarks, const std::optional<GeocodeError>& error)>;
 
     virtual ~ReverseGeocoder() = default;
 

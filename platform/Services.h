@@ -13,8 +13,8 @@
 #include "platform/ReverseGeocoder.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
-#include "platform/Torch.h"
 #include "platform/TileSource.h"
+#include "platform/Torch.h"
 #include "platform/WorkQueue.h"
 
 #include <chrono>
@@ -41,8 +41,7 @@ struct AppFolders {
 // of the world, so it stops the caller in every build.
 class MissingService : public std::logic_error {
 public:
-    explicit MissingService(const std::string& what)
-        : std::logic_error("platform services: no " + what + " set up") {}
+    explicit MissingService(const std::string& what) : std::logic_error("platform services: no " + what + " set up") {}
 };
 
 // Everything the system asks of the platform, built once by the application

@@ -30,8 +30,8 @@ struct Tile {
         Failed,   // the source could not give it; `error` says why
     };
     Status status = Status::Missing;
-    int size = 0;                        // pixels per side of `pixels`
-    std::vector<std::uint32_t> pixels;   // premultiplied ARGB, rows from the north
+    int size = 0;                       // pixels per side of `pixels`
+    std::vector<std::uint32_t> pixels;  // premultiplied ARGB, rows from the north
     std::string encoded;
     std::string error;
     // The tile is the offline map's, standing in for a source that could

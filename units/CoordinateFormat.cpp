@@ -59,7 +59,7 @@ std::string CoordinateFormat::convertDegreeToGeoDirection(double degrees)
     };
     // Not of equal width: SE spans 55 values, S only 35.
     static constexpr Sector sectors[] = {
-        {23, 67, "NE"}, {68, 112, "E"}, {113, 167, "SE"}, {168, 202, "S"},
+        {23, 67, "NE"},   {68, 112, "E"},  {113, 167, "SE"}, {168, 202, "S"},
         {203, 247, "SW"}, {248, 293, "W"}, {294, 337, "NW"},
     };
     const double whole = std::trunc(degrees);

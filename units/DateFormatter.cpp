@@ -67,10 +67,10 @@ struct DateFormatter::Impl {
 };
 
 DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId)
-    : pattern_(std::move(pattern))
-    , localeId_(std::move(localeId))
-    , timeZoneId_(std::move(timeZoneId))
-    , impl_(std::make_unique<Impl>())
+    : pattern_(std::move(pattern)),
+      localeId_(std::move(localeId)),
+      timeZoneId_(std::move(timeZoneId)),
+      impl_(std::make_unique<Impl>())
 {
     const icu::Locale locale = localeId_.empty() ? icu::Locale::getDefault() : icu::Locale(localeId_.c_str());
     UErrorCode status = U_ZERO_ERROR;

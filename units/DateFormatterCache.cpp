@@ -19,8 +19,7 @@ std::string keyOf(std::string_view pattern, std::string_view localeId, std::stri
 
 }  // namespace
 
-std::shared_ptr<const DateFormatter> DateFormatterCache::formatter(std::string_view pattern,
-                                                                   std::string_view localeId,
+std::shared_ptr<const DateFormatter> DateFormatterCache::formatter(std::string_view pattern, std::string_view localeId,
                                                                    std::string_view timeZoneId)
 {
     std::string key = keyOf(pattern, localeId, timeZoneId);
@@ -33,8 +32,8 @@ std::shared_ptr<const DateFormatter> DateFormatterCache::formatter(std::string_v
     if (cache.size() >= capacity) {
         cache.clear();
     }
-    auto formatter = std::make_shared<const DateFormatter>(std::string(pattern), std::string(localeId),
-                                                           std::string(timeZoneId));
+    auto formatter =
+        std::make_shared<const DateFormatter>(std::string(pattern), std::string(localeId), std::string(timeZoneId));
     cache.emplace(std::move(key), formatter);
     return formatter;
 }

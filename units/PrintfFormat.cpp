@@ -1,8 +1,8 @@
 #include "units/PrintfFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 
 std::string PrintfFormat::fixed(double value, int precision)
 {

@@ -1,7 +1,7 @@
 #include "units/UnitConverter.h"
 
-#include "platform/SharedServices.h"
 #include "platform/Log.h"
+#include "platform/SharedServices.h"
 #include "units/DateFormatterCache.h"
 
 #include <algorithm>
@@ -57,7 +57,8 @@ std::optional<double> secondsSinceStart()
 
 std::optional<std::string> formatted(const std::string& pattern, const std::string& localeId, double millis)
 {
-    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)->stringFromMillis(millis);
+    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)
+        ->stringFromMillis(millis);
 }
 
 std::string formattedDate(const std::string& pattern, const std::string& localeId, UnitConverter::Date date)
@@ -68,7 +69,8 @@ std::string formattedDate(const std::string& pattern, const std::string& localeI
 
 std::optional<double> parsed(const std::string& pattern, const std::string& localeId, std::string_view text)
 {
-    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)->millisFromString(text);
+    return DateFormatterCache::formatter(pattern, localeId, platform::sharedServices().timeZoneId)
+        ->millisFromString(text);
 }
 
 std::string withoutZoneNames(std::string pattern)
@@ -159,7 +161,7 @@ std::string UnitConverter::headingSymbol(int32_t degrees)
         const char* text;
     };
     static constexpr Sector sectors[] = {
-        {23, 68, " NE"},   {69, 113, " E"},   {114, 158, " SE"}, {159, 203, " S"},
+        {23, 68, " NE"},   {69, 113, " E"},  {114, 158, " SE"}, {159, 203, " S"},
         {204, 248, " SW"}, {249, 293, " W"}, {294, 338, " NW"},
     };
     for (const Sector& sector : sectors) {
@@ -179,8 +181,8 @@ std::string UnitConverter::timeIntervalToString(double seconds)
     const double hours = std::trunc(seconds / 3600);
     const double minutes = std::trunc(std::floor(seconds / 60) - 60 * hours);
     const double rest = std::trunc(seconds - 60 * minutes - 3600 * hours);
-    return twoDigitsAtLeast(static_cast<int64_t>(hours)) + ":" + twoDigitsAtLeast(static_cast<int64_t>(minutes)) +
-           ":" + twoDigitsAtLeast(static_cast<int64_t>(rest));
+    return twoDigitsAtLeast(static_cast<int64_t>(hours)) + ":" + twoDigitsAtLeast(static_cast<int64_t>(minutes)) + ":" +
+           twoDigitsAtLeast(static_cast<int64_t>(rest));
 }
 
 const DateFormatter& UnitConverter::formatter()
@@ -220,7 +222,10 @@ void UnitConverter::releaseDate()
 
 std::string UnitConverter::timeAMP(Date date) { return formattedDate("hh:mm:ssa", usLocale, date); }
 
-std::string UnitConverter::time24(Date date) { return formattedDate("HH:mm:ss", platform::sharedServices().localeId, date); }
+std::string UnitConverter::time24(Date date)
+{
+    return formattedDate("HH:mm:ss", platform::sharedServices().localeId, date);
+}
 
 std::string UnitConverter::dateWithFormat(const std::string& pattern, Date date)
 {

@@ -33,12 +33,33 @@ enum Element { Location, Units, Wind, Atmosphere, Astronomy, Forecast, Condition
 }  // namespace
 
 HKWeatherObject::HKWeatherObject()
-    : rootLastBuildDate_(""), locationCity_(""), locationRegion_(""), locationCountry_(""),
-      unitsTemperature_(""), unitsDistance_(""), unitsPresure_(""), unitsSpeed_(""), windChill_(""),
-      windDirection_(""), windSpeed_(""), atmosphereHumidity_(""), atmosphereVisibility_(""),
-      atmospherePressure_(""), atmosphereRising_(""), astronomySunrise_(""), astronomySunset_(""),
-      forecastDay_(""), forecastDate_(""), forecastLow_(""), forecastHigh_(""), forecastText_(""),
-      forecastCode_(""), conditionText_(""), conditionCode_(""), conditionTemp_(""), conditionDate_("")
+    : rootLastBuildDate_(""),
+      locationCity_(""),
+      locationRegion_(""),
+      locationCountry_(""),
+      unitsTemperature_(""),
+      unitsDistance_(""),
+      unitsPresure_(""),
+      unitsSpeed_(""),
+      windChill_(""),
+      windDirection_(""),
+      windSpeed_(""),
+      atmosphereHumidity_(""),
+      atmosphereVisibility_(""),
+      atmospherePressure_(""),
+      atmosphereRising_(""),
+      astronomySunrise_(""),
+      astronomySunset_(""),
+      forecastDay_(""),
+      forecastDate_(""),
+      forecastLow_(""),
+      forecastHigh_(""),
+      forecastText_(""),
+      forecastCode_(""),
+      conditionText_(""),
+      conditionCode_(""),
+      conditionTemp_(""),
+      conditionDate_("")
 {
 }
 

@@ -181,7 +181,8 @@ void HKYahooWeather::getWeather(float latitude, float longitude)
 {
     // Answered on the worker, as the delegate expects; the state outlives
     // the client for a request still running when it goes.
-    backend_->request(latitude, longitude, [state = state_](WeatherBackend::Answer answer) { state->answered(answer); });
+    backend_->request(latitude, longitude,
+                      [state = state_](WeatherBackend::Answer answer) { state->answered(answer); });
 }
 
 std::string HKYahooWeather::attribution() const { return backend_->attribution(); }

@@ -2,8 +2,8 @@
 
 #include "platform/Services.h"
 #include "weather/HKWeatherObject.h"
-#include "weather/WeatherBackend.h"
 #include "weather/HKYahooManagerDelegate.h"
+#include "weather/WeatherBackend.h"
 
 #include <chrono>
 #include <memory>

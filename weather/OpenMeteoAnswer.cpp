@@ -41,8 +41,8 @@ struct Unit {
     double offset = 0;
 };
 constexpr Unit kFahrenheitUnits[] = {{"°F"}, {"°C", 1.8, 32}};
-constexpr Unit kMphUnits[] = {{"mp/h"}, {"mph"}, {"km/h", 1000 / kMetresPerMile},
-                              {"m/s", 3600 / kMetresPerMile}, {"kn", 1852 / kMetresPerMile}};
+constexpr Unit kMphUnits[] = {
+    {"mp/h"}, {"mph"}, {"km/h", 1000 / kMetresPerMile}, {"m/s", 3600 / kMetresPerMile}, {"kn", 1852 / kMetresPerMile}};
 constexpr Unit kMillibarUnits[] = {{"hPa"}, {"mb"}};
 constexpr Unit kMileUnits[] = {{"m", 1 / kMetresPerMile}, {"ft", 1 / 5280.0}, {"km", 1000 / kMetresPerMile}};
 constexpr Unit kPercentUnits[] = {{"%"}};
@@ -169,12 +169,11 @@ bool readNumber(std::string_view text, std::size_t at, std::size_t length, int& 
 std::optional<LocalTime> localTime(std::string_view text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    if ((text.size() != 10 && text.size() != 16) || !readNumber(text, 0, 4, year) || text[4] != '-'
-        || !readNumber(text, 5, 2, month) || text[7] != '-' || !readNumber(text, 8, 2, day))
+    if ((text.size() != 10 && text.size() != 16) || !readNumber(text, 0, 4, year) || text[4] != '-' ||
+        !readNumber(text, 5, 2, month) || text[7] != '-' || !readNumber(text, 8, 2, day))
         return std::nullopt;
-    if (text.size() == 16
-        && (text[10] != 'T' || !readNumber(text, 11, 2, hour) || text[13] != ':' || !readNumber(text, 14, 2, minute)
-            || hour > 23 || minute > 59))
+    if (text.size() == 16 && (text[10] != 'T' || !readNumber(text, 11, 2, hour) || text[13] != ':' ||
+                              !readNumber(text, 14, 2, minute) || hour > 23 || minute > 59))
         return std::nullopt;
     const chr::year_month_day date{chr::year(year), chr::month(static_cast<unsigned>(month)),
                                    chr::day(static_cast<unsigned>(day))};
@@ -193,8 +192,8 @@ std::string weekday(const chr::year_month_day& date)
 // "05 Jun 2024"
 std::string dayText(const chr::year_month_day& date)
 {
-    return twoDigits(static_cast<unsigned>(date.day())) + " " + kMonths[static_cast<unsigned>(date.month()) - 1] + " "
-           + std::to_string(static_cast<int>(date.year()));
+    return twoDigits(static_cast<unsigned>(date.day())) + " " + kMonths[static_cast<unsigned>(date.month()) - 1] + " " +
+           std::to_string(static_cast<int>(date.year()));
 }
 
 // "h:mm am"
@@ -215,8 +214,8 @@ std::string reportTime(const LocalTime& local, double utcOffsetSeconds)
     const auto minutes = chr::duration_cast<chr::minutes>(utc - day);
     const auto hour = static_cast<unsigned>(minutes.count() / 60);
     const unsigned twelve = hour % 12 == 0 ? 12 : hour % 12;
-    return weekday(date) + ", " + dayText(date) + " " + twoDigits(twelve) + ":"
-           + twoDigits(static_cast<unsigned>(minutes.count() % 60)) + (hour < 12 ? " AM" : " PM") + " GMT";
+    return weekday(date) + ", " + dayText(date) + " " + twoDigits(twelve) + ":" +
+           twoDigits(static_cast<unsigned>(minutes.count() % 60)) + (hour < 12 ? " AM" : " PM") + " GMT";
 }
 
 std::string whole(double value) { return std::to_string(std::lround(value)); }
@@ -327,8 +326,8 @@ std::string loggable(const std::string& text)
 
 std::string openMeteoUrl(std::string_view endpoint, float latitude, float longitude, std::string_view apiKey)
 {
-    return std::string(endpoint) + "/v1/forecast?latitude=" + hundredths(latitude) + "&longitude=" + hundredths(longitude)
-           + kQuery + (apiKey.empty() ? "" : "&apikey=" + std::string(apiKey));
+    return std::string(endpoint) + "/v1/forecast?latitude=" + hundredths(latitude) +
+           "&longitude=" + hundredths(longitude) + kQuery + (apiKey.empty() ? "" : "&apikey=" + std::string(apiKey));
 }
 
 std::optional<OpenMeteoReport> openMeteoReport(std::string_view body, const WeatherPlace& place, std::string& error)
@@ -338,10 +337,12 @@ std::optional<OpenMeteoReport> openMeteoReport(std::string_view body, const Weat
         error = "answer is not a JSON object";
         return std::nullopt;
     }
-    if (const auto refused = answer.find("error"); refused != answer.end() && refused->is_boolean() && refused->get<bool>()) {
+    if (const auto refused = answer.find("error");
+        refused != answer.end() && refused->is_boolean() && refused->get<bool>()) {
         const auto reason = answer.find("reason");
-        error = "the service refused the request: "
-                + (reason != answer.end() && reason->is_string() ? loggable(reason->get<std::string>()) : "no reason given");
+        error =
+            "the service refused the request: " +
+            (reason != answer.end() && reason->is_string() ? loggable(reason->get<std::string>()) : "no reason given");
         return std::nullopt;
     }
     OpenMeteoReport report;

@@ -88,8 +88,7 @@ void OpenMeteoWeatherBackend::send(float latitude, float longitude, const Weathe
     request.connectTimeout = config_.connectTimeout;
     request.totalTimeout = config_.requestTimeout;
     request.maxBodyBytes = kMaxAnswerBytes;
-    requests_.send(std::move(request),
-                   [done, place, key = config_.apiKey](platform::HttpResponse response) {
-                       done(answerOf(response, place, key));
-                   });
+    requests_.send(std::move(request), [done, place, key = config_.apiKey](platform::HttpResponse response) {
+        done(answerOf(response, place, key));
+    });
 }

@@ -70,8 +70,8 @@ double decimalValue(const HKWeatherObject::Text& text)
     // Beyond the range of a double: too large overflows, too small is 0.
     if (read.ec == std::errc::result_out_of_range) {
         const std::size_t exponent = number.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && exponent + 1 < number.size()
-                          && number[exponent + 1] == '-';
+        const bool tiny =
+            exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
         value = tiny ? 0 : std::numeric_limits<double>::infinity();
     }
     return negative ? -value : value;

@@ -44,8 +44,8 @@ namespace {
 
 std::string queryText(float latitude, float longitude)
 {
-    return "select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"("
-           + PrintfFormat::fixed(latitude, 6) + "," + PrintfFormat::fixed(longitude, 6) + ")\")";
+    return "select * from weather.forecast where woeid in (SELECT woeid FROM geo.places WHERE text=\"(" +
+           PrintfFormat::fixed(latitude, 6) + "," + PrintfFormat::fixed(longitude, 6) + ")\")";
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ std::optional<std::string> weatherQueryUrl(const WeatherServiceConfig& config, f
     const auto endpoint = weatherEndpoint(config.endpointBase);
     if (!endpoint)
         return std::nullopt;
-    return *endpoint + "/v1/public/yql?q=" + escapedQuery(queryText(latitude, longitude)) + "&format=XML"
-           + "&env=store%3A%2F%2F" + platform::percentEncodedComponent(config.tableEnvironmentHost) + "%2Falltableswithkeys"
-           + "&callback=";
+    return *endpoint + "/v1/public/yql?q=" + escapedQuery(queryText(latitude, longitude)) + "&format=XML" +
+           "&env=store%3A%2F%2F" + platform::percentEncodedComponent(config.tableEnvironmentHost) +
+           "%2Falltableswithkeys" + "&callback=";
 }

@@ -17,9 +17,10 @@ WeatherBackend::Answer answerOf(const platform::HttpResponse& response)
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(response.body.data(), response.body.size());
     if (!parsed)
-        return {nullptr, std::string("answer is not well-formed XML: ") + parsed.description() + " at offset "
-                             + std::to_string(parsed.offset)};
-    return {std::make_shared<const HKWeatherObject>(HKWeatherObject::weatherObjectFromDocument(document.document_element())),
+        return {nullptr, std::string("answer is not well-formed XML: ") + parsed.description() + " at offset " +
+                             std::to_string(parsed.offset)};
+    return {std::make_shared<const HKWeatherObject>(
+                HKWeatherObject::weatherObjectFromDocument(document.document_element())),
             {}};
 }
 

@@ -107,8 +107,8 @@ void BM_WholeChain(benchmark::State& state)
     View view;
     Chain chain(4);
     chain.group.addTarget(std::make_shared<PreviewHandoff>(loop, view));
-    const auto frame = std::make_shared<const platform::VideoFrame>(
-        noiseFrame(int32_t(state.range(0)), int32_t(state.range(1))));
+    const auto frame =
+        std::make_shared<const platform::VideoFrame>(noiseFrame(int32_t(state.range(0)), int32_t(state.range(1))));
     for (auto _ : state) {
         chain.group.newFrame(frame);
         loop.runPending();

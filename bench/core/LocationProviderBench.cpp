@@ -49,8 +49,8 @@ void LocationFixToListeners(benchmark::State& state)
         source->deliverFix(fix);
     }
     const double calls = 2.0 * double(listeners.size());
-    state.counters["listener_calls"] = benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+    state.counters["listener_calls"] =
+        benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/SharedServices.h"
 
 #include <benchmark/benchmark.h>
+
 #include <turbojpeg.h>
 
 #include <chrono>
@@ -62,14 +63,16 @@ std::string fixture(const char* name)
 // at full quality, as the camera hands it over.
 std::vector<uint8_t> photoOfSize(int32_t width, int32_t height)
 {
-    const char* source = width < height ? "photo-portrait-1200x1800.jpg"
-                                        : "photo-landscape-1800x1200.jpg";
+    const char* source = width < height ? "photo-portrait-1200x1800.jpg" : "photo-landscape-1800x1200.jpg";
     const auto decoded = JpegCodec::decode(readBytes(fixture(source)));
     const auto sized = ImageScaler::scale(*decoded, width, height, 1);
     return *JpegCodec::encode(*sized, 100);
 }
 
-void silenceLog() { platform::setLogSink([](const std::string&) {}); }
+void silenceLog()
+{
+    platform::setLogSink([](const std::string&) {});
+}
 
 void BM_ListLibrary(benchmark::State& state)
 {
@@ -77,8 +80,7 @@ void BM_ListLibrary(benchmark::State& state)
     const fs::path folder = HKFileUtility::getLocalLibraryPath();
     const int64_t items = state.range(0);
     for (int64_t i = 0; i < items; ++i) {
-        const std::string name =
-            std::to_string(1700000000 + i) + ".123456" + (i % 4 == 0 ? ".m4v" : ".jpeg");
+        const std::string name = std::to_string(1700000000 + i) + ".123456" + (i % 4 == 0 ? ".m4v" : ".jpeg");
         std::ofstream(folder / name).put('x');
         std::ofstream(folder / (name + ".thumb")).put('t');
     }
@@ -105,8 +107,7 @@ public:
         : photo_(photo), decoder_(tjInitDecompress()), encoder_(tjInitCompress())
     {
         int colorspace = 0;
-        tjDecompressHeader3(decoder_, photo_.data(), photo_.size(), &width_, &height_,
-                            &subsampling_, &colorspace);
+        tjDecompressHeader3(decoder_, photo_.data(), photo_.size(), &width_, &height_, &subsampling_, &colorspace);
         rgb_.resize(size_t(width_) * height_ * 3);
         yuv_.resize(tjBufSizeYUV2(width_, 1, height_, subsampling_));
     }
@@ -118,23 +119,19 @@ public:
 
     void rgbRoundTrip()
     {
-        tjDecompress2(decoder_, photo_.data(), photo_.size(), rgb_.data(), width_, 0, height_,
-                      TJPF_RGB, 0);
+        tjDecompress2(decoder_, photo_.data(), photo_.size(), rgb_.data(), width_, 0, height_, TJPF_RGB, 0);
         unsigned char* out = nullptr;
         unsigned long size = 0;
-        tjCompress2(encoder_, rgb_.data(), width_, 0, height_, TJPF_RGB, &out, &size, TJSAMP_420,
-                    100, 0);
+        tjCompress2(encoder_, rgb_.data(), width_, 0, height_, TJPF_RGB, &out, &size, TJSAMP_420, 100, 0);
         tjFree(out);
     }
 
     void planarRoundTrip()
     {
-        tjDecompressToYUV2(decoder_, photo_.data(), photo_.size(), yuv_.data(), width_, 1,
-                           height_, 0);
+        tjDecompressToYUV2(decoder_, photo_.data(), photo_.size(), yuv_.data(), width_, 1, height_, 0);
         unsigned char* out = nullptr;
         unsigned long size = 0;
-        tjCompressFromYUV(encoder_, yuv_.data(), width_, 1, height_, subsampling_, &out, &size,
-                          100, 0);
+        tjCompressFromYUV(encoder_, yuv_.data(), width_, 1, height_, subsampling_, &out, &size, 100, 0);
         tjFree(out);
     }
 
@@ -212,9 +209,7 @@ void BM_VideoThumbnail(benchmark::State& state, const char* movie)
         benchmark::DoNotOptimize(encoded);
     }
 }
-BENCHMARK_CAPTURE(BM_VideoThumbnail, h264_1080x720, "video-h264-aac-1s-1080x720.mp4")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VideoThumbnail, h264_320x240, "video-h264-aac-15s-320x240.mp4")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VideoThumbnail, h264_1080x720, "video-h264-aac-1s-1080x720.mp4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VideoThumbnail, h264_320x240, "video-h264-aac-15s-320x240.mp4")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,7 +28,8 @@ static void PlaceIndexNearestAnywhere(benchmark::State& state)
     std::uniform_real_distribution<double> latitude(-90, 90);
     std::uniform_real_distribution<double> longitude(-180, 180);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(index->nearest(latitude(random), longitude(random), OfflineReverseGeocoder::kMaxDistance));
+        benchmark::DoNotOptimize(
+            index->nearest(latitude(random), longitude(random), OfflineReverseGeocoder::kMaxDistance));
     }
 }
 BENCHMARK(PlaceIndexNearestAnywhere)->Unit(benchmark::kMicrosecond);
@@ -41,7 +42,8 @@ static void PlaceIndexNearestEurope(benchmark::State& state)
     std::uniform_real_distribution<double> latitude(45, 53);
     std::uniform_real_distribution<double> longitude(2, 16);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(index->nearest(latitude(random), longitude(random), OfflineReverseGeocoder::kMaxDistance));
+        benchmark::DoNotOptimize(
+            index->nearest(latitude(random), longitude(random), OfflineReverseGeocoder::kMaxDistance));
     }
 }
 BENCHMARK(PlaceIndexNearestEurope)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,8 @@
 // then quits. At the end it prints the process's own CPU time in seconds
 // ("cpu-seconds S"), all its threads together.
 #include "app/CommandLine.h"
-#include "bench/ui/ProcessCpu.h"
 #include "app/WindowedApp.h"
+#include "bench/ui/ProcessCpu.h"
 #include "ui/main/AppDelegate.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/NavigationController.h"

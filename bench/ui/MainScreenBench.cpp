@@ -34,8 +34,8 @@ public:
     explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
     ~ProcessCpu()
     {
-        state_.counters["process_cpu_us"] = benchmark::Counter(
-            (processCpuSeconds() - start_) * 1e6, benchmark::Counter::kAvgIterations);
+        state_.counters["process_cpu_us"] =
+            benchmark::Counter((processCpuSeconds() - start_) * 1e6, benchmark::Counter::kAvgIterations);
     }
 
 private:

@@ -87,7 +87,8 @@ void BM_BasemapTileZoom5Europe(benchmark::State& state)
     const auto data = platform::BasemapData::load(kBasemap);
     const int pixels = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const QImage tile = platform::BasemapRenderer::render(data.get(), {5, 16, 10}, platform::MapLook::Standard, pixels);
+        const QImage tile =
+            platform::BasemapRenderer::render(data.get(), {5, 16, 10}, platform::MapLook::Standard, pixels);
         benchmark::DoNotOptimize(tile.constBits());
     }
 }

@@ -210,8 +210,8 @@ void firstPaintsFromDiskCache(benchmark::State& state, bool overOfflineMap)
     const std::filesystem::path basemap = std::filesystem::path(SOURCE_DIR) / "data" / "basemap.bin";
     scene.services.tileSources = [&](platform::MapViewKind,
                                      platform::MapLook look) -> std::shared_ptr<platform::TileSource> {
-        scene.counted =
-            std::make_shared<ViewCount>(std::make_shared<platform::XyzTileSource>(scene.services, server, hosts, cache));
+        scene.counted = std::make_shared<ViewCount>(
+            std::make_shared<platform::XyzTileSource>(scene.services, server, hosts, cache));
         if (!overOfflineMap)
             return scene.counted;
         return std::make_shared<platform::FallbackTileSource>(
@@ -245,4 +245,3 @@ void BM_RasterTileDecodeAndDraw(benchmark::State& state)
 BENCHMARK(BM_RasterTileDecodeAndDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -3,6 +3,7 @@
 #include "units/UnitConverter.h"
 
 #include <benchmark/benchmark.h>
+
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>

@@ -3,6 +3,7 @@
 #include "weather/HKWeatherObject.h"
 
 #include <benchmark/benchmark.h>
+
 #include <pugixml.hpp>
 
 #include <fstream>

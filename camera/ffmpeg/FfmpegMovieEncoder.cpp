@@ -189,8 +189,8 @@ struct Streams {
             sound->format = audio->sample_fmt;
             sound->sample_rate = audio->sample_rate;
             sound->nb_samples = count;
-            if (av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout) < 0
-                || av_frame_get_buffer(sound.get(), 0) < 0)
+            if (av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout) < 0 ||
+                av_frame_get_buffer(sound.get(), 0) < 0)
                 return fail("out of memory");
             av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(sound->data), count);
             sound->pts = *nextAudioPts;
@@ -231,12 +231,11 @@ bool FfmpegMovieEncoder::addFrame(const platform::VideoFrame& frame, double seco
     Streams& s = *streams_;
     if (!s.error.empty() || s.finished)
         return false;
-    if (frame.isEmpty() || frame.stride < 4 * frame.width
-        || frame.pixels.size() < std::size_t(frame.stride) * std::size_t(frame.height))
+    if (frame.isEmpty() || frame.stride < 4 * frame.width ||
+        frame.pixels.size() < std::size_t(frame.stride) * std::size_t(frame.height))
         return s.fail("a frame is malformed");
-    s.scaler.reset(sws_getCachedContext(s.scaler.release(), frame.width, frame.height, AV_PIX_FMT_RGBA,
-                                        s.video->width, s.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                        nullptr, nullptr, nullptr));
+    s.scaler.reset(sws_getCachedContext(s.scaler.release(), frame.width, frame.height, AV_PIX_FMT_RGBA, s.video->width,
+                                        s.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!s.scaler || av_frame_make_writable(s.picture.get()) < 0)
         return s.fail("cannot convert a frame");
     const uint8_t* source[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
@@ -298,4 +297,3 @@ bool FfmpegMovieEncoder::finish()
         s.fail(describe("cannot close the movie", code));
     return s.error.empty();
 }
-

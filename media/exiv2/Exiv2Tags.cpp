@@ -31,10 +31,7 @@ void putText(ExifData& exif, const char* key, const std::string& text)
     exif[key].setValue(&value);
 }
 
-Exiv2::URational centis(double value)
-{
-    return {uint32_t(std::llround(value * kCentis)), uint32_t(kCentis)};
-}
+Exiv2::URational centis(double value) { return {uint32_t(std::llround(value * kCentis)), uint32_t(kCentis)}; }
 
 void putAngle(ExifData& exif, const char* key, double degrees)
 {
@@ -94,8 +91,7 @@ void putAccuracy(ExifData& exif, const std::optional<double>& accuracy)
 std::string dateText(const std::chrono::year_month_day& day)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%04d:%02u:%02u", int(day.year()), unsigned(day.month()),
-                  unsigned(day.day()));
+    std::snprintf(text, sizeof text, "%04d:%02u:%02u", int(day.year()), unsigned(day.month()), unsigned(day.day()));
     return text;
 }
 
@@ -171,9 +167,8 @@ void eraseGps(ExifData& exif)
 
 bool hasGps(const ExifData& exif)
 {
-    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum& entry) {
-        return entry.groupName() == "GPSInfo";
-    });
+    return std::any_of(exif.begin(), exif.end(),
+                       [](const Exiv2::Exifdatum& entry) { return entry.groupName() == "GPSInfo"; });
 }
 
 void putGps(ExifData& exif, const PhotoMetadata& metadata)
@@ -225,8 +220,7 @@ std::optional<std::vector<uint8_t>> exiv2tags::write(std::span<const uint8_t> jp
     }
 }
 
-std::optional<std::vector<uint8_t>> exiv2tags::copyTags(std::span<const uint8_t> source,
-                                                        std::span<const uint8_t> jpeg)
+std::optional<std::vector<uint8_t>> exiv2tags::copyTags(std::span<const uint8_t> source, std::span<const uint8_t> jpeg)
 {
     try {
         const auto from = openJpeg(source);

@@ -19,7 +19,7 @@ namespace ffmpeg {
 bool drawPlanar(const uint8_t* const source[4], const int sourceStride[4], int32_t width, int32_t height,
                 AVPixelFormat format, bool sourceFullRange, RasterImage& target);
 
-std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds,
-                                        const VideoFrameGrab::Limits& limits, std::stop_token stop);
+std::optional<RasterImage> keyFrameNear(const std::string& path, double seconds, const VideoFrameGrab::Limits& limits,
+                                        std::stop_token stop);
 
 }  // namespace ffmpeg

@@ -1,5 +1,4 @@
 #include "media/ffmpeg/FfmpegMedia.h"
-
 #include "platform/ffmpeg/BoundedInput.h"
 #include "platform/ffmpeg/VideoStream.h"
 
@@ -19,12 +18,10 @@ constexpr int64_t kStreamProbeBytes = 5'000'000;
 // AV_NOPTS_VALUE when the container keeps no index.
 int64_t nearestKeyFrame(AVStream* stream, int64_t target)
 {
-    const AVIndexEntry* before =
-        avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* before = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* after = avformat_index_get_entry_from_timestamp(stream, target, 0);
     if (before && after)
-        return target - before->timestamp <= after->timestamp - target ? before->timestamp
-                                                                       : after->timestamp;
+        return target - before->timestamp <= after->timestamp - target ? before->timestamp : after->timestamp;
     if (before || after)
         return (before ? before : after)->timestamp;
     return AV_NOPTS_VALUE;
@@ -32,8 +29,7 @@ int64_t nearestKeyFrame(AVStream* stream, int64_t target)
 
 // Decodes from the current position; the first key picture wins, else the
 // first picture at all.
-Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex,
-                         const BoundedInput& file)
+Frame decodeFirstPicture(AVFormatContext* input, AVCodecContext* codec, int streamIndex, const BoundedInput& file)
 {
     platform::ffmpeg::Packet packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
@@ -84,13 +80,11 @@ std::optional<RasterImage> toImage(const AVFrame& frame)
     std::vector<uint8_t> rgb(size_t(frame.width) * frame.height * 3);
     uint8_t* target[4] = {rgb.data(), nullptr, nullptr, nullptr};
     const int targetStride[4] = {frame.width * 3, 0, 0, 0};
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride)
-        != frame.height)
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) != frame.height)
         return std::nullopt;
 
     RasterImage image = RasterImage::black(frame.width, frame.height, 1);
-    if (!ffmpeg::drawPlanar(target, targetStride, frame.width, frame.height, AV_PIX_FMT_RGB24,
-                               true, image))
+    if (!ffmpeg::drawPlanar(target, targetStride, frame.width, frame.height, AV_PIX_FMT_RGB24, true, image))
         return std::nullopt;
     return image;
 }
@@ -111,13 +105,11 @@ std::optional<RasterImage> ffmpeg::keyFrameNear(const std::string& path, double 
     AVStream* stream = video->stream;
     AVCodecContext* codec = video->codec.get();
 
-    int64_t target = av_rescale_q(llround(seconds * AV_TIME_BASE), AVRational{1, AV_TIME_BASE},
-                                  stream->time_base);
+    int64_t target = av_rescale_q(llround(seconds * AV_TIME_BASE), AVRational{1, AV_TIME_BASE}, stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         target += stream->start_time;
     const int64_t keyFrame = nearestKeyFrame(stream, target);
-    av_seek_frame(file->format(), stream->index, keyFrame != AV_NOPTS_VALUE ? keyFrame : target,
-                  AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(file->format(), stream->index, keyFrame != AV_NOPTS_VALUE ? keyFrame : target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec);
 
     Frame picture = decodeFirstPicture(file->format(), codec, stream->index, *file);

@@ -4,7 +4,6 @@
 
 namespace platform {
 
-
 std::optional<std::filesystem::path> AlbumFolder::picturesFolder(const std::filesystem::path& home,
                                                                  const Lookup& lookup)
 {
@@ -13,8 +12,8 @@ std::optional<std::filesystem::path> AlbumFolder::picturesFolder(const std::file
         return std::nullopt;
     const std::string line = text->substr(0, text->find('\n'));
     const std::filesystem::path folder = std::filesystem::path(line).lexically_normal();
-    if (line.empty() || !folder.is_absolute() || folder == home.lexically_normal()
-        || folder == (home / "").lexically_normal())
+    if (line.empty() || !folder.is_absolute() || folder == home.lexically_normal() ||
+        folder == (home / "").lexically_normal())
         return std::nullopt;
     return folder;
 }

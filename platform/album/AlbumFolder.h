@@ -26,8 +26,7 @@ public:
     // line, at most 4 KiB, within the timeout. None when it did not run,
     // failed, printed nothing usable or named the home folder itself (its
     // answer when no Pictures folder is set).
-    static std::optional<std::filesystem::path> picturesFolder(const std::filesystem::path& home,
-                                                               const Lookup& lookup);
+    static std::optional<std::filesystem::path> picturesFolder(const std::filesystem::path& home, const Lookup& lookup);
 };
 
 }  // namespace platform

@@ -32,8 +32,8 @@ void ToneAudioSource::emit()
     AudioChunk chunk;
     chunk.sampleRate = sampleRate_;
     chunk.channels = 1;
-    const auto frames = int64_t(sampleRate_) * kChunk.count() * RunLoop::Duration::period::num
-        / RunLoop::Duration::period::den;
+    const auto frames =
+        int64_t(sampleRate_) * kChunk.count() * RunLoop::Duration::period::num / RunLoop::Duration::period::den;
     chunk.samples.resize(std::size_t(frames));
     for (int64_t i = 0; i < frames; ++i) {
         const double t = double(sent_ + i) / sampleRate_;

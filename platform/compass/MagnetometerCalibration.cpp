@@ -117,7 +117,8 @@ bool MagnetometerCalibration::coversEnoughDirections() const
     // range's upper or lower four.
     for (int side = 0; side < 6; ++side) {
         const int first = (side / 2) * 8 + (side % 2) * 4;
-        if (std::none_of(samples_.begin() + first, samples_.begin() + first + 4, [](const auto& s) { return s.has_value(); }))
+        if (std::none_of(samples_.begin() + first, samples_.begin() + first + 4,
+                         [](const auto& s) { return s.has_value(); }))
             return false;
     }
     return true;

@@ -26,8 +26,8 @@ public:
     static constexpr int kEnoughDirections = 14;
 
     struct Correction {
-        Vector3 offset;            // the sensor's reading of no field, µT
-        Vector3 scale{1, 1, 1};    // per axis, after the offset
+        Vector3 offset;          // the sensor's reading of no field, µT
+        Vector3 scale{1, 1, 1};  // per axis, after the offset
     };
 
     // `store` may be null: nothing is kept.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HeadingSource.h"
 #include "platform/HeadingOrientation.h"
+#include "platform/HeadingSource.h"
 #include "platform/compass/MagnetometerCompass.h"
 
 #include <memory>

@@ -1,6 +1,5 @@
 #include "platform/demo/DemoLocationSource.h"
 
-
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -102,8 +101,8 @@ void DemoLocationSource::deliverHeading()
     const double trueHeading =
         MagneticDeclination::normalizedDegrees(walkAt(seconds).course + 6 * std::sin(2 * M_PI * seconds / 1.2));
     const LocationFix at = hasFix_ ? lastFix_ : walkAt(seconds);
-    const MagneticDeclination::Field field = model_.fieldAt(
-        at.latitude, at.longitude, at.altitude, MagneticDeclination::decimalYear(services_.now()));
+    const MagneticDeclination::Field field =
+        model_.fieldAt(at.latitude, at.longitude, at.altitude, MagneticDeclination::decimalYear(services_.now()));
 
     HeadingEvent event;
     event.trueHeading = trueHeading;

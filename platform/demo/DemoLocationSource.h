@@ -2,9 +2,9 @@
 
 #include "platform/HeadingOrientation.h"
 #include "platform/LocationSource.h"
+#include "platform/RunLoop.h"
 #include "platform/Services.h"
 #include "platform/geodesy/MagneticDeclination.h"
-#include "platform/RunLoop.h"
 
 #include <chrono>
 
@@ -30,8 +30,7 @@ public:
     static constexpr std::chrono::milliseconds kHeadingInterval{100};
 
     // `services` and `model` outlive the source.
-    DemoLocationSource(const Services& services, const MagneticDeclination& model,
-                       Compass compass = Compass::Walked);
+    DemoLocationSource(const Services& services, const MagneticDeclination& model, Compass compass = Compass::Walked);
     ~DemoLocationSource() override;
 
     void setDesiredAccuracy(LocationAccuracy) override {}

@@ -2,11 +2,12 @@
 
 #include "platform/RetryOnInterrupt.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace platform::ffmpeg {
 
@@ -21,8 +22,8 @@ bool isRegular(const struct stat& status) { return S_ISREG(status.st_mode); }
 
 }  // namespace
 
-std::unique_ptr<BoundedInput> BoundedInput::open(const std::string& path, const Limits& limits,
-                                                 std::stop_token stop, std::string& error)
+std::unique_ptr<BoundedInput> BoundedInput::open(const std::string& path, const Limits& limits, std::stop_token stop,
+                                                 std::string& error)
 {
     struct stat status {};
     UniqueFd descriptor;
@@ -53,8 +54,8 @@ bool BoundedInput::attach(const std::string& path, const Limits& limits, std::st
 {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
     if (buffer)
-        io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 0, this, &BoundedInput::read, nullptr,
-                                     &BoundedInput::seek));
+        io_.reset(
+            avio_alloc_context(buffer, kIoBufferBytes, 0, this, &BoundedInput::read, nullptr, &BoundedInput::seek));
     if (!io_)
         av_free(buffer);
     AVFormatContext* opened = io_ ? avformat_alloc_context() : nullptr;

@@ -37,8 +37,8 @@ public:
     // The container opened and its streams found; none, and why in `error`,
     // when the path is no regular file, holds nothing FFmpeg can read, or
     // the limits ran out or `stop` came first.
-    static std::unique_ptr<BoundedInput> open(const std::string& path, const Limits& limits,
-                                              std::stop_token stop, std::string& error);
+    static std::unique_ptr<BoundedInput> open(const std::string& path, const Limits& limits, std::stop_token stop,
+                                              std::string& error);
     BoundedInput(const BoundedInput&) = delete;
     BoundedInput& operator=(const BoundedInput&) = delete;
 

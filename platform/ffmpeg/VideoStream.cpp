@@ -11,8 +11,8 @@ std::optional<VideoStream> openVideoStream(AVFormatContext& input, std::string& 
         return std::nullopt;
     }
     VideoStream video{input.streams[index], Codec(avcodec_alloc_context3(decoder))};
-    if (!video.codec || avcodec_parameters_to_context(video.codec.get(), video.stream->codecpar) < 0
-        || avcodec_open2(video.codec.get(), decoder, nullptr) < 0) {
+    if (!video.codec || avcodec_parameters_to_context(video.codec.get(), video.stream->codecpar) < 0 ||
+        avcodec_open2(video.codec.get(), decoder, nullptr) < 0) {
         error = "the video does not decode";
         return std::nullopt;
     }
@@ -44,8 +44,8 @@ bool sourceIsFullRange(const AVFrame& frame)
 Scaler rgbScaler(Scaler cached, const AVFrame& frame, int width, int height, AVPixelFormat target, int flags)
 {
     Scaler scaler(sws_getCachedContext(cached.release(), frame.width, frame.height,
-                                       withoutFullRangeAlias(AVPixelFormat(frame.format)), width, height, target,
-                                       flags, nullptr, nullptr, nullptr));
+                                       withoutFullRangeAlias(AVPixelFormat(frame.format)), width, height, target, flags,
+                                       nullptr, nullptr, nullptr));
     if (!scaler)
         return nullptr;
     const int* coefficients =

@@ -1,6 +1,5 @@
 #include "platform/geodesy/MagneticDeclination.h"
 
-
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/SphericalHarmonic.hpp>
 

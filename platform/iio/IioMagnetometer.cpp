@@ -20,10 +20,7 @@ constexpr double kMicroteslasPerGauss = 100;
 constexpr double kLargestField = 2000;
 constexpr int kDefaultRawBits = 32;
 
-std::string attribute(const char* axis, const std::string& name)
-{
-    return "in_magn_" + std::string(axis) + "_" + name;
-}
+std::string attribute(const char* axis, const std::string& name) { return "in_magn_" + std::string(axis) + "_" + name; }
 
 // The axis's own attribute, else the one the axes share.
 std::optional<double> readShared(const std::filesystem::path& device, const char* axis, const std::string& name)

@@ -37,10 +37,7 @@ double number(const json& object, const char* key)
     return value;
 }
 
-std::string joined(const std::string& a, const std::string& b)
-{
-    return a.empty() ? b : b.empty() ? a : a + " " + b;
-}
+std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + " " + b; }
 
 std::vector<std::string> split(const std::string& s, const std::string& separator)
 {

@@ -150,8 +150,8 @@ PlaceIndex::Place PlaceIndex::place(const Entry& e) const
 {
     const auto& region = regions_[e.region];
     const auto& country = countries_[region.country];
-    return {e.latitude / 1e5, e.longitude / 1e5, text(e.name), text(region.name), text(country.name),
-            text(country.code)};
+    return {e.latitude / 1e5,  e.longitude / 1e5,  text(e.name),
+            text(region.name), text(country.name), text(country.code)};
 }
 
 std::optional<PlaceIndex::Place> PlaceIndex::nearest(double latitude, double longitude, double maxMetres) const
@@ -167,12 +167,12 @@ std::optional<PlaceIndex::Place> PlaceIndex::nearest(double latitude, double lon
     const int firstRow = rowOf(latitude - degrees(reach));
     const int lastRow = rowOf(latitude + degrees(reach));
     const double polar = std::cos(radians(latitude));
-    const bool allColumns = latitude + degrees(reach) >= 90 || latitude - degrees(reach) <= -90 ||
-                            std::sin(reach) >= polar;
+    const bool allColumns =
+        latitude + degrees(reach) >= 90 || latitude - degrees(reach) <= -90 || std::sin(reach) >= polar;
     const double spread = allColumns ? 180 : degrees(std::asin(std::sin(reach) / polar));
     const int firstColumn = static_cast<int>(std::floor(longitude - spread));
-    const int columns = allColumns ? kColumns : std::min(kColumns, static_cast<int>(std::floor(longitude + spread)) -
-                                                                      firstColumn + 1);
+    const int columns =
+        allColumns ? kColumns : std::min(kColumns, static_cast<int>(std::floor(longitude + spread)) - firstColumn + 1);
 
     const Entry* best = nullptr;
     double bestDistance = maxMetres;

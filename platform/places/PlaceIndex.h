@@ -63,8 +63,8 @@ private:
     std::string bytes_;
     std::vector<Country> countries_;
     std::vector<Region> regions_;
-    std::vector<Entry> places_;          // ordered by cell
-    std::vector<std::uint32_t> cells_;   // start of each cell in places_, and the end
+    std::vector<Entry> places_;         // ordered by cell
+    std::vector<std::uint32_t> cells_;  // start of each cell in places_, and the end
 };
 
 }  // namespace platform

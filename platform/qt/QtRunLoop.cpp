@@ -27,7 +27,8 @@ void QtRunLoop::post(Task task)
     std::lock_guard lock(mutex_);
     if (stopped_)
         return;
-    QMetaObject::invokeMethod(context_.get(), [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 void QtRunLoop::timerAdded()

@@ -28,8 +28,7 @@ SqliteStatement& SqliteStatement::bindReal(int index, double value)
 SqliteStatement& SqliteStatement::bindText(int index, std::string_view text)
 {
     // A null pointer would bind NULL, not empty text.
-    sqlite3_bind_text64(statement_, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(statement_, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
 }
 

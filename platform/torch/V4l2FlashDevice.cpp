@@ -18,7 +18,8 @@ int control(int descriptor, unsigned long request, void* argument)
 }  // namespace
 
 // Non-blocking, so that a camera busy streaming elsewhere never holds it.
-V4l2FlashDevice::V4l2FlashDevice(const std::string& path) : descriptor_(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC))
+V4l2FlashDevice::V4l2FlashDevice(const std::string& path)
+    : descriptor_(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC))
 {
 }
 

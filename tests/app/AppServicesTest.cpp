@@ -1,8 +1,7 @@
 #include "app/AppServices.h"
+#include "platform/ManualRunLoop.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryHome.h"
-
-#include "platform/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@ namespace {
 // temporary home.
 class AppServicesTest : public ::testing::Test {
 protected:
-
     void start(const std::vector<std::string>& options, const ServiceSettings& settings = {})
     {
         std::vector<std::string> arguments{"--location", "demo"};

@@ -148,11 +148,10 @@ TEST(ReadoutPrinter, PrintsOneLinePerCallback)
     std::string text(512, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), out));
     std::fclose(out);
-    EXPECT_EQ(text,
-              "accuracy -1.00\n"
-              "location 47.366300 -8.500000 alt 408.13 speed -1.00 course 181.39 acc 5.00\n"
-              "compass magnetic 359.99 true 3.30 field 48.40\n"
-              "failed\n");
+    EXPECT_EQ(text, "accuracy -1.00\n"
+                    "location 47.366300 -8.500000 alt 408.13 speed -1.00 course 181.39 acc 5.00\n"
+                    "compass magnetic 359.99 true 3.30 field 48.40\n"
+                    "failed\n");
 }
 
 // A direction just under a whole turn rounds to north, not to 360.

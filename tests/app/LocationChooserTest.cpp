@@ -1,10 +1,9 @@
 #include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
+#include "platform/ManualRunLoop.h"
 #include "tests/core/FakeGpsd.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryDirectory.h"
-
-#include "platform/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 #include "app/AppServices.h"
+#include "platform/ManualRunLoop.h"
 #include "tests/platform/tiles/MbtilesWriter.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryHome.h"
-
-#include "platform/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,14 @@ namespace {
 
 // One-pixel PNG images, green (0, 160, 0) and blue (0, 0, 192), written by
 // a few lines of Python's zlib and struct.
-const std::string kFilePng(
-    "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde\0\0\0\x0cIDAT"
-    "\x78\xda\x63\x60\x58\xc0\0\0\x01\x44\0\xa1\xc7\x99\x39\x12\0\0\0\0IEND\xae\x42\x60\x82",
-    69);
-const std::string kServerPng(
-    "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde\0\0\0\x0cIDAT"
-    "\x78\xda\x63\x60\x60\x38\0\0\0\xc4\0\xc1\xd2\x1b\x18\xd9\0\0\0\0IEND\xae\x42\x60\x82",
-    69);
+const std::string
+    kFilePng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde\0\0\0\x0cIDAT"
+             "\x78\xda\x63\x60\x58\xc0\0\0\x01\x44\0\xa1\xc7\x99\x39\x12\0\0\0\0IEND\xae\x42\x60\x82",
+             69);
+const std::string
+    kServerPng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde\0\0\0\x0cIDAT"
+               "\x78\xda\x63\x60\x60\x38\0\0\0\xc4\0\xc1\xd2\x1b\x18\xd9\0\0\0\0IEND\xae\x42\x60\x82",
+               69);
 constexpr std::uint32_t kFileColour = 0xff00a000;
 constexpr std::uint32_t kServerColour = 0xff0000c0;
 

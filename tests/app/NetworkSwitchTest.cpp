@@ -1,10 +1,9 @@
 #include "app/AppServices.h"
+#include "platform/ManualRunLoop.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryHome.h"
 #include "weather/WeatherBackend.h"
-
-#include "platform/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
 

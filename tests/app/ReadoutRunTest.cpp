@@ -1,9 +1,8 @@
-#include "tests/platform/compass/FakeCompassTree.h"
-#include "tests/support/TemporaryDirectory.h"
-
 #include "tests/core/FakeGpsd.h"
+#include "tests/platform/compass/FakeCompassTree.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GpsFake.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +177,8 @@ TEST(Readout, PrintsEveryCallbackUntilInterrupted)
         EXPECT_EQ(readout.lines.front(), "demo, demo compass");  // stand-ins say so first
         readout.lines.erase(readout.lines.begin());
         for (const std::string& line : readout.lines) {
-            const bool known = std::regex_match(line, accuracy) || std::regex_match(line, location) ||
-                               std::regex_match(line, compass);
+            const bool known =
+                std::regex_match(line, accuracy) || std::regex_match(line, location) || std::regex_match(line, compass);
             EXPECT_TRUE(known) << line;
             ++kinds[line[0] == 'a' ? 0 : line[0] == 'l' ? 1 : 2];
         }

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
-
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 

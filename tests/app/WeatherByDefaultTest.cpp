@@ -1,12 +1,11 @@
 #include "app/AppServices.h"
+#include "platform/ManualRunLoop.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryHome.h"
 #include "weather/WeatherBackend.h"
-
-#include "platform/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,9 @@ class WeatherByDefaultTest : public ::testing::Test {
 protected:
     WeatherByDefaultTest()
     {
-        server.answer(200, testsupport::readText(testsupport::fixturePath("openmeteo", "forecast-zurich-summer-metric.json")),
-                      "application/json");
+        server.answer(
+            200, testsupport::readText(testsupport::fixturePath("openmeteo", "forecast-zurich-summer-metric.json")),
+            "application/json");
     }
 
     void servicesFile(const std::string& text, fs::perms permissions = fs::perms::owner_read | fs::perms::owner_write)

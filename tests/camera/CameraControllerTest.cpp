@@ -243,10 +243,18 @@ TEST(CameraControllerTest, ExposureModesSetTheirValuesAndTheDeviceEndsInTheLastM
         CameraController& controller = *rig.controller;
         for (const Step& step : c.steps) {
             switch (step.kind) {
-            case Step::Mode: controller.setNvMode(step.mode); break;
-            case Step::Complete: rig.camera->completeOldest(); break;
-            case Step::Rotate: controller.rotateCamera(); break;
-            case Step::FailLock: ++rig.camera->failingLocks; break;
+            case Step::Mode:
+                controller.setNvMode(step.mode);
+                break;
+            case Step::Complete:
+                rig.camera->completeOldest();
+                break;
+            case Step::Rotate:
+                controller.rotateCamera();
+                break;
+            case Step::FailLock:
+                ++rig.camera->failingLocks;
+                break;
             }
         }
         ASSERT_EQ(rig.camera->requests.size(), c.requests.size());
@@ -588,8 +596,8 @@ TEST(CameraControllerTest, ACameraThatFailedFromTheStartIsLoggedAndShownToo)
 TEST(CameraControllerTest, RecordingTimeTexts)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "00:00:01"},     {0.99, "00:00:01"},    {58.9, "00:00:59"},    {59.5, "00:01:00"},
-        {61.2, "00:01:02"},  {3599.5, "01:00:00"}, {3725, "01:02:06"},   {360000, "100:00:01"},
+        {0, "00:00:01"},    {0.99, "00:00:01"},   {58.9, "00:00:59"}, {59.5, "00:01:00"},
+        {61.2, "00:01:02"}, {3599.5, "01:00:00"}, {3725, "01:02:06"}, {360000, "100:00:01"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(recordingTimeText(seconds), text) << seconds;
@@ -629,9 +637,8 @@ TEST(CameraControllerTest, TheSharedControllerIsMadeOnceForItsScope)
         EXPECT_EQ(first, second);
         EXPECT_EQ(made, 1);
         {
-            CameraController::SharedScope inner([&] {
-                return std::make_unique<CameraController>(test.services, assets, alerts);
-            });
+            CameraController::SharedScope inner(
+                [&] { return std::make_unique<CameraController>(test.services, assets, alerts); });
             EXPECT_NE(CameraController::sharedController(), first);
         }
         EXPECT_EQ(CameraController::sharedController(), first);

@@ -137,7 +137,12 @@ TEST(FilterChainTest, OddSizesAndPaddedRows)
         {"1x1 zoomed keeps its pixel", 1, 1, 0, 3, 1, {{{0, 0}, {0, 0, 14, 255}}}},
         {"1x1 cleared when shrunk to nothing", 1, 1, 0, 0, 0, {{{0, 0}, {0, 0, 0, 0}}}},
         // Centre 1.5: output x samples x/2 + 1.
-        {"3 wide, rows padded", 3, 1, 12, 2, 0,
+        {"3 wide, rows padded",
+         3,
+         1,
+         12,
+         2,
+         0,
          {{{0, 0}, {20, 0, 7, 255}}, {{1, 0}, {40, 0, 7, 255}}, {{2, 0}, {60, 0, 7, 255}}}},
         {"5x3 unzoomed is copied", 5, 3, 4, 1, 0, {{{4, 2}, {160, 80, 7, 255}}, {{0, 1}, {0, 40, 7, 255}}}},
     };

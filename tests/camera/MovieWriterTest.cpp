@@ -71,8 +71,9 @@ void recordASecond(MovieWriter& writer, bool sound)
 {
     const auto start = platform::RunLoop::TimePoint{} + 100s;
     for (int i = 0; i < 30; ++i) {
-        platform::VideoFrame frame =
-            frameOf(640, 480, [i](int x, int y) { return Pixel{(x + 8 * i) % 256, y % 256, 90, 255}; });
+        platform::VideoFrame frame = frameOf(640, 480, [i](int x, int y) {
+            return Pixel{(x + 8 * i) % 256, y % 256, 90, 255};
+        });
         frame.time = start + std::chrono::microseconds(1'000'000 * i / 30);
         writer.newFrame(shared(std::move(frame)));
         if (!sound)
@@ -222,11 +223,8 @@ TEST(MovieFrameSizeTest, PreviewSizeEvenedAndSmallerOnTheThirdIpad)
         MovieFrameSize expected;
     };
     const Case cases[] = {
-        {750, 1334, "x86_64", {750, 1334}},
-        {1536, 2048, "iPad3,4", {918, 1226}},  // 919.76 and 1226.3, evened
-        {1536, 2048, "iPad4,1", {1536, 2048}},
-        {375, 667, "aarch64", {374, 666}},
-        {1, 1, "x86_64", {2, 2}},
+        {750, 1334, "x86_64", {750, 1334}},    {1536, 2048, "iPad3,4", {918, 1226}},  // 919.76 and 1226.3, evened
+        {1536, 2048, "iPad4,1", {1536, 2048}}, {375, 667, "aarch64", {374, 666}},    {1, 1, "x86_64", {2, 2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MovieFrameSize::forPreview(c.width, c.height, c.machine), c.expected) << c.machine << " " << c.width;

@@ -35,9 +35,9 @@ public:
 
     Pixel at(int x, int y) const
     {
-        const Tap down
-            = tapAt(inverse_.d * (float(y) + 0.5f - centre(source_.height)) + inverse_.ty + centre(source_.height),
-                    source_.height);
+        const Tap down =
+            tapAt(inverse_.d * (float(y) + 0.5f - centre(source_.height)) + inverse_.ty + centre(source_.height),
+                  source_.height);
         if (down.low < 0)
             return {0, 0, 0, 0};
         const Pixel top = across(x, down.low);
@@ -88,9 +88,9 @@ private:
 
     Pixel across(int x, int y) const
     {
-        const Tap tap
-            = tapAt(inverse_.a * (float(x) + 0.5f - centre(source_.width)) + inverse_.tx + centre(source_.width),
-                    source_.width);
+        const Tap tap =
+            tapAt(inverse_.a * (float(x) + 0.5f - centre(source_.width)) + inverse_.tx + centre(source_.width),
+                  source_.width);
         if (tap.low < 0)
             return {0, 0, 0, 0};
         const Pixel left = mixed(tap.low, y);

@@ -1,14 +1,13 @@
 #include "core/LocationProvider.h"
-#include "platform/gpsd/GpsdLocationSource.h"
-#include "tests/support/ShippedData.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/gpsd/GpsdLocationSource.h"
 #include "tests/core/FakeGpsd.h"
 #include "tests/core/RecordingListener.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GpsFake.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <cmath>
@@ -84,10 +83,7 @@ protected:
             GTEST_SKIP() << "gpsd and gpsfake are not installed (Debian packages gpsd, gpsd-clients)";
         services.mainLoop = &loop;
     }
-    void TearDown() override
-    {
-        provider.reset();
-    }
+    void TearDown() override { provider.reset(); }
 
     // Starts gpsfake on the log and a provider on it, once gpsd listens.
     void replay(const std::string& log)
@@ -165,7 +161,8 @@ TEST_F(GpsdIntegrationTest, WalkFromTheLogPassesTheFilter)
         ++records;
         double lat, lon, spd, alt, crs, acc;
         ASSERT_EQ(std::sscanf(event.c_str(), "loc %lf %lf spd %lf alt %lf crs %lf acc %lf", &lat, &lon, &spd, &alt,
-                              &crs, &acc), 6);
+                              &crs, &acc),
+                  6);
         EXPECT_TRUE(track.hasPosition(lat, lon)) << event;
         EXPECT_TRUE(LoggedTrack::has(track.speeds, spd, 0.0015)) << event;
         EXPECT_EQ(acc, accuracy);

@@ -1,10 +1,10 @@
 #include "core/LocationProvider.h"
-#include "platform/gpsd/GpsdLocationSource.h"
-#include "platform/geodesy/MagneticDeclination.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/geodesy/MagneticDeclination.h"
+#include "platform/gpsd/GpsdLocationSource.h"
 #include "tests/core/FakeGpsd.h"
-#include "tests/support/ShippedData.h"
 #include "tests/core/RecordingListener.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,8 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
         {R"({"class":"TPV","mode":3,"lon":-0.125,"eph":5})", -1, 0, 0, -1, -1, 0},
         {R"({"class":"TPV","mode":3,"lat":200,"lon":-0.125,"eph":5})", -1, 0, 0, -1, -1, 0},
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":-3})", -1, 51.5, -0.125, -1, -1, 0},
-        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":-2,"track":400})", 5, 51.5, -0.125,
-         -1, -1, 0},
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"speed":-2,"track":400})", 5, 51.5, -0.125, -1, -1,
+         0},
         {R"({"class":"TPV","mode":3,"lat":"51.5","lon":-0.125,"eph":5,"speed":"fast","altMSL":null})", -1, 0, 0, -1, -1,
          0},
     };
@@ -137,15 +137,15 @@ TEST_F(GpsdSourceTest, AttitudeReportsBecomeHeadingsWithTheBestDeclinationAtHand
     gpsd.send(R"({"class":"ATT","heading":2})"
               "\n");
     ASSERT_TRUE(waitFor(2, 3));
-    gpsd.send(// a compass reporting raw figures, not degrees: never passed on
-              R"({"class":"ATT","heading":14223,"mag_x":2454})"
-              "\n"
-              R"({"class":"ATT","heading":-5})"
-              "\n"
-              R"({"class":"ATT","mag_x":1})"
-              "\n"
-              R"({"class":"ATT","heading":360})"
-              "\n");
+    gpsd.send(  // a compass reporting raw figures, not degrees: never passed on
+        R"({"class":"ATT","heading":14223,"mag_x":2454})"
+        "\n"
+        R"({"class":"ATT","heading":-5})"
+        "\n"
+        R"({"class":"ATT","mag_x":1})"
+        "\n"
+        R"({"class":"ATT","heading":360})"
+        "\n");
     ASSERT_TRUE(waitFor(2, 4));
     ASSERT_EQ(collector.headings.size(), 4u);
     const auto& h = collector.headings;
@@ -229,7 +229,9 @@ TEST_F(GpsdSourceTest, FastReportsCoalesceAndNeverArriveOutOfOrder)
     connect();
     std::string flood;
     for (int i = 1; i <= 400; ++i)
-        flood += R"({"class":"TPV","mode":3,"lat":)" + std::to_string(i * 0.1) + R"(,"lon":8.5,"eph":5})" "\n";
+        flood += R"({"class":"TPV","mode":3,"lat":)" + std::to_string(i * 0.1) +
+                 R"(,"lon":8.5,"eph":5})"
+                 "\n";
     gpsd.send(flood);
     ASSERT_TRUE(loop.runUntil([&] { return !collector.fixes.empty() && collector.fixes.back().latitude > 39.99; }));
     EXPECT_LE(collector.fixes.size(), 400u);
@@ -255,10 +257,12 @@ TEST_F(GpsdSourceTest, LineThatWouldHangLibgpsIsRefusedAndReadingGoesOn)
 TEST_F(GpsdSourceTest, ReportsWithLongKeysAreRead)
 {
     connect();
-    gpsd.send("{\"" + std::string(40, 'a') + R"(":2,"class":"TPV"})"
+    gpsd.send("{\"" + std::string(40, 'a') +
+              R"(":2,"class":"TPV"})"
               "\n");
     ASSERT_TRUE(waitFor(1));
-    gpsd.send("{\"" + std::string(31, 'a') + R"(":2,"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5})"
+    gpsd.send("{\"" + std::string(31, 'a') +
+              R"(":2,"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5})"
               "\n");
     ASSERT_TRUE(waitFor(2));
     EXPECT_EQ(collector.fixes[0].horizontalAccuracy, -1);

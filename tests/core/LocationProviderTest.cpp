@@ -1,6 +1,6 @@
 #include "core/LocationProvider.h"
-#include "tests/support/TestServices.h"
 #include "tests/core/RecordingListener.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +65,10 @@ TEST_F(LocationProviderTest, NewProviderHoldsEmptyRecordsAndIsInactive)
     LocationProvider provider(fakes.services, filter);
     EXPECT_FALSE(provider.isActive());
     EXPECT_EQ(provider.lInfo()->speed(), -1);
-    for (double value : {provider.lInfo()->latitude(), provider.lInfo()->longitude(), provider.lInfo()->altitude(),
-                         provider.lInfo()->course(), provider.lInfo()->horizontalAccuracy(),
-                         provider.cInfo()->magneticHeading(), provider.cInfo()->trueHeading(),
-                         provider.cInfo()->magneticFieldStength()})
+    for (double value :
+         {provider.lInfo()->latitude(), provider.lInfo()->longitude(), provider.lInfo()->altitude(),
+          provider.lInfo()->course(), provider.lInfo()->horizontalAccuracy(), provider.cInfo()->magneticHeading(),
+          provider.cInfo()->trueHeading(), provider.cInfo()->magneticFieldStength()})
         EXPECT_EQ(value, 0);
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_FALSE(sources[0]->updatingLocation);
@@ -168,9 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"acc 50.01", "acc -1", "acc -1", "acc nan"}},
         FilterCase{"PoorFixRestartsTheWarmUp",
                    {fixWith(5), fixWith(5), fixWith(5), fixWith(5), fixWith(80), fixWith(5, -1, 1, 1)},
-                   {"acc 5", "loc 10 20 spd 2 alt 0 crs 0 acc 5", "acc 5", "loc 10 20 spd 2 alt 0 crs 0 acc 5",
-                    "acc 5", "loc 10 20 spd 2 alt 0 crs 0 acc 5", "acc 5", "loc 10 20 spd 2 alt 300 crs 90 acc 5",
-                    "acc 80",
+                   {"acc 5", "loc 10 20 spd 2 alt 0 crs 0 acc 5", "acc 5", "loc 10 20 spd 2 alt 0 crs 0 acc 5", "acc 5",
+                    "loc 10 20 spd 2 alt 0 crs 0 acc 5", "acc 5", "loc 10 20 spd 2 alt 300 crs 90 acc 5", "acc 80",
                     // warm-up again: raw speed, altitude and course of the last steady fix
                     "acc 5", "loc 1 1 spd -1 alt 300 crs 90 acc 5"}},
         FilterCase{"ZeroAccuracyIsSteadyWithoutCounting",
@@ -207,7 +206,7 @@ TEST_F(StartedProvider, StopAndStartResumeTheFilterWhereItStood)
     source().deliverFix(fixWith(5));
     const Events& seen = listener.events();
     ASSERT_EQ(seen.size(), 8u);
-    EXPECT_EQ(seen[5], "loc 10 20 spd 2 alt 0 crs 0 acc 5");   // third warm-up fix
+    EXPECT_EQ(seen[5], "loc 10 20 spd 2 alt 0 crs 0 acc 5");     // third warm-up fix
     EXPECT_EQ(seen[7], "loc 10 20 spd 2 alt 300 crs 90 acc 5");  // first steady one
 }
 

@@ -21,14 +21,15 @@ public:
     void updatedLocationInfoReceived(LocationInfo* info) override
     {
         lastLocation = info;
-        add(format("loc %.9g %.9g spd %.9g alt %.9g crs %.9g acc %.9g", info->latitude(), info->longitude(), info->speed(),
-                   info->altitude(), info->course(), info->horizontalAccuracy()));
+        add(format("loc %.9g %.9g spd %.9g alt %.9g crs %.9g acc %.9g", info->latitude(), info->longitude(),
+                   info->speed(), info->altitude(), info->course(), info->horizontalAccuracy()));
     }
     void updatedLocationInfoFailed() override { add("failed"); }
     void updatedCompassInfoReceived(CompassInfo* info) override
     {
         lastCompass = info;
-        add(format("compass %.9g %.9g %.9g", info->magneticHeading(), info->trueHeading(), info->magneticFieldStength()));
+        add(format("compass %.9g %.9g %.9g", info->magneticHeading(), info->trueHeading(),
+                   info->magneticFieldStength()));
     }
 
     void updatedCompassInfoLost() override { add("compass lost"); }

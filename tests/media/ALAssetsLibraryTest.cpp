@@ -31,11 +31,10 @@ protected:
     {
         int calls = 0;
         std::optional<MediaError> received;
-        ALAssetsLibrary(cache_).saveLocalRepositoryImageData(
-            data, 0, [&](const std::optional<MediaError>& error) {
-                ++calls;
-                received = error;
-            });
+        ALAssetsLibrary(cache_).saveLocalRepositoryImageData(data, 0, [&](const std::optional<MediaError>& error) {
+            ++calls;
+            received = error;
+        });
         EXPECT_EQ(calls, 1);
         return received;
     }
@@ -44,11 +43,10 @@ protected:
     {
         int calls = 0;
         std::optional<MediaError> received;
-        ALAssetsLibrary(cache_).saveLocalRepositoryVideoAtPath(
-            path, [&](const std::optional<MediaError>& error) {
-                ++calls;
-                received = error;
-            });
+        ALAssetsLibrary(cache_).saveLocalRepositoryVideoAtPath(path, [&](const std::optional<MediaError>& error) {
+            ++calls;
+            received = error;
+        });
         EXPECT_EQ(calls, 1);
         return received;
     }
@@ -362,8 +360,8 @@ TEST_F(ALAssetsLibraryTest, ScalingKeepsTheAspectRatioAtTheScreenScale)
         EXPECT_EQ(scaled.scale, 2);
     }
     const RasterImage small = *JpegCodec::decode(makeJpeg(4, 2));
-    for (const auto& [width, height] : {std::pair{0.0, 0.0}, std::pair{-5.0, 5.0}, std::pair{1e12, 1.0},
-                                        std::pair{1e5, 1e5}})
+    for (const auto& [width, height] :
+         {std::pair{0.0, 0.0}, std::pair{-5.0, 5.0}, std::pair{1e12, 1.0}, std::pair{1e5, 1e5}})
         EXPECT_TRUE(ALAssetsLibrary::imageWithImage(small, width, height).isEmpty());
     EXPECT_TRUE(ALAssetsLibrary::imageWithImage(RasterImage{}, 320, 568).isEmpty());
 }
@@ -390,8 +388,7 @@ TEST_F(ALAssetsLibraryTest, StagedFilesStayOutOfTheListingUntilPublished)
     ASSERT_EQ(storePhoto(makeJpeg(40, 30)), std::nullopt);
     ASSERT_EQ(storeVideo(fixture("video-h264-aac-1s-1080x720.mp4")), std::nullopt);
     for (const std::string& name : folderNames())
-        EXPECT_TRUE(std::regex_match(name, std::regex(R"(taken\.jpeg|\d+\.\d{6}\.(jpeg|m4v)(\.thumb)?)")))
-            << name;
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(taken\.jpeg|\d+\.\d{6}\.(jpeg|m4v)(\.thumb)?)"))) << name;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "media/AssetCache.h"
-
-#include "media/ALAssetsLibrary.h"
 #include "MediaTestSupport.h"
+#include "media/ALAssetsLibrary.h"
+#include "media/AssetCache.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,6 @@
-#include "media/ExifWriter.h"
-
 #include "ExifTags.h"
 #include "MediaTestSupport.h"
+#include "media/ExifWriter.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -49,10 +48,9 @@ TEST(ExifWriterTest, PositionsInEveryQuarterOfTheGlobe)
          "40825/100"},
         {"Sydney", -33.8568, 151.2153, 3, "S", "33/1 51/1 244800/10000", "E", "151/1 12/1 550800/10000", "0",
          "300/100"},
-        {"Death Valley", 36.2461, -116.8185, -86, "N", "36/1 14/1 459600/10000", "W", "116/1 49/1 66000/10000",
-         "1", "8600/100"},
-        {"Cape Horn", -55.9833, -67.2667, 0, "S", "55/1 58/1 598800/10000", "W", "67/1 16/1 1200/10000", "0",
-         "0/100"},
+        {"Death Valley", 36.2461, -116.8185, -86, "N", "36/1 14/1 459600/10000", "W", "116/1 49/1 66000/10000", "1",
+         "8600/100"},
+        {"Cape Horn", -55.9833, -67.2667, 0, "S", "55/1 58/1 598800/10000", "W", "67/1 16/1 1200/10000", "0", "0/100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
@@ -111,9 +109,9 @@ TEST(ExifWriterTest, WithoutAFixThereAreNoGpsTags)
         const auto written = ExifWriter::write(readBytes(fixture(name)), metadata);
         ASSERT_TRUE(written);
         const auto tags = tagsOf(*written);
-        EXPECT_EQ(gpsTags(tags), (std::map<std::string, std::string>{{"GPSImgDirection", "1000/100"},
-                                                                      {"GPSImgDirectionRef", "T"},
-                                                                      {"GPSVersionID", "2 2 0 0"}}));
+        EXPECT_EQ(gpsTags(tags),
+                  (std::map<std::string, std::string>{
+                      {"GPSImgDirection", "1000/100"}, {"GPSImgDirectionRef", "T"}, {"GPSVersionID", "2 2 0 0"}}));
         EXPECT_EQ(tags.at("Exif.Photo.DateTimeOriginal"), "2024:03:05 08:00:00");
     }
 

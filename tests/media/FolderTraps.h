@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <sys/stat.h>
+
+#include <filesystem>
 #include <vector>
 
 namespace mediatest {
@@ -22,9 +23,7 @@ inline std::vector<std::filesystem::path> placeTraps(const std::filesystem::path
     place("to-fifo.m4v", [&](const fs::path& path) { fs::create_symlink(traps[0], path); });
     place("zero.m4v", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); });
     place("random.m4v", [](const fs::path& path) { fs::create_symlink("/dev/urandom", path); });
-    place("dangling.jpeg", [&](const fs::path& path) {
-        fs::create_symlink(folder / "gone.jpeg", path);
-    });
+    place("dangling.jpeg", [&](const fs::path& path) { fs::create_symlink(folder / "gone.jpeg", path); });
     place("x.jpeg", [](const fs::path& path) { fs::create_directory(path); });
     place("x.m4v", [](const fs::path& path) { fs::create_directory(path); });
     return traps;

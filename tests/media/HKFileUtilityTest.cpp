@@ -1,7 +1,6 @@
-#include "media/HKFileUtility.h"
-
 #include "FolderTraps.h"
 #include "MediaTestSupport.h"
+#include "media/HKFileUtility.h"
 
 #include <gmock/gmock.h>
 
@@ -112,10 +111,9 @@ TEST_F(HKFileUtilityTest, OnlyRegularFilesAreItemsDirectOrThroughALink)
         photos = p;
         videos = v;
     });
-    EXPECT_THAT(assets, UnorderedElementsAre((folder / "x.jpeg" / "inside.jpeg").string(),
-                                             (folder / "to-far.jpeg").string(),
-                                             (folder / "real.m4v").string(),
-                                             (folder / "to-real.m4v").string()));
+    EXPECT_THAT(assets,
+                UnorderedElementsAre((folder / "x.jpeg" / "inside.jpeg").string(), (folder / "to-far.jpeg").string(),
+                                     (folder / "real.m4v").string(), (folder / "to-real.m4v").string()));
     EXPECT_EQ(photos, 2u);
     EXPECT_EQ(videos, 2u);
 }
@@ -130,9 +128,9 @@ TEST_F(HKFileUtilityTest, LinksToFoldersOutsideAreNotFollowed)
 TEST_F(HKFileUtilityTest, TypeIsACaseSensitiveSuffixTest)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"/l/1.jpeg", 1},     {"/l/1.m4v", 2},      {"/l/1.jpeg.thumb", 0}, {"/l/1.m4v.thumb", 0},
-        {"/l/1.JPEG", 0},     {"/l/1.jpg", 0},      {"/l/1.mp4", 0},        {"", 0},
-        {".jpeg", 1},         {"/l/x.m4v/", 0},
+        {"/l/1.jpeg", 1}, {"/l/1.m4v", 2},  {"/l/1.jpeg.thumb", 0}, {"/l/1.m4v.thumb", 0},
+        {"/l/1.JPEG", 0}, {"/l/1.jpg", 0},  {"/l/1.mp4", 0},        {"", 0},
+        {".jpeg", 1},     {"/l/x.m4v/", 0},
     };
     for (const auto& [path, type] : cases)
         EXPECT_EQ(HKFileUtility::getTypeWithPath(path), type) << path;
@@ -140,8 +138,7 @@ TEST_F(HKFileUtilityTest, TypeIsACaseSensitiveSuffixTest)
 
 TEST_F(HKFileUtilityTest, FiltersKeepOrderAndUnknownCodesGiveTheListUnchanged)
 {
-    const std::vector<std::string> paths = {"/l/a.jpeg", "/l/b.m4v", "/l/c.txt", "/l/d.jpeg",
-                                            "/l/e.m4v"};
+    const std::vector<std::string> paths = {"/l/a.jpeg", "/l/b.m4v", "/l/c.txt", "/l/d.jpeg", "/l/e.m4v"};
     EXPECT_THAT(HKFileUtility::getAssetsWithFilter(1, paths), ElementsAre("/l/a.jpeg", "/l/d.jpeg"));
     EXPECT_THAT(HKFileUtility::getAssetsWithFilter(2, paths), ElementsAre("/l/b.m4v", "/l/e.m4v"));
     for (const int32_t code : {0, 5, -1, 3})
@@ -181,9 +178,8 @@ TEST_F(HKFileUtilityTest, DeletionNeverReachesOutsideTheLibrary)
     fs::create_symlink(outside() / "far.jpeg", folder / "link.jpeg");
     fs::create_directory(folder / "album.jpeg");
 
-    for (const fs::path& path : {folder / "linked" / "far.jpeg", outside() / "far.jpeg",
-                                 folder / ".." / "beside.jpeg", folder / "album.jpeg", folder,
-                                 folder / "linked" / "..", fs::path("far.jpeg")})
+    for (const fs::path& path : {folder / "linked" / "far.jpeg", outside() / "far.jpeg", folder / ".." / "beside.jpeg",
+                                 folder / "album.jpeg", folder, folder / "linked" / "..", fs::path("far.jpeg")})
         HKFileUtility::deleteAssetWithPath(path.string());
     EXPECT_TRUE(fs::exists(outside() / "far.jpeg"));
     EXPECT_TRUE(fs::exists(outside() / "far.jpeg.thumb"));

@@ -1,6 +1,5 @@
-#include "media/JpegCodec.h"
-
 #include "MediaTestSupport.h"
+#include "media/JpegCodec.h"
 
 #include <turbojpeg.h>
 
@@ -18,9 +17,7 @@ std::vector<uint8_t> solidJpeg(int width, int height, const uint8_t rgb[3], int 
     tjhandle handle = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &out, &size,
-                          subsampling, 95, 0),
-              0);
+    EXPECT_EQ(tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, subsampling, 95, 0), 0);
     std::vector<uint8_t> bytes(out, out + size);
     tjFree(out);
     tjDestroy(handle);

@@ -2,8 +2,8 @@
 
 #include "media/HKFileUtility.h"
 #include "media/JpegCodec.h"
-#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SharedFolders.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +33,7 @@ inline void writeBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::string fixture(const std::string& name)
-{
-    return testsupport::fixturePath("media", name);
-}
+inline std::string fixture(const std::string& name) { return testsupport::fixturePath("media", name); }
 
 // A smooth test picture of the given size, encoded at high quality.
 inline std::vector<uint8_t> makeJpeg(int32_t width, int32_t height)
@@ -61,10 +58,7 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-inline void PrintTo(const PixelSize& size, std::ostream* out)
-{
-    *out << size.width << "x" << size.height;
-}
+inline void PrintTo(const PixelSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
 // The pixel size of the JPEG file at `path`; 0x0 when it does not decode.
 inline PixelSize jpegSize(const fs::path& path)

@@ -1,7 +1,6 @@
-#include "media/VideoFrameGrab.h"
-
 #include "FolderTraps.h"
 #include "MediaTestSupport.h"
+#include "media/VideoFrameGrab.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <condition_variable>
@@ -36,8 +35,7 @@ std::vector<std::optional<bool>> grabGuarded(const std::vector<fs::path>& paths)
             outcome->finished.notify_all();
         }).detach();
     std::unique_lock hold(outcome->lock);
-    outcome->finished.wait_for(hold, std::chrono::seconds(60),
-                               [&] { return outcome->done == paths.size(); });
+    outcome->finished.wait_for(hold, std::chrono::seconds(60), [&] { return outcome->done == paths.size(); });
     return outcome->gotPicture;
 }
 
@@ -63,9 +61,9 @@ TEST(VideoFrameGrabTest, MovieShorterThanTheTimeGivesItsLastKeyFrame)
 
 TEST(VideoFrameGrabTest, FilesWithoutVideoGiveNone)
 {
-    for (const std::string& path : {fixture("photo-portrait-1200x1800.jpg"), fixture("PROVENANCE.md"),
-                                    std::string(FIXTURES_DIR) + "/media/missing.m4v",
-                                    std::string(FIXTURES_DIR) + "/media"})
+    for (const std::string& path :
+         {fixture("photo-portrait-1200x1800.jpg"), fixture("PROVENANCE.md"),
+          std::string(FIXTURES_DIR) + "/media/missing.m4v", std::string(FIXTURES_DIR) + "/media"})
         EXPECT_FALSE(VideoFrameGrab::keyFrameNear(path, 1.0).has_value()) << path;
 }
 
@@ -87,8 +85,7 @@ TEST(VideoFrameGrabTest, WhatIsNoMovieGivesNoneAndReturns)
 
     const std::vector<std::optional<bool>> outcomes = grabGuarded(paths);
     for (size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(outcomes[i], std::optional(false))
-            << paths[i] << (outcomes[i] ? "" : " never returned");
+        EXPECT_EQ(outcomes[i], std::optional(false)) << paths[i] << (outcomes[i] ? "" : " never returned");
 }
 
 TEST(VideoFrameGrabTest, GrabGivesUpWhenItsLimitsRunOut)

@@ -1,7 +1,6 @@
+#include "platform/ManualRunLoop.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/iio/IioAccelerometer.h"
-#include "platform/ManualRunLoop.h"
-
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@ namespace {
 
 class AccelerometerTest : public ::testing::Test {
 protected:
-
     // A device folder of the fake sysfs tree with the given attribute files.
     std::filesystem::path device(const std::string& name, const std::map<std::string, std::string>& files)
     {
@@ -128,29 +126,45 @@ TEST_F(AccelerometerTest, IioDeviceValuesInGTowardTheGround)
     const Case cases[] = {
         {"lying face up", kFlatFaceUp, {0, 0, -1}},
         {"per-axis scale and offset",
-         {{"in_accel_x_raw", "-490"}, {"in_accel_y_raw", "100"}, {"in_accel_z_raw", "0"},
-          {"in_accel_x_scale", "0.0196133"}, {"in_accel_y_scale", "0.00980665"}, {"in_accel_z_scale", "1"},
+         {{"in_accel_x_raw", "-490"},
+          {"in_accel_y_raw", "100"},
+          {"in_accel_z_raw", "0"},
+          {"in_accel_x_scale", "0.0196133"},
+          {"in_accel_y_scale", "0.00980665"},
+          {"in_accel_z_scale", "1"},
           {"in_accel_y_offset", "-50"}},
          {0.98, -0.05, 0}},
         {"mount matrix swaps x and y",
-         {{"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"},
-          {"in_accel_scale", "0.00980665"}, {"in_accel_mount_matrix", "0, 1, 0; 1, 0, 0; 0, 0, 1"}},
+         {{"in_accel_x_raw", "500"},
+          {"in_accel_y_raw", "0"},
+          {"in_accel_z_raw", "0"},
+          {"in_accel_scale", "0.00980665"},
+          {"in_accel_mount_matrix", "0, 1, 0; 1, 0, 0; 0, 0, 1"}},
          {0, -0.5, 0}},
         {"malformed mount matrix is ignored",
-         {{"in_accel_x_raw", "500"}, {"in_accel_y_raw", "0"}, {"in_accel_z_raw", "0"},
-          {"in_accel_scale", "0.00980665"}, {"mount_matrix", "0, 1; 1"}},
+         {{"in_accel_x_raw", "500"},
+          {"in_accel_y_raw", "0"},
+          {"in_accel_z_raw", "0"},
+          {"in_accel_scale", "0.00980665"},
+          {"mount_matrix", "0, 1; 1"}},
          {-0.5, 0, 0}},
         {"the shared in_mount_matrix", with({{"in_mount_matrix", swapXY}}), {0, -0.5, 0}},
         {"the accelerometer's own matrix first",
-         with({{"in_accel_mount_matrix", swapXY}, {"in_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"},
+         with({{"in_accel_mount_matrix", swapXY},
+               {"in_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"},
                {"mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
          {0, -0.5, 0}},
         {"in_mount_matrix before mount_matrix",
-         with({{"in_mount_matrix", swapXY}, {"mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}), {0, -0.5, 0}},
-        {"udev's matrix over the driver's", with({{"in_accel_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
-         {0, -0.5, 0}, swapXY},
+         with({{"in_mount_matrix", swapXY}, {"mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
+         {0, -0.5, 0}},
+        {"udev's matrix over the driver's",
+         with({{"in_accel_mount_matrix", "-1, 0, 0; 0, 1, 0; 0, 0, 1"}}),
+         {0, -0.5, 0},
+         swapXY},
         {"udev's matrix without the driver's", pushX, {0, -0.5, 0}, swapXY},
-        {"a malformed udev matrix leaves the driver's", with({{"in_accel_mount_matrix", swapXY}}), {0, -0.5, 0},
+        {"a malformed udev matrix leaves the driver's",
+         with({{"in_accel_mount_matrix", swapXY}}),
+         {0, -0.5, 0},
          "0, 1, 0"},
     };
     for (const auto& c : cases) {

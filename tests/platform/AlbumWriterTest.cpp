@@ -1,5 +1,4 @@
 #include "platform/AlbumWriter.h"
-
 #include "tests/support/FileText.h"
 #include "tests/support/SyncRecorder.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -35,8 +34,7 @@ TEST_F(AlbumWriterTest, EachCaptureGetsAFreeNameOfItsKindInTheAlbum)
     std::ofstream(folder_.path() / "movie.mp4", std::ios::binary) << "movie";
     EXPECT_EQ(writer_.writePhoto(bytesOf("one"), kNow, error_), album_ / "Photo-1766000000.jpeg") << error_;
     EXPECT_EQ(writer_.writePhoto(bytesOf("two"), kNow, error_), album_ / "Photo-1766000000-2.jpeg") << error_;
-    EXPECT_EQ(writer_.copyMovie(folder_.path() / "movie.mp4", kNow, error_), album_ / "Movie-1766000000.m4v")
-        << error_;
+    EXPECT_EQ(writer_.copyMovie(folder_.path() / "movie.mp4", kNow, error_), album_ / "Movie-1766000000.m4v") << error_;
 
     EXPECT_EQ(namesIn(album_),
               (std::set<std::string>{"Photo-1766000000.jpeg", "Photo-1766000000-2.jpeg", "Movie-1766000000.m4v"}));

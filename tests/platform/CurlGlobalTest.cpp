@@ -1,6 +1,5 @@
-#include "platform/http/CurlGlobal.h"
-
 #include "platform/WorkQueue.h"
+#include "platform/http/CurlGlobal.h"
 #include "platform/http/HttpClient.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,17 @@
 #include "platform/DefaultsStore.h"
-
-#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PermissionsBind.h"
+#include "tests/support/SharedFolders.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -16,9 +20,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::DefaultsStore;
@@ -88,8 +89,7 @@ TEST_F(DefaultsStoreTest, StandardStoreAndSuiteAreReadableJsonFilesInTheirFolder
     ASSERT_TRUE(suite->synchronize());
 
     EXPECT_EQ(nlohmann::json::parse(readText(standardFile())), nlohmann::json({{"isGoogleMap", true}}));
-    EXPECT_EQ(nlohmann::json::parse(readText(suiteFile())),
-              nlohmann::json({{"isKmhUnit", true}, {"colorType", 2}}));
+    EXPECT_EQ(nlohmann::json::parse(readText(suiteFile())), nlohmann::json({{"isKmhUnit", true}, {"colorType", 2}}));
     EXPECT_FALSE(standard->boolForKey("isKmhUnit"));
     EXPECT_EQ(DefaultsStore::initWithSuiteName("group.compass.def"), suite);
 }
@@ -228,7 +228,9 @@ TEST_F(DefaultsStoreTest, ValuesOfAnotherTypeReadAsEmptyAndTheFileIsCopiedAside)
 TEST_F(DefaultsStoreTest, NumbersOutOfRangeDropOnlyTheirKeys)
 {
     const std::string original = R"({"isKmhUnit": true, "big": 1e400, "small": -1E+400, "tiny": 1e-400,)"
-                                 R"( "long": 1)" + std::string(400, '0') + R"(, "nested": [2e999],)"
+                                 R"( "long": 1)" +
+                                 std::string(400, '0') +
+                                 R"(, "nested": [2e999],)"
                                  R"( "1e400": true, "text": "\"1e400", "colorType": 2})";
     writeText(suiteFile(), original);
     testsupport::LogCapture log;

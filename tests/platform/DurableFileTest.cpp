@@ -50,8 +50,7 @@ TEST_F(DurableFileTest, ContentsAreSyncedBeforeTheRenameAndTheFolderAfterIt)
          true},
         {"only if free", [&] { return stageAndPublish(DurableFile::Sync::ToDisk, DurableFile::Publish::OnlyIfFree); },
          true},
-        {"lazily", [&] { return stageAndPublish(DurableFile::Sync::Lazily, DurableFile::Publish::Replacing); },
-         false},
+        {"lazily", [&] { return stageAndPublish(DurableFile::Sync::Lazily, DurableFile::Publish::Replacing); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,12 +192,9 @@ TEST(DurableFileNames, OnlyThePrefixAndSixLettersOrDigitsAreATemporary)
         const char* name;
         bool temporary;
     } cases[] = {
-        {".defaults.json.tmp-a1B2c3", true},
-        {".defaults.json.backup", false},
-        {".defaults.json.tmp-backup.old", false},
-        {".defaults.json.tmp-abc", false},
-        {".defaults.json.tmp-ab.cde", false},
-        {"x.defaults.json.tmp-a1B2c3", false},
+        {".defaults.json.tmp-a1B2c3", true},      {".defaults.json.backup", false},
+        {".defaults.json.tmp-backup.old", false}, {".defaults.json.tmp-abc", false},
+        {".defaults.json.tmp-ab.cde", false},     {"x.defaults.json.tmp-a1B2c3", false},
         {".defaults.json.tmp-", false},
     };
     for (const auto& c : cases)

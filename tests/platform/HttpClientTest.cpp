@@ -115,8 +115,7 @@ TEST(HttpClient, FailuresHaveTheirKindAndNameNeitherHostNorPort)
         // Only http and https are spoken.
         {"another scheme", [](HttpRequest& r) { r.url = "file:///etc/hostname"; }, HttpErrorKind::Malformed},
         {"TLS with a plain server",
-         [&](HttpRequest& r) { r.url = "https" + server.baseUrl().substr(4) + "/v1?key=secret"; },
-         HttpErrorKind::Tls},
+         [&](HttpRequest& r) { r.url = "https" + server.baseUrl().substr(4) + "/v1?key=secret"; }, HttpErrorKind::Tls},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,4 @@
 #include "platform/HttpJobs.h"
-
 #include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "platform/nominatim/NominatimReverseGeocoder.h"
-
 #include "platform/http/HttpClient.h"
+#include "platform/nominatim/NominatimReverseGeocoder.h"
 #include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-
 
 using namespace std::chrono_literals;
 using platform::NominatimReverseGeocoder;
@@ -41,9 +39,13 @@ protected:
         reached.get_future().wait();
     }
 
-    std::shared_ptr<NominatimService> service(const std::string& base) { return std::make_shared<NominatimService>(base); }
+    std::shared_ptr<NominatimService> service(const std::string& base)
+    {
+        return std::make_shared<NominatimService>(base);
+    }
 
-    void start(NominatimReverseGeocoder& geocoder, Answer& answer, double latitude = 52.5163, double longitude = 13.3777)
+    void start(NominatimReverseGeocoder& geocoder, Answer& answer, double latitude = 52.5163,
+               double longitude = 13.3777)
     {
         geocoder.reverseGeocodeLocation(latitude, longitude, answer.recorder());
     }
@@ -77,7 +79,11 @@ TEST_F(NominatimTest, RecordedAnswersBecomePlacemarksOrErrors)
         int32_t error;  // 0 for none
     };
     const Case cases[] = {
-        {"street", 200, fixture("street.json"), {"Brandenburger Tor", "1 Pariser Platz", "10117 Berlin", "Deutschland"}, 0},
+        {"street",
+         200,
+         fixture("street.json"),
+         {"Brandenburger Tor", "1 Pariser Platz", "10117 Berlin", "Deutschland"},
+         0},
         {"no town", 200, fixture("rural.json"), {"Bern", "Schweiz/Suisse/Svizzera/Svizra"}, 0},
         {"display name only", 200, fixture("display-only.json"), {"Ushuaia", "Tierra del Fuego", "Argentina"}, 0},
         {"nothing there", 200, fixture("unable.json"), {}, platform::kGeocodeErrorNoResult},

@@ -1,12 +1,11 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/places/OfflineReverseGeocoder.h"
-#include "tests/support/ShippedData.h"
-#include "tests/support/TestServices.h"
 #include "platform/places/PlaceIndex.h"
-
 #include "tests/platform/GeocodeAnswer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,10 @@ std::string placeFileBytes(const std::vector<TestPlace>& places)
     auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
     auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
     auto i32 = [&](std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    auto text = [&](const std::string& s) { u8(static_cast<std::uint8_t>(s.size())); out += s; };
+    auto text = [&](const std::string& s) {
+        u8(static_cast<std::uint8_t>(s.size()));
+        out += s;
+    };
 
     u32(1);
     out += "TL";
@@ -81,7 +83,6 @@ using Answer = testsupport::GeocodeAnswer;
 
 class OfflineGeocoderTest : public ::testing::Test {
 protected:
-
     Answer lookUp(OfflineReverseGeocoder& geocoder, double latitude, double longitude)
     {
         Answer answer;
@@ -150,7 +151,7 @@ TEST_F(OfflineGeocoderTest, NearestPlaceAcrossCellEdgesAntimeridianAndPoles)
         {-17.0, 179.99, "East", "Dateline"},
         {89.5, 0.0, "Top", "Pole"},
         {-89.9, 45.0, "Bottom", "South"},
-        {50.999, 7.999, "Mid", "Corner"},    // just inside the cell below and left
+        {50.999, 7.999, "Mid", "Corner"},  // just inside the cell below and left
         {51.6, 8.5, "Mid", "Farther"},
         {30.0, 0.0, "Far", "Edge"},
     }));
@@ -166,7 +167,7 @@ TEST_F(OfflineGeocoderTest, NearestPlaceAcrossCellEdgesAntimeridianAndPoles)
         {30.0 + 99'000 / 111'195.0, 0.0, "Edge"},
         {30.0 + 101'000 / 111'195.0, 0.0, ""},
         {90.0, 0.0, "Pole"},
-        {95.0, 0.0, ""},               // not a latitude
+        {95.0, 0.0, ""},  // not a latitude
         {std::nan(""), 0.0, ""},
         {51.001, 8.001 - 360.0 * 1e8, "Corner"},  // wound round the earth many times
         {51.001, HUGE_VAL, ""},

@@ -49,8 +49,8 @@ TEST(Plugins, TheCameraPluginsMakeTheirBackEndsSources)
     for (const char* plugin : {"camera-videofile", "camera-v4l2"}) {
         const auto* backend = platform::loadPlugin<platform::CameraBackend>(plugin);
         ASSERT_NE(backend, nullptr) << plugin;
-        const auto camera = backend->open(loop, "/dev/video-none", platform::CapturePreset::High,
-                                          platform::CameraPosition::Back);
+        const auto camera =
+            backend->open(loop, "/dev/video-none", platform::CapturePreset::High, platform::CameraPosition::Back);
         ASSERT_TRUE(camera->failure()) << plugin;
         EXPECT_NE(camera->failure()->find("/dev/video-none"), std::string::npos) << *camera->failure();
     }
@@ -79,8 +79,8 @@ TEST(Plugins, APluginOfAnotherAbiOrNoneIsRefusedAndSaidOnce)
         std::string line;
     };
     const Case cases[] = {
-        {"test-wrong-abi", "plugin test-wrong-abi not loaded: its ABI version is "
-                               + std::to_string(platform::kPluginAbiVersion + 1) + ", expected " + expected},
+        {"test-wrong-abi", "plugin test-wrong-abi not loaded: its ABI version is " +
+                               std::to_string(platform::kPluginAbiVersion + 1) + ", expected " + expected},
         {"test-no-abi", "plugin test-no-abi not loaded: it carries no ABI version"},
     };
     for (const Case& c : cases) {
@@ -94,8 +94,8 @@ TEST(Plugins, APluginOfAnotherAbiOrNoneIsRefusedAndSaidOnce)
 TEST(Plugins, ACameraWithoutItsPluginHasFailedFromTheStart)
 {
     platform::ManualRunLoop loop;
-    const auto camera = platform::unavailableCamera(loop, platform::CapturePreset::High,
-                                                    platform::CameraPosition::Back, "no back-end");
+    const auto camera =
+        platform::unavailableCamera(loop, platform::CapturePreset::High, platform::CameraPosition::Back, "no back-end");
     EXPECT_EQ(camera->failure(), "no back-end");
     camera->startCameraCapture();
     EXPECT_FALSE(camera->isRunning());

@@ -1,9 +1,9 @@
 #include "platform/qt/QtRunLoop.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>

@@ -122,7 +122,8 @@ TEST_F(ScreenSaverInhibitorTest, InhibitsOnceAndReleasesItsCookie)
     const auto calls = service.calls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].method, "Inhibit");
-    EXPECT_EQ(calls[0].arguments, (QVariantList{QStringLiteral("fieldcompass"), QStringLiteral("Showing the compass")}));
+    EXPECT_EQ(calls[0].arguments,
+              (QVariantList{QStringLiteral("fieldcompass"), QStringLiteral("Showing the compass")}));
     EXPECT_EQ(calls[1].method, "UnInhibit");
     EXPECT_EQ(calls[1].arguments, QVariantList{42u});
     EXPECT_EQ(calls[2].method, "Inhibit");

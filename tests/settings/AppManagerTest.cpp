@@ -1,7 +1,6 @@
 #include "settings/AppManager.h"
-
-#include "tests/support/SharedFolders.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SharedFolders.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

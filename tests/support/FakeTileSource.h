@@ -27,10 +27,14 @@ public:
     static std::uint32_t colourOf(platform::MapLook look)
     {
         switch (look) {
-        case platform::MapLook::Satellite: return 0xff00ff00;
-        case platform::MapLook::Hybrid: return 0xff0000ff;
-        case platform::MapLook::Terrain: return 0xff808080;
-        case platform::MapLook::Standard: break;
+        case platform::MapLook::Satellite:
+            return 0xff00ff00;
+        case platform::MapLook::Hybrid:
+            return 0xff0000ff;
+        case platform::MapLook::Terrain:
+            return 0xff808080;
+        case platform::MapLook::Standard:
+            break;
         }
         return 0xffff0000;
     }

@@ -19,10 +19,7 @@ public:
         modes_.push_back(mode);
         return true;
     }
-    platform::TorchMode torchMode() const override
-    {
-        return modes_.empty() ? platform::TorchMode::Off : modes_.back();
-    }
+    platform::TorchMode torchMode() const override { return modes_.empty() ? platform::TorchMode::Off : modes_.back(); }
 
 private:
     bool flash_;

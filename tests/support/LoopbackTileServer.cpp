@@ -7,7 +7,8 @@ namespace testsupport {
 
 LoopbackTileServer::LoopbackTileServer(std::string image) : image_(std::move(image))
 {
-    server_.setHandler([this](const httplib::Request& request, httplib::Response& response) { serve(request, response); });
+    server_.setHandler(
+        [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); });
 }
 
 std::string LoopbackTileServer::urlTemplate() const { return server_.baseUrl() + "/{z}/{x}/{y}.png"; }

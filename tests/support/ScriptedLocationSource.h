@@ -17,9 +17,17 @@ public:
     bool locationServicesEnabled() const override { return servicesEnabled; }
     bool headingAvailable() const override { return hasHeading; }
     void requestWhenInUseAuthorization() override { ++authorizationRequests; }
-    void startUpdatingLocation() override { updatingLocation = true; ++locationStarts; }
+    void startUpdatingLocation() override
+    {
+        updatingLocation = true;
+        ++locationStarts;
+    }
     void stopUpdatingLocation() override { updatingLocation = false; }
-    void startUpdatingHeading() override { updatingHeading = true; ++headingStarts; }
+    void startUpdatingHeading() override
+    {
+        updatingHeading = true;
+        ++headingStarts;
+    }
     void stopUpdatingHeading() override { updatingHeading = false; }
     void setHeadingOrientation(int32_t orientation) override { headingOrientation = orientation; }
 

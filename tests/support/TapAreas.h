@@ -19,8 +19,7 @@ struct TapArea {
 inline QString tapAreaName(const PointButton& button)
 {
     const QString title = button.title();
-    return title.isEmpty() ? QString("tag %1 at %2,%3").arg(button.tag()).arg(button.x()).arg(button.y())
-                           : title;
+    return title.isEmpty() ? QString("tag %1 at %2,%3").arg(button.tag()).arg(button.x()).arg(button.y()) : title;
 }
 
 inline std::vector<TapArea> tapAreas(const QWidget& window)
@@ -30,8 +29,8 @@ inline std::vector<TapArea> tapAreas(const QWidget& window)
     // a button from any other widget.
     for (const QWidget* child : window.findChildren<const QWidget*>()) {
         const auto* button = dynamic_cast<const PointButton*>(child);
-        if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled()
-            || button->testAttribute(Qt::WA_TransparentForMouseEvents))
+        if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
+            button->testAttribute(Qt::WA_TransparentForMouseEvents))
             continue;
         areas.push_back({button, QRect(button->mapTo(&window, QPoint(0, 0)), button->size())});
     }

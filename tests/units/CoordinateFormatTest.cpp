@@ -1,9 +1,8 @@
+#include "tests/units/DeviceScope.h"
 #include "units/CoordinateFormat.h"
 #include "units/DistanceText.h"
 #include "units/PrintfFormat.h"
 #include "units/UnitConverter.h"
-
-#include "tests/units/DeviceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +96,10 @@ TEST(CoordinateFormat, DegreesMinutesSecondsTruncateAndCarryNoSign)
 TEST(CoordinateFormat, GeoDirectionSectorsAreUneven)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "N"},     {22.9, "N"},  {23, "NE"},   {67.9, "NE"},  {68, "E"},    {112.9, "E"},  {113, "SE"},
-        {167, "SE"},  {167.9, "SE"}, {168, "S"},  {202.9, "S"},  {203, "SW"},  {247, "SW"},   {248, "W"},
-        {293, "W"},   {294, "NW"},  {337.9, "NW"}, {338, "N"},   {359.9, "N"}, {400, "N"},    {-0.5, "N"},
-        {-90, "N"},   {nan, "N"},   {infinity, "N"}, {1e300, "N"},
+        {0, "N"},    {22.9, "N"},   {23, "NE"},      {67.9, "NE"}, {68, "E"},    {112.9, "E"}, {113, "SE"},
+        {167, "SE"}, {167.9, "SE"}, {168, "S"},      {202.9, "S"}, {203, "SW"},  {247, "SW"},  {248, "W"},
+        {293, "W"},  {294, "NW"},   {337.9, "NW"},   {338, "N"},   {359.9, "N"}, {400, "N"},   {-0.5, "N"},
+        {-90, "N"},  {nan, "N"},    {infinity, "N"}, {1e300, "N"},
     };
     for (const auto& [degrees, text] : cases) {
         EXPECT_EQ(CoordinateFormat::convertDegreeToGeoDirection(degrees), text) << degrees;
@@ -148,9 +147,30 @@ TEST(DistanceText, TwoFractionDigitsRoundedUp)
 
 TEST(PrintfFormat, FixedMatchesCPrintf)
 {
-    const double values[] = {0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 2.675, 99.6, 99.5, 1e-7, -1e-7,
-                             47.3769, -8.5417, 1e20, 123456789.123456789, DBL_MAX, -DBL_MAX, DBL_MIN,
-                             nan, -nan, infinity, -infinity};
+    const double values[] = {0,
+                             -0.0,
+                             0.5,
+                             1.5,
+                             2.5,
+                             -2.5,
+                             0.125,
+                             0.375,
+                             2.675,
+                             99.6,
+                             99.5,
+                             1e-7,
+                             -1e-7,
+                             47.3769,
+                             -8.5417,
+                             1e20,
+                             123456789.123456789,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             nan,
+                             -nan,
+                             infinity,
+                             -infinity};
     for (double value : values) {
         for (int precision : {0, 1, 6}) {
             char expected[400];

@@ -1,8 +1,7 @@
-#include "units/DateFormatterCache.h"
-#include "units/UnitConverter.h"
-
 #include "tests/support/LogCapture.h"
 #include "tests/units/DeviceScope.h"
+#include "units/DateFormatterCache.h"
+#include "units/UnitConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@ using Date = UnitConverter::Date;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const Date winterEvening = Date(seconds(1797793509));  // Sun 2026-12-20 19:05:09 UTC
+const Date winterEvening = Date(seconds(1797793509));    // Sun 2026-12-20 19:05:09 UTC
 const Date summerAfternoon = Date(seconds(1469193425));  // Fri 2016-07-22 13:17:05 UTC
 
 const std::string updatedMetric = "'Updated:' EEE, d MMM yyyy HH:mm 'Local Time'";
@@ -152,8 +151,8 @@ TEST(DateTexts, FormattingFromSeveralThreadsGivesEachCallersText)
 TEST(DateReformat, SunriseTextsBecomeTwentyFourHourTimesInEitherZone)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"7:12 am", "7:12"}, {"6:55 am", "6:55"}, {"5:33 pm", "17:33"}, {"9:10 pm", "21:10"},
-        {"12:00 am", "0:00"}, {"12:30 PM", "12:30"},
+        {"7:12 am", "7:12"},  {"6:55 am", "6:55"},  {"5:33 pm", "17:33"},
+        {"9:10 pm", "21:10"}, {"12:00 am", "0:00"}, {"12:30 PM", "12:30"},
     };
     for (const ZoneCase& zone : zoneCases) {
         DeviceScope device("en_US", zone.zone);

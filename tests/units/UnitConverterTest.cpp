@@ -1,6 +1,5 @@
-#include "units/UnitConverter.h"
-
 #include "platform/SharedServices.h"
+#include "units/UnitConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +52,7 @@ TEST(UnitConverter, IntegerConversionsRoundAsSpecifiedAndSaturate)
         {UnitConverter::celciusToFahrenheit, 37, 99},  // 98.6
         {UnitConverter::celciusToFahrenheit, -40, -40},
         {UnitConverter::celciusToFahrenheit, 0, 32},
-        {UnitConverter::celciusToFahrenheit, -18, 0},  // -0.4
+        {UnitConverter::celciusToFahrenheit, -18, 0},   // -0.4
         {UnitConverter::celciusToFahrenheit, -19, -2},  // -2.2
         {UnitConverter::celciusToFahrenheit, intMax, intMax},
         {UnitConverter::celciusToFahrenheit, intMin, intMin},
@@ -113,10 +112,9 @@ TEST(UnitConverter, AccuracyLevelBoundsAreInclusive)
 TEST(UnitConverter, HeadingSymbolSectorsAreFortyFiveDegreesWide)
 {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, " N"},    {22, " N"},   {23, " NE"},  {68, " NE"},  {69, " E"},      {113, " E"},
-        {114, " SE"}, {158, " SE"}, {159, " S"},  {203, " S"},  {204, " SW"},    {248, " SW"},
-        {249, " W"},  {293, " W"},  {294, " NW"}, {338, " NW"}, {339, " N"},     {359, " N"},
-        {360, " N"},  {400, " N"},  {-5, " N"},   {intMin, " N"}, {intMax, " N"},
+        {0, " N"},   {22, " N"},  {23, " NE"},  {68, " NE"},  {69, " E"},  {113, " E"},    {114, " SE"},   {158, " SE"},
+        {159, " S"}, {203, " S"}, {204, " SW"}, {248, " SW"}, {249, " W"}, {293, " W"},    {294, " NW"},   {338, " NW"},
+        {339, " N"}, {359, " N"}, {360, " N"},  {400, " N"},  {-5, " N"},  {intMin, " N"}, {intMax, " N"},
     };
     for (const auto& [degrees, text] : cases) {
         EXPECT_EQ(UnitConverter::headingSymbol(degrees), text) << degrees;
@@ -150,7 +148,10 @@ TEST(UnitConverter, TimeIntervalTextPadsToTwoDigitsAndTruncates)
 
 class StartDate : public ::testing::Test {
 protected:
-    StartDate() { services_.wallClock = [this] { return now_; }; }
+    StartDate()
+    {
+        services_.wallClock = [this] { return now_; };
+    }
     void SetUp() override { UnitConverter::releaseDate(); }
     void TearDown() override { UnitConverter::releaseDate(); }
 

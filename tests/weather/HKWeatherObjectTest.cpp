@@ -1,9 +1,9 @@
-#include "weather/HKWeatherObject.h"
-
 #include "tests/support/LogCapture.h"
 #include "tests/weather/WeatherFixtures.h"
+#include "weather/HKWeatherObject.h"
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 #include <climits>
@@ -15,11 +15,12 @@ namespace {
 const char* const kMissingParent = "Error 'takeWOEID:longitude:yahooAPIKey:' aParentXMLElement = null";
 
 const char* const kNames[] = {
-    "rootLastBuildDate", "locationCity", "locationRegion", "locationCountry", "unitsTemperature",
-    "unitsDistance", "unitsPresure", "unitsSpeed", "windChill", "windDirection", "windSpeed",
-    "atmosphereHumidity", "atmosphereVisibility", "atmospherePressure", "atmosphereRising",
-    "astronomySunrise", "astronomySunset", "forecastDay", "forecastDate", "forecastLow", "forecastHigh",
-    "forecastText", "forecastCode", "conditionText", "conditionCode", "conditionTemp", "conditionDate",
+    "rootLastBuildDate", "locationCity",       "locationRegion",       "locationCountry",    "unitsTemperature",
+    "unitsDistance",     "unitsPresure",       "unitsSpeed",           "windChill",          "windDirection",
+    "windSpeed",         "atmosphereHumidity", "atmosphereVisibility", "atmospherePressure", "atmosphereRising",
+    "astronomySunrise",  "astronomySunset",    "forecastDay",          "forecastDate",       "forecastLow",
+    "forecastHigh",      "forecastText",       "forecastCode",         "conditionText",      "conditionCode",
+    "conditionTemp",     "conditionDate",
 };
 
 // Parses the text and builds the record, counting the log lines it writes.
@@ -43,8 +44,8 @@ Built build(const std::string& xml)
 
 std::string channelWith(const std::string& children, const std::string& itemChildren = "")
 {
-    return "<query><results><channel><lastBuildDate>Mon, 07 Nov 2016 10:18 PM GMT</lastBuildDate>" + children
-           + "<item>" + itemChildren + "</item></channel></results></query>";
+    return "<query><results><channel><lastBuildDate>Mon, 07 Nov 2016 10:18 PM GMT</lastBuildDate>" + children +
+           "<item>" + itemChildren + "</item></channel></results></query>";
 }
 
 }  // namespace
@@ -65,34 +66,33 @@ TEST(HKWeatherObject, GlasgowAnswerFillsEveryPropertyFromTheFirstForecast)
     const Built built = build(fixture("yql-weather-glasgow-gb-metric.xml"));
     EXPECT_EQ(built.missingParentLines, 0u);
     EXPECT_FALSE(built.record.isEmpty());
-    EXPECT_EQ(built.record.description(),
-              "rootLastBuildDate = Mon, 07 Nov 2016 10:18 PM GMT\n"
-              "locationCity = Glasgow\n"
-              "locationRegion =  Scotland\n"
-              "locationCountry = United Kingdom\n"
-              "unitsTemperature = C\n"
-              "unitsDistance = km\n"
-              "unitsPresure = mb\n"
-              "unitsSpeed = km/h\n"
-              "windChill = 37\n"
-              "windDirection = 270\n"
-              "windSpeed = 6.44\n"
-              "atmosphereHumidity = 71\n"
-              "atmosphereVisibility = 25.91\n"
-              "atmospherePressure = 34067.08\n"
-              "atmosphereRising = 0\n"
-              "astronomySunrise = 7:38 am\n"
-              "astronomySunset = 4:23 pm\n"
-              "forecastDay = Mon\n"
-              "forecastDate = 07 Nov 2016\n"
-              "forecastLow = 1\n"
-              "forecastHigh = 6\n"
-              "forecastText = Partly Cloudy\n"
-              "forecastCode = 30\n"
-              "conditionText = Partly Cloudy\n"
-              "conditionCode = 29\n"
-              "conditionTemp = 3\n"
-              "conditionDate = Mon, 07 Nov 2016 09:00 PM GMT");
+    EXPECT_EQ(built.record.description(), "rootLastBuildDate = Mon, 07 Nov 2016 10:18 PM GMT\n"
+                                          "locationCity = Glasgow\n"
+                                          "locationRegion =  Scotland\n"
+                                          "locationCountry = United Kingdom\n"
+                                          "unitsTemperature = C\n"
+                                          "unitsDistance = km\n"
+                                          "unitsPresure = mb\n"
+                                          "unitsSpeed = km/h\n"
+                                          "windChill = 37\n"
+                                          "windDirection = 270\n"
+                                          "windSpeed = 6.44\n"
+                                          "atmosphereHumidity = 71\n"
+                                          "atmosphereVisibility = 25.91\n"
+                                          "atmospherePressure = 34067.08\n"
+                                          "atmosphereRising = 0\n"
+                                          "astronomySunrise = 7:38 am\n"
+                                          "astronomySunset = 4:23 pm\n"
+                                          "forecastDay = Mon\n"
+                                          "forecastDate = 07 Nov 2016\n"
+                                          "forecastLow = 1\n"
+                                          "forecastHigh = 6\n"
+                                          "forecastText = Partly Cloudy\n"
+                                          "forecastCode = 30\n"
+                                          "conditionText = Partly Cloudy\n"
+                                          "conditionCode = 29\n"
+                                          "conditionTemp = 3\n"
+                                          "conditionDate = Mon, 07 Nov 2016 09:00 PM GMT");
 }
 
 TEST(HKWeatherObject, OtherRecordedAnswers)
@@ -167,11 +167,11 @@ TEST(HKWeatherObject, GateAttributeDecidesWholeElement)
 
 TEST(HKWeatherObject, NamesAreLiteralAndFirstMatchWins)
 {
-    const Built built = build(channelWith(
-        "<yweather:Location city=\"Upper\"/><yw:location city=\"Prefix\"/><location city=\"Bare\"/>"
-        "<yweather:wind chill=\"1\" chill=\"2\" direction=\"90\"/>",
-        "<yweather:forecast day=\"Mon\" high=\"6\"/><yweather:forecast day=\"Tue\" high=\"5\"/>"
-        "<Yweather:condition text=\"Cased\" temp=\"9\"/>"));
+    const Built built =
+        build(channelWith("<yweather:Location city=\"Upper\"/><yw:location city=\"Prefix\"/><location city=\"Bare\"/>"
+                          "<yweather:wind chill=\"1\" chill=\"2\" direction=\"90\"/>",
+                          "<yweather:forecast day=\"Mon\" high=\"6\"/><yweather:forecast day=\"Tue\" high=\"5\"/>"
+                          "<Yweather:condition text=\"Cased\" temp=\"9\"/>"));
     EXPECT_EQ(built.record.locationCity(), "");
     EXPECT_EQ(built.record.windChill(), "1");
     EXPECT_EQ(built.record.windDirection(), "90");
@@ -183,11 +183,11 @@ TEST(HKWeatherObject, NamesAreLiteralAndFirstMatchWins)
 
 TEST(HKWeatherObject, TextsAreDecodedAndEntitiesNotExpanded)
 {
-    const Built built = build(
-        "<!DOCTYPE query [<!ENTITY boom \"EXPANDED\"><!ENTITY file SYSTEM \"file:///etc/hostname\">]>"
-        "<query><results><channel><lastBuildDate>&boom;&file;</lastBuildDate>"
-        "<yweather:location city=\"Z\xC3\xBCrich &amp; S&#xE4;o\" region=\"&boom;\"/>"
-        "<item><yweather:condition text=\"Fair\" temp=\"\"/></item></channel></results></query>");
+    const Built built =
+        build("<!DOCTYPE query [<!ENTITY boom \"EXPANDED\"><!ENTITY file SYSTEM \"file:///etc/hostname\">]>"
+              "<query><results><channel><lastBuildDate>&boom;&file;</lastBuildDate>"
+              "<yweather:location city=\"Z\xC3\xBCrich &amp; S&#xE4;o\" region=\"&boom;\"/>"
+              "<item><yweather:condition text=\"Fair\" temp=\"\"/></item></channel></results></query>");
     EXPECT_EQ(built.record.rootLastBuildDate(), "&boom;&file;");
     EXPECT_EQ(built.record.locationCity(), "Z\xC3\xBCrich & S\xC3\xA4o");
     EXPECT_EQ(built.record.locationRegion(), "&boom;");

@@ -1,11 +1,10 @@
-#include "weather/HKYahooWeather.h"
-
 #include "platform/HeadlessRunLoop.h"
 #include "platform/http/HttpClient.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestServices.h"
 #include "tests/weather/WeatherFixtures.h"
+#include "weather/HKYahooWeather.h"
 #include "weather/YahooWeatherBackend.h"
 
 #include <gtest/gtest.h>
@@ -214,10 +213,9 @@ TEST_F(HKYahooWeatherTest, ServiceErrorDocumentReplacesTheRecordWithAnEmptyOne)
 {
     const auto first = refreshAt(55.854099, -4.2648);
     ASSERT_TRUE(first.weather);
-    server.answer(400,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<error xmlns:yahoo=\"http://www.yahooapis.com/v1/base.rng\" yahoo:lang=\"en-US\">"
-                  "<description>Query syntax error(s) [line 1:7 expecting fields_or_star]</description></error>");
+    server.answer(400, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<error xmlns:yahoo=\"http://www.yahooapis.com/v1/base.rng\" yahoo:lang=\"en-US\">"
+                       "<description>Query syntax error(s) [line 1:7 expecting fields_or_star]</description></error>");
     const auto second = refreshAt(55.854099, -4.2648);
     ASSERT_TRUE(second.weather);
     EXPECT_TRUE(second.weather->isEmpty());
@@ -459,7 +457,8 @@ TEST(HKYahooWeatherShutdown, DestroyedWhileTheDelegateWaitsForAStoppedMainLoop)
     testsupport::TestServices test;
     test.services.mainLoop = &loop;
     test.services.http = platform::HttpClient::get;
-    auto client = std::make_unique<HKYahooWeather>(test.services, queryService(test.services, configFor(server.baseUrl())));
+    auto client =
+        std::make_unique<HKYahooWeather>(test.services, queryService(test.services, configFor(server.baseUrl())));
     platform::ScriptedLocationSource* source = test.sources.back();
     client->setDelegate(&delegate);
 

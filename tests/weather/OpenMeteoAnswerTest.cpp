@@ -1,8 +1,8 @@
+#include "tests/support/FileText.h"
 #include "weather/OpenMeteoAnswer.h"
 
-#include "tests/support/FileText.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -122,8 +122,8 @@ TEST(OpenMeteoAnswerTest, NumbersAreConvertedFromTheUnitsTheAnswerStates)
         ASSERT_TRUE(report) << at;
         EXPECT_EQ(((report->record).*(c.property))().value_or("(null)"), c.expected) << at;
         const auto& unusable = report->unusable;
-        const bool named = std::find(unusable.begin(), unusable.end(), std::string(c.section) + "." + c.key)
-                           != unusable.end();
+        const bool named =
+            std::find(unusable.begin(), unusable.end(), std::string(c.section) + "." + c.key) != unusable.end();
         EXPECT_EQ(named, *c.expected == '\0') << at;
     }
     // Times in another unit than local ISO 8601 are unusable too.
@@ -142,15 +142,15 @@ TEST(OpenMeteoAnswerTest, FieldsThatGiveNothingAreNamedAndLeftEmpty)
     std::string error;
     const auto report = openMeteoReport(answer("forecast-bad-fields.json"), kZurich, error);
     ASSERT_TRUE(report) << error;
-    const std::vector<std::string> unusable = {"current.temperature_2m", "current.wind_speed_10m",
-                                               "current.relative_humidity_2m", "current.pressure_msl",
-                                               "hourly.pressure_msl", "daily.weather_code", "daily.sunrise"};
+    const std::vector<std::string> unusable = {
+        "current.temperature_2m", "current.wind_speed_10m", "current.relative_humidity_2m",
+        "current.pressure_msl",   "hourly.pressure_msl",    "daily.weather_code",
+        "daily.sunrise"};
     EXPECT_EQ(report->unusable, unusable);
     const HKWeatherObject& r = report->record;
     EXPECT_TRUE(r.isEmpty());
     for (const auto* empty : {&r.conditionTemp(), &r.windSpeed(), &r.windChill(), &r.atmosphereHumidity(),
-                              &r.atmospherePressure(), &r.atmosphereRising(), &r.forecastText(),
-                              &r.astronomySunrise()})
+                              &r.atmospherePressure(), &r.atmosphereRising(), &r.forecastText(), &r.astronomySunrise()})
         EXPECT_EQ(*empty, "");
     EXPECT_EQ(r.windDirection(), "150");
     EXPECT_EQ(r.conditionText(), "Cloudy");

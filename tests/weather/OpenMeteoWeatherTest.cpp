@@ -1,10 +1,9 @@
-#include "weather/HKYahooWeather.h"
-
 #include "platform/http/HttpClient.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestServices.h"
+#include "weather/HKYahooWeather.h"
 #include "weather/NoWeatherBackend.h"
 #include "weather/OpenMeteoWeatherBackend.h"
 
@@ -27,7 +26,10 @@ std::string answer(const std::string& name)
 // or with an error when it set none.
 class PostingGeocoder : public platform::ReverseGeocoder {
 public:
-    PostingGeocoder(platform::RunLoop& loop, const std::optional<platform::Placemark>& place) : loop_(loop), place_(place) {}
+    PostingGeocoder(platform::RunLoop& loop, const std::optional<platform::Placemark>& place)
+        : loop_(loop), place_(place)
+    {
+    }
     void reverseGeocodeLocation(double, double, Completion completion) override
     {
         loop_.post([place = place_, completion] {
@@ -97,7 +99,8 @@ protected:
         config.endpointBase = server.baseUrl();
         config.connectTimeout = 1500ms;
         config.requestTimeout = 200ms;
-        client = std::make_unique<HKYahooWeather>(services, std::make_unique<OpenMeteoWeatherBackend>(services, config));
+        client =
+            std::make_unique<HKYahooWeather>(services, std::make_unique<OpenMeteoWeatherBackend>(services, config));
         client->setDelegate(&heard);
     }
 
@@ -167,7 +170,8 @@ TEST_F(OpenMeteoWeatherTest, BadAnswersKeepTheLastReportAndSayWhyInOneLine)
     const Case cases[] = {
         {400, answer("forecast-error.json"), false, "error getWeather: the service refused the request: Latitude"},
         {502, "<html><body>Bad Gateway</body></html>", false, "error getWeather: answer is not a JSON object"},
-        {200, answer("forecast-zurich-summer.json").substr(0, 300), false, "error getWeather: answer is not a JSON object"},
+        {200, answer("forecast-zurich-summer.json").substr(0, 300), false,
+         "error getWeather: answer is not a JSON object"},
         {200, "{\"x\": \"" + std::string(1024 * 1024, 'x') + "\"}", false, "error getWeather: answer body larger than"},
         {200, answer("forecast-bad-fields.json"), true,
          "weather answer: missing, not a number, out of range or in an unknown unit: current.temperature_2m,"},

@@ -15,11 +15,10 @@ void CameraAddressLookup::getAddressFromLocation(double latitude, double longitu
     }
     const uint64_t lookup = nextLookup_++;
     platform::ReverseGeocoder& geocoder = *(geocoders_[lookup] = services_.makeReverseGeocoder());
-    geocoder.reverseGeocodeLocation(latitude, longitude,
-                                    [this, lookup](const std::vector<platform::Placemark>& placemarks,
-                                                   const std::optional<platform::GeocodeError>& error) {
-                                        answered(lookup, placemarks, error);
-                                    });
+    geocoder.reverseGeocodeLocation(
+        latitude, longitude,
+        [this, lookup](const std::vector<platform::Placemark>& placemarks,
+                       const std::optional<platform::GeocodeError>& error) { answered(lookup, placemarks, error); });
 }
 
 void CameraAddressLookup::answered(uint64_t lookup, const std::vector<platform::Placemark>& placemarks,

@@ -45,9 +45,10 @@ AttributedText coordinate(double degrees, int32_t cordType, double labelSize, co
     if (cordType == 1)
         return AttributedText(QString(gap) + printed("%f", degrees) + "\u00B0");
     if (cordType != 0)
-        return AttributedText(QString(gap) + QString::fromStdString(LocationProvider::convertCoordinatestoDMM(degrees)));
-    const std::string dms = isLatitude ? LocationProvider::convertLatitudeToDMS(degrees)
-                                       : LocationProvider::convertLongitudeToDMS(degrees);
+        return AttributedText(QString(gap) +
+                              QString::fromStdString(LocationProvider::convertCoordinatestoDMM(degrees)));
+    const std::string dms =
+        isLatitude ? LocationProvider::convertLatitudeToDMS(degrees) : LocationProvider::convertLongitudeToDMS(degrees);
     AttributedText shown(QString(gap) + QString::fromStdString(dms));
     shown.addAttributes(shown.length() - 2, 2, font(kBold, labelSize));
     return shown;

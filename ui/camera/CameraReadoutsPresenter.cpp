@@ -29,9 +29,8 @@ void CameraReadoutsPresenter::viewWillAppear()
 {
     updateLocationMonitor(context_.hub.lInfo());
     const platform::Services& services = context_.services;
-    date_ = DateFormatter("MM.dd.yyyy", services.localeId, services.timeZoneId)
-                .stringFromDate(services.now())
-                .value_or("");
+    date_ =
+        DateFormatter("MM.dd.yyyy", services.localeId, services.timeZoneId).stringFromDate(services.now()).value_or("");
     refreshDemoMarker();
 }
 
@@ -55,7 +54,8 @@ void CameraReadoutsPresenter::updatedLocationInfoReceived(LocationInfo* info)
 void CameraReadoutsPresenter::updateSpeed()
 {
     if (const LocationInfo* info = context_.hub.lInfo())
-        attrAlt_ = CameraReadoutTexts::altitude(info->altitude(), AppManager::sharedInstance()->isMetric(), labelSize());
+        attrAlt_ =
+            CameraReadoutTexts::altitude(info->altitude(), AppManager::sharedInstance()->isMetric(), labelSize());
 }
 
 void CameraReadoutsPresenter::updateLocationMonitor(LocationInfo* info)

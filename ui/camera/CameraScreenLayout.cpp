@@ -102,7 +102,8 @@ void buildPortraitStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, d
     p.imgPhoto = b.container<PointImageView>(p.viewPhoto, {0, 0, screen.width(), screen.height()});
     // The band is scaled with the containers: its frame is a design one.
     const double band = 84;
-    p.viewPhotoBottom = b.container(p.viewPhoto, {0, screen.height() / scale - band, CameraScreenLayout::kDesignWidth, band});
+    p.viewPhotoBottom =
+        b.container(p.viewPhoto, {0, screen.height() / scale - band, CameraScreenLayout::kDesignWidth, band});
     p.viewPhotoBottom->setBackgroundColor(QColor(0, 0, 0, 140));
     const StampTexts t = buildStampTexts(b, p.viewPhotoBottom, CameraScreenLayout::kDesignWidth, 1);
     p.lblTitlePhoto = t.title;
@@ -130,8 +131,8 @@ void buildLandscapeStamp(const Builder& b, CameraScreenViews& v, QSizeF screen, 
     l.lblCordInfoPhotoLand = t.cordInfo;
     l.lblAddressPhotoLand = t.address;
     l.lblTimeDateInfoPhotoLand = t.timeDate;
-    l.lblAltLand = b.label(l.viewPhotoLandBottom, b.scaled({8, 60, screen.height() / scale - 16, 18}), kRegular, 11 * scale,
-                           Qt::AlignRight);
+    l.lblAltLand = b.label(l.viewPhotoLandBottom, b.scaled({8, 60, screen.height() / scale - 16, 18}), kRegular,
+                           11 * scale, Qt::AlignRight);
     l.viewPhotoLand->hide();
 }
 

@@ -124,8 +124,8 @@ void CameraViewController::resizeViews()
     screenWidth_ = services_.screen.widthPoints;
     screenHeight_ = services_.screen.heightPoints;
     const AppManager& manager = *AppManager::sharedInstance();
-    for (PointView* view : {v.viewMain, v.photo.viewPhotoBottom, static_cast<PointView*>(v.photo.lblTitlePhoto),
-                            v.viewTop})
+    for (PointView* view :
+         {v.viewMain, v.photo.viewPhotoBottom, static_cast<PointView*>(v.photo.lblTitlePhoto), v.viewTop})
         manager.resizeViewFrame(*view);
 
     if (screenHeight_ == platform::kNotchedScreenHeight) {
@@ -192,13 +192,22 @@ void CameraViewController::startServices() { coreBase_->startServices(); }
 
 void CameraViewController::stopServices() { coreBase_->stopServices(); }
 
-void CameraViewController::updatedLocationInfoReceived(LocationInfo* info) { readouts_->updatedLocationInfoReceived(info); }
+void CameraViewController::updatedLocationInfoReceived(LocationInfo* info)
+{
+    readouts_->updatedLocationInfoReceived(info);
+}
 
-void CameraViewController::updatedCompassInfoReceived(CompassInfo* info) { readouts_->updatedCompassInfoReceived(info); }
+void CameraViewController::updatedCompassInfoReceived(CompassInfo* info)
+{
+    readouts_->updatedCompassInfoReceived(info);
+}
 
 void CameraViewController::updatedCompassInfoLost() { readouts_->updatedCompassInfoLost(); }
 
-void CameraViewController::updateAccuracyInfoReceived(double accuracy) { readouts_->updateAccuracyInfoReceived(accuracy); }
+void CameraViewController::updateAccuracyInfoReceived(double accuracy)
+{
+    readouts_->updateAccuracyInfoReceived(accuracy);
+}
 
 void CameraViewController::photoBrowser()
 {

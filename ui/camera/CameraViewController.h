@@ -6,9 +6,9 @@
 #include "ui/camera/CameraScreenContext.h"
 #include "ui/camera/CameraScreenViews.h"
 #include "ui/camera/DeviceOrientation.h"
-#include "ui/camera/ShownFix.h"
 #include "ui/camera/GalleryVideoPlayer.h"
 #include "ui/camera/GalleryViewerDelegate.h"
+#include "ui/camera/ShownFix.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,8 +13,8 @@ constexpr double kFieldHeight = 28;
 
 }  // namespace
 
-CaptureDialog::CaptureDialog(PointView& over, const QString& title, const QString& message,
-                             const QString& placeholder, const std::vector<QString>& buttons, Answer onAnswer)
+CaptureDialog::CaptureDialog(PointView& over, const QString& title, const QString& message, const QString& placeholder,
+                             const std::vector<QString>& buttons, Answer onAnswer)
     : PointView(&over), title_(title), message_(message), answer_(std::move(onAnswer))
 {
     const PointRect screen = over.frame();

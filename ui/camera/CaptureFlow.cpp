@@ -7,9 +7,9 @@
 #include "media/AssetCache.h"
 #include "media/ExifWriter.h"
 #include "media/HKFileUtility.h"
+#include "platform/AlbumWriter.h"
 #include "platform/HeadingOrientation.h"
 #include "platform/Log.h"
-#include "platform/AlbumWriter.h"
 #include "settings/AppManager.h"
 #include "ui/camera/NightVisionControls.h"
 #include "ui/camera/StampRenderer.h"
@@ -153,19 +153,21 @@ CaptureFlow::Stamp CaptureFlow::stampFor(int64_t orientation) const
 void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string& description)
 {
     // A photo of made-up readings says so in its stamp and in its tags.
-    const std::string title =
-        !context_.readingsMadeUp() ? description : description.empty() ? "DEMO" : "DEMO - " + description;
+    const std::string title = !context_.readingsMadeUp() ? description
+                              : description.empty()      ? "DEMO"
+                                                         : "DEMO - " + description;
     QImage still;
     if (!still.loadFromData(data.data(), static_cast<int>(data.size()), "JPEG"))
         return showError("The picture could not be read.");
     const Stamp stamp = stampFor(currentOriantation());
     const PointRect frame = stamp.photo->frame();
-    stamp.photo->setImage(QPixmap::fromImage(
-        StampRenderer::framedStill(still, QSizeF(frame.width, frame.height), currentOriantation())));
+    stamp.photo->setImage(
+        QPixmap::fromImage(StampRenderer::framedStill(still, QSizeF(frame.width, frame.height), currentOriantation())));
     stamp.title->setText(QString::fromStdString(title));
     stamp.title->setVisible(!title.empty());
 
-    std::optional<std::vector<uint8_t>> jpeg = StampRenderer::jpeg(StampRenderer::imageWithView(*stamp.view), kStampQuality);
+    std::optional<std::vector<uint8_t>> jpeg =
+        StampRenderer::jpeg(StampRenderer::imageWithView(*stamp.view), kStampQuality);
     if (!jpeg)
         return showError("The photo could not be made.");
     // A photo without its tags is still worth keeping.
@@ -175,14 +177,14 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
     platform::CameraSource* source = context_.camera.fetchVideoCamera();
     if (source)
         source->pauseCameraCapture();
-    ALAssetsLibrary(assets_).saveLocalRepositoryImageData(
-        *jpeg, static_cast<int32_t>(currentOriantation()), [&](const std::optional<MediaError>& error) {
-            if (source)
-                source->resumeCameraCapture();
-            if (error)
-                return showError(error->message());
-            stored(*jpeg);
-        });
+    ALAssetsLibrary(assets_).saveLocalRepositoryImageData(*jpeg, static_cast<int32_t>(currentOriantation()),
+                                                          [&](const std::optional<MediaError>& error) {
+                                                              if (source)
+                                                                  source->resumeCameraCapture();
+                                                              if (error)
+                                                                  return showError(error->message());
+                                                              stored(*jpeg);
+                                                          });
 }
 
 void CaptureFlow::stored(const std::vector<uint8_t>& jpeg)
@@ -201,7 +203,8 @@ PhotoMetadata CaptureFlow::photoMetadata(const std::string& description) const
     const HKCoreBase& hub = context_.hub;
     // The fix that the stamp shows.
     const std::optional<ShownFix::Values>& fix = context_.shownFix.values();
-    if (const std::optional<std::chrono::seconds> age = context_.shownFix.age(); fix && age && fix->horizontalAccuracy >= 0) {
+    if (const std::optional<std::chrono::seconds> age = context_.shownFix.age();
+        fix && age && fix->horizontalAccuracy >= 0) {
         metadata.latitude = fix->latitude;
         metadata.longitude = fix->longitude;
         metadata.altitude = fix->altitude;

@@ -35,12 +35,24 @@ QPixmap drawn(Art art, QSizeF points)
         painter.setBrush(QColor(0, 0, 0, art == Art::LitPlate ? 160 : 90));
         painter.drawRoundedRect(area, 24, 24);
         break;
-    case Art::SwitchOff: pill(false); break;
-    case Art::SwitchOn: pill(true); break;
-    case Art::Photo: disc(QColor(200, 200, 200), Qt::white); break;
-    case Art::PhotoPush: disc(QColor(200, 200, 200), QColor(150, 150, 150)); break;
-    case Art::Video: disc(Qt::white, QColor(220, 30, 30)); break;
-    case Art::VideoPush: disc(Qt::white, QColor(130, 15, 15)); break;
+    case Art::SwitchOff:
+        pill(false);
+        break;
+    case Art::SwitchOn:
+        pill(true);
+        break;
+    case Art::Photo:
+        disc(QColor(200, 200, 200), Qt::white);
+        break;
+    case Art::PhotoPush:
+        disc(QColor(200, 200, 200), QColor(150, 150, 150));
+        break;
+    case Art::Video:
+        disc(Qt::white, QColor(220, 30, 30));
+        break;
+    case Art::VideoPush:
+        disc(Qt::white, QColor(130, 15, 15));
+        break;
     }
     return pixmap;
 }

@@ -72,7 +72,8 @@ AttributedText fitted(const PointLabel& label, const AttributedText& text)
     return withFonts(label, text, scaleToFit(label.bounds().width(), {{&label, &text}}));
 }
 
-void showSideBySide(PointLabel& left, const AttributedText& leftText, PointLabel& right, const AttributedText& rightText)
+void showSideBySide(PointLabel& left, const AttributedText& leftText, PointLabel& right,
+                    const AttributedText& rightText)
 {
     const double room = std::min(left.bounds().width(), right.bounds().width());
     const double scale = scaleToFit(room, {{&left, &leftText}, {&right, &rightText}});

@@ -17,6 +17,7 @@ AttributedText fitted(const PointLabel& label, const AttributedText& text);
 // Two texts that share a row across the labels' common width, `left`'s at
 // its left and `right`'s at its right: both smaller alike where they would
 // not fit side by side. Sets both labels.
-void showSideBySide(PointLabel& left, const AttributedText& leftText, PointLabel& right, const AttributedText& rightText);
+void showSideBySide(PointLabel& left, const AttributedText& leftText, PointLabel& right,
+                    const AttributedText& rightText);
 
 }  // namespace FittedLine

@@ -20,8 +20,7 @@ PointButton* sheetButton(PointView* parent, const QString& title, const QColor& 
 
 }  // namespace
 
-GalleryDeleteSheet::GalleryDeleteSheet(PointView* over, Answer onAnswer)
-    : PointView(over), answer_(std::move(onAnswer))
+GalleryDeleteSheet::GalleryDeleteSheet(PointView* over, Answer onAnswer) : PointView(over), answer_(std::move(onAnswer))
 {
     const PointRect area = over->frame();
     setFrame({0, 0, area.width, area.height});

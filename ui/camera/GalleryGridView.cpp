@@ -25,10 +25,7 @@ void GalleryGridView::setFrame(const PointRect& frame)
     layOutTiles();
 }
 
-double GalleryGridView::tileSide() const
-{
-    return std::max(0.0, (frame().width - (kColumns - 1) * kGap) / kColumns);
-}
+double GalleryGridView::tileSide() const { return std::max(0.0, (frame().width - (kColumns - 1) * kGap) / kColumns); }
 
 PointRect GalleryGridView::tileFrame(std::size_t index) const
 {

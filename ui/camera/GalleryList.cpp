@@ -18,10 +18,7 @@ void GalleryList::reload()
         items_.push_back(GalleryItem::fromPath(path));
 }
 
-const GalleryItem* GalleryList::shownItem() const
-{
-    return items_.empty() ? nullptr : &items_[shown_];
-}
+const GalleryItem* GalleryList::shownItem() const { return items_.empty() ? nullptr : &items_[shown_]; }
 
 bool GalleryList::showPrevious()
 {
@@ -39,10 +36,7 @@ bool GalleryList::showNext()
     return true;
 }
 
-void GalleryList::show(std::size_t index)
-{
-    shown_ = items_.empty() ? 0 : std::min(index, items_.size() - 1);
-}
+void GalleryList::show(std::size_t index) { shown_ = items_.empty() ? 0 : std::min(index, items_.size() - 1); }
 
 bool GalleryList::deleteShown()
 {

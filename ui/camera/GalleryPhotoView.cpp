@@ -24,8 +24,8 @@ QRectF GalleryPhotoView::fittedRect(QSizeF image, const QRectF& bounds)
     if (image.isEmpty())
         return {};
     const QSizeF fitted = image.scaled(bounds.size(), Qt::KeepAspectRatio);
-    return {bounds.center().x() - fitted.width() / 2, bounds.center().y() - fitted.height() / 2,
-            fitted.width(), fitted.height()};
+    return {bounds.center().x() - fitted.width() / 2, bounds.center().y() - fitted.height() / 2, fitted.width(),
+            fitted.height()};
 }
 
 void GalleryPhotoView::paintInPoints(QPainter& painter)
@@ -43,6 +43,6 @@ void GalleryPhotoView::paintInPoints(QPainter& painter)
     painter.drawEllipse(centre, side / 2, side / 2);
     painter.setBrush(Qt::white);
     const double arm = side * 0.22;
-    painter.drawPolygon(QPolygonF({centre + QPointF(-arm * 0.7, -arm), centre + QPointF(-arm * 0.7, arm),
-                                   centre + QPointF(arm, 0)}));
+    painter.drawPolygon(
+        QPolygonF({centre + QPointF(-arm * 0.7, -arm), centre + QPointF(-arm * 0.7, arm), centre + QPointF(arm, 0)}));
 }

@@ -31,10 +31,7 @@ PointButton* barButton(PointView* bar, const QString& title, PointButton::Action
     return button;
 }
 
-QSize pixelSize(const PointRect& frame)
-{
-    return PointView::pixelRect(frame).size();
-}
+QSize pixelSize(const PointRect& frame) { return PointView::pixelRect(frame).size(); }
 
 }  // namespace
 

@@ -66,11 +66,20 @@ void NightVisionControls::drawerClosedWithMode(int64_t mode)
 void NightVisionControls::repeatTick(int64_t tag, double step)
 {
     switch (tag) {
-    case 1: exposureTo(currentExp_ + step); break;
-    case 2: exposureTo(currentExp_ - step); break;
-    case 3: zoomTo(currentZoom_ + step); break;
-    case 4: zoomTo(currentZoom_ - step); break;
-    default: break;
+    case 1:
+        exposureTo(currentExp_ + step);
+        break;
+    case 2:
+        exposureTo(currentExp_ - step);
+        break;
+    case 3:
+        zoomTo(currentZoom_ + step);
+        break;
+    case 4:
+        zoomTo(currentZoom_ - step);
+        break;
+    default:
+        break;
     }
 }
 

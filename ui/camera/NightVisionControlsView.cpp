@@ -98,12 +98,10 @@ NightVisionControlsView::NightVisionControlsView(QWidget* parent) : PointView(pa
     setCaptureImages("btnPhoto", "btnPhotoPush");
     // The capture button shows its pushed artwork while held; its tap
     // belongs to the capture.
-    captureButton_->setTouchDownAction([this](PointButton* button) {
-        button->setImage(captureArt(captureImagePush_), PointButton::State::Normal);
-    });
-    captureButton_->setTouchUpAction([this](PointButton* button) {
-        button->setImage(captureArt(captureImage_), PointButton::State::Normal);
-    });
+    captureButton_->setTouchDownAction(
+        [this](PointButton* button) { button->setImage(captureArt(captureImagePush_), PointButton::State::Normal); });
+    captureButton_->setTouchUpAction(
+        [this](PointButton* button) { button->setImage(captureArt(captureImage_), PointButton::State::Normal); });
     setModsAlpha(0);
     setTimeShown(false);
 }

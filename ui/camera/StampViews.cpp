@@ -33,6 +33,7 @@ void LandscapeStamp::fitToBounds()
     };
     stretch(*imgPhotoLand, width);
     stretch(*viewPhotoLandBottom, width);
-    for (PointLabel* line : {lblTitlePhotoLand, lblCordInfoPhotoLand, lblAddressPhotoLand, lblTimeDateInfoPhotoLand, lblAltLand})
+    for (PointLabel* line :
+         {lblTitlePhotoLand, lblCordInfoPhotoLand, lblAddressPhotoLand, lblTimeDateInfoPhotoLand, lblAltLand})
         stretch(*line, width);
 }

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <numbers>
+#include <optional>
 #include <typeinfo>
 
 PointView::PointView(QWidget* parent) : QWidget(parent) { setGeometry(pixelRect(frame_)); }
@@ -189,7 +189,8 @@ void PointView::drawAround(QPainter& painter, const QPixmap& pixmap, const QRect
     };
     for (const QRect& strip : strips) {
         if (!strip.isEmpty())
-            painter.drawPixmap(QRectF(strip), pixmap, QRectF(QPointF(strip.topLeft()) * dpr, QSizeF(strip.size()) * dpr));
+            painter.drawPixmap(QRectF(strip), pixmap,
+                               QRectF(QPointF(strip.topLeft()) * dpr, QSizeF(strip.size()) * dpr));
     }
 }
 

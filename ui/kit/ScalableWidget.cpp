@@ -31,10 +31,7 @@ ScalableView::Kind ScalableWidget::kind() const
     return view ? view->kind() : Kind::Other;
 }
 
-void ScalableWidget::forEachSubview(const std::function<void(ScalableView&)>& visit)
-{
-    forEachChildOf(widget_, visit);
-}
+void ScalableWidget::forEachSubview(const std::function<void(ScalableView&)>& visit) { forEachChildOf(widget_, visit); }
 
 PointRect ScalableWidget::frame() const
 {

@@ -7,10 +7,7 @@ double CompassGeometry::cardRotation(double heading) { return heading / -180 * 3
 
 double CompassGeometry::markerRotation(float heading, float mark) { return 6.28 - (heading - mark) / 180 * 3.14; }
 
-double CompassGeometry::markNumberRotation(float heading, float mark)
-{
-    return 6.28 - (mark - heading) / 180 * 3.14;
-}
+double CompassGeometry::markNumberRotation(float heading, float mark) { return 6.28 - (mark - heading) / 180 * 3.14; }
 
 HeadingArc CompassGeometry::arc(float heading, float mark)
 {

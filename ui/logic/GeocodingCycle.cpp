@@ -1,7 +1,6 @@
 #include "ui/logic/GeocodingCycle.h"
 
-GeocodingCycle::GeocodingCycle(const platform::Services& services,
-                               std::function<void(const std::string&)> showAddress)
+GeocodingCycle::GeocodingCycle(const platform::Services& services, std::function<void(const std::string&)> showAddress)
     : services_(services), showAddress_(std::move(showAddress))
 {
 }
@@ -27,11 +26,11 @@ void GeocodingCycle::getAddressFromLocation(double latitude, double longitude)
         answered(kNoResults);
         return;
     }
-    geocoder_->reverseGeocodeLocation(latitude, longitude,
-                                      [this](const std::vector<platform::Placemark>& placemarks,
-                                             const std::optional<platform::GeocodeError>& error) {
-                                          answered(addressText(placemarks, error));
-                                      });
+    geocoder_->reverseGeocodeLocation(
+        latitude, longitude,
+        [this](const std::vector<platform::Placemark>& placemarks, const std::optional<platform::GeocodeError>& error) {
+            answered(addressText(placemarks, error));
+        });
 }
 
 std::string GeocodingCycle::addressText(const std::vector<platform::Placemark>& placemarks,

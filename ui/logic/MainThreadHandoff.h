@@ -12,7 +12,10 @@
 // neither deadlocks with that thread nor is called after its end.
 class MainThreadHandoff {
 public:
-    static std::shared_ptr<MainThreadHandoff> create() { return std::shared_ptr<MainThreadHandoff>(new MainThreadHandoff); }
+    static std::shared_ptr<MainThreadHandoff> create()
+    {
+        return std::shared_ptr<MainThreadHandoff>(new MainThreadHandoff);
+    }
 
     // From a thread other than the loop's: runs `task` on the loop and
     // returns once it ran, the loop dropped it, or close() was called.

@@ -20,10 +20,7 @@ int32_t ReadoutTexts::truncated(double value)
     return static_cast<int32_t>(value);
 }
 
-std::string ReadoutTexts::courseText(double course)
-{
-    return " " + PrintfFormat::fixed(course, 0) + " \u030A";
-}
+std::string ReadoutTexts::courseText(double course) { return " " + PrintfFormat::fixed(course, 0) + " \u030A"; }
 
 std::string ReadoutTexts::speedText(double speed) { return PrintfFormat::fixed(speed, 1); }
 

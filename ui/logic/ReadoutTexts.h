@@ -27,7 +27,7 @@ public:
     // A fifth of the map's width: "%d m", "%@ km", "%d feet" or "%@ miles".
     static std::string distanceText(double metres, bool metric);
 
-    static std::string headingText(double heading);        // " %.f°"
-    static std::string compassCourseText(double heading);  // "  %.f°"
+    static std::string headingText(double heading);           // " %.f°"
+    static std::string compassCourseText(double heading);     // "  %.f°"
     static std::string fieldStrengthText(double microtesla);  // "%d μT"
 };

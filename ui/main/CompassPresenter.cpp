@@ -20,10 +20,7 @@ constexpr double kSmallTurnPixels = 12;
 
 const QString kDash = QString::fromUtf8("\u2014");
 
-int framesPerStep(double turn, double pixelTurn)
-{
-    return std::fabs(turn) < kSmallTurnPixels * pixelTurn ? 2 : 1;
-}
+int framesPerStep(double turn, double pixelTurn) { return std::fabs(turn) < kSmallTurnPixels * pixelTurn ? 2 : 1; }
 
 }  // namespace
 
@@ -203,7 +200,9 @@ void CompassPresenter::createCircleWithStartAngle()
     if (markerFrom != markerTo || animator_.isRunning("heading")) {
         animator_.animate(
             "heading", kTurn, Animator::Curve::EaseOut,
-            [=](double progress) { marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress); },
+            [=](double progress) {
+                marker->setRotation(progress >= 1 ? markerTo : markerFrom + markerTurn * progress);
+            },
             framesPerStep(markerTurn, v.imgBigCompass->pixelTurn()));
     }
 

@@ -11,7 +11,7 @@ void animateFrame(Animator& animator, PointView* view, const std::string& key, P
             view->setFrame(to);
             return;
         }
-        view->setFrame({from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p, from.width + (to.width - from.width) * p,
-                        from.height + (to.height - from.height) * p});
+        view->setFrame({from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p,
+                        from.width + (to.width - from.width) * p, from.height + (to.height - from.height) * p});
     });
 }

@@ -151,7 +151,8 @@ void HeadingMarkerView::paintShadow(QPainter& painter)
     if (!shadow_ || number_->isHidden() || number_->text().isEmpty())
         return;
     const PointRect at = number_->frame();
-    if (shadowPixmap_.isNull() || shadowText_ != number_->attributedText() || shadowSize_ != QSizeF(at.width, at.height)) {
+    if (shadowPixmap_.isNull() || shadowText_ != number_->attributedText() ||
+        shadowSize_ != QSizeF(at.width, at.height)) {
         shadowText_ = number_->attributedText();
         shadowSize_ = QSizeF(at.width, at.height);
         shadowPixmap_ = blurredNumber();
@@ -170,7 +171,8 @@ QPixmap HeadingMarkerView::blurredNumber() const
     const double ppp = pixelsPerPoint();
     const double margin = 2 * shadow_->radius;
     const QSizeF points = shadowSize_ + QSizeF(2 * margin, 2 * margin);
-    const QSize pixels(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp)));
+    const QSize pixels(static_cast<int>(std::ceil(points.width() * ppp)),
+                       static_cast<int>(std::ceil(points.height() * ppp)));
 
     QPixmap glyphs(pixels);
     glyphs.fill(Qt::transparent);
@@ -180,9 +182,10 @@ QPixmap HeadingMarkerView::blurredNumber() const
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(ppp, ppp);
         AttributedText plain(shadowText_.text());
-        AttributedTextPainter::paint(painter, *number_, plain,
-                                     {number_->viewFont(), shadow_->color, number_->textAlignment(), number_->numberOfLines()},
-                                     QRectF(QPointF(margin, margin), shadowSize_));
+        AttributedTextPainter::paint(
+            painter, *number_, plain,
+            {number_->viewFont(), shadow_->color, number_->textAlignment(), number_->numberOfLines()},
+            QRectF(QPointF(margin, margin), shadowSize_));
     }
     QGraphicsScene scene;
     QGraphicsPixmapItem* item = scene.addPixmap(glyphs);

@@ -98,12 +98,13 @@ QImage readCached(const QString& file, QSize pixels)
     Header header{};
     std::memcpy(&header, start, sizeof header);
     const bool opaque = std::memcmp(header.magic, kOpaqueMagic, sizeof kOpaqueMagic) == 0;
-    if ((!opaque && std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) || QSize(header.width, header.height) != pixels) {
+    if ((!opaque && std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) ||
+        QSize(header.width, header.height) != pixels) {
         ::munmap(start, length);
         return {};
     }
-    return QImage(static_cast<const uchar*>(start) + sizeof header, pixels.width(), pixels.height(),
-                  pixels.width() * 4, opaque ? kOpaqueFormat : kFormat, unmap, new Mapping{start, length});
+    return QImage(static_cast<const uchar*>(start) + sizeof header, pixels.width(), pixels.height(), pixels.width() * 4,
+                  opaque ? kOpaqueFormat : kFormat, unmap, new Mapping{start, length});
 }
 
 // Best effort: a cache that cannot be written only costs the next launch a

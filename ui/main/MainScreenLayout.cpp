@@ -87,7 +87,8 @@ private:
 QPixmap tabFace(const QString& icon, const QString& caption, QSizeF points, double scale)
 {
     const double ppp = PointView::pixelsPerPoint();
-    QPixmap face(QSize(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp))));
+    QPixmap face(
+        QSize(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp))));
     face.fill(Qt::transparent);
     face.setDevicePixelRatio(ppp);
     QPainter painter(&face);

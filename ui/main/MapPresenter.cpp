@@ -198,7 +198,8 @@ void MapPresenter::btnCurrentLocationTap()
 void MapPresenter::goToCurrentLocationGM()
 {
     const MapCoordinate user = views_.googleMap->myLocation().value_or(MapCoordinate{});
-    views_.googleMap->animateToCameraPosition(GoogleCameraPosition::cameraWithLatitude(user.latitude, user.longitude, 15));
+    views_.googleMap->animateToCameraPosition(
+        GoogleCameraPosition::cameraWithLatitude(user.latitude, user.longitude, 15));
 }
 
 void MapPresenter::goToCurrentLocation()

@@ -54,8 +54,8 @@ QImage decode(platform::Tile tile)
             reinterpret_cast<uchar*>(pixels->data()), side, side, side * 4, QImage::Format_ARGB32_Premultiplied,
             [](void* held) { delete static_cast<std::vector<std::uint32_t>*>(held); }, pixels);
     }
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(tile.encoded.data()),
-                                    static_cast<int>(tile.encoded.size()));
+    QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(tile.encoded.data()), static_cast<int>(tile.encoded.size()));
     // Tiles far larger than a tile are refused rather than held.
     if (image.width() > 1024 || image.height() > 1024)
         return {};

@@ -113,8 +113,7 @@ void ReadoutsPresenter::updateDistanceInfo()
         west = views_.map->convertPoint({0, frame.height / 2}, views_.map);
         east = views_.map->convertPoint({frame.width, frame.height / 2}, views_.map);
     }
-    const double fifth =
-        services_.groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
+    const double fifth = services_.groundDistance(west.latitude, west.longitude, east.latitude, east.longitude) / 5;
     views_.lblDistance->setText(text(ReadoutTexts::distanceText(fifth, shell_.isKmhUnit)));
 }
 
@@ -146,8 +145,8 @@ void ReadoutsPresenter::btnArrowTap()
 {
     PointButton* arrow = views_.btnArrow;
     arrow->setSelected(!arrow->isSelected());
-    animateFrame(animator_, views_.viewAddress, "address", arrow->isSelected() ? collapsedAddressFrame() : rectViewAddress_,
-                 kPanelSlide);
+    animateFrame(animator_, views_.viewAddress, "address",
+                 arrow->isSelected() ? collapsedAddressFrame() : rectViewAddress_, kPanelSlide);
 }
 
 void ReadoutsPresenter::btnRefreshTap(SpinningButton* sender)

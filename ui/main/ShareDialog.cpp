@@ -81,8 +81,7 @@ ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWid
                          {"Close", [this] { close(); }}});
 }
 
-void ShareDialog::addButtons(QVBoxLayout& layout,
-                             const std::vector<std::pair<QString, std::function<void()>>>& buttons)
+void ShareDialog::addButtons(QVBoxLayout& layout, const std::vector<std::pair<QString, std::function<void()>>>& buttons)
 {
     auto* row = new QHBoxLayout;
     for (const auto& [title, action] : buttons) {

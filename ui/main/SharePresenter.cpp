@@ -1,8 +1,8 @@
 #include "ui/main/SharePresenter.h"
 
 #include "ui/logic/GeocodingCycle.h"
-#include "units/PrintfFormat.h"
 #include "ui/main/XdgShareDesktop.h"
+#include "units/PrintfFormat.h"
 
 #include <QPainter>
 #include <QUrl>
@@ -33,14 +33,12 @@ SharePresenter::SharePresenter(const platform::Services& services, const MainScr
 {
 }
 
-SharePresenter::~SharePresenter()
-{
-    delete dialog_;
-}
+SharePresenter::~SharePresenter() { delete dialog_; }
 
 void SharePresenter::btnShareTap()
 {
-    auto* sheet = new ActionSheet("What Would You Like To Do?", this, "Cancel", {"Copy coordinates", "Share coordinates"});
+    auto* sheet =
+        new ActionSheet("What Would You Like To Do?", this, "Cancel", {"Copy coordinates", "Share coordinates"});
     sheet->setTag(kShareMenuTag);
     sheet->showInView(views_.root);
     sheet_ = sheet;
@@ -109,8 +107,8 @@ void SharePresenter::btnSmsLocationTap()
     const std::optional<MapCoordinate> user = views_.map->userLocation();
     if (!user)
         return;
-    const std::string link = "http://" + services_.mapLinkHost + "/maps?q=" + PrintfFormat::fixed(user->latitude, 6)
-                             + "," + PrintfFormat::fixed(user->longitude, 6);
+    const std::string link = "http://" + services_.mapLinkHost + "/maps?q=" + PrintfFormat::fixed(user->latitude, 6) +
+                             "," + PrintfFormat::fixed(user->longitude, 6);
     // Escaped as the platform escapes a URL text: the legal URL characters stay.
     desktop_->sendText(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(link), "!*'();:@&=+$,/?#")));
 }

@@ -9,8 +9,8 @@ void SpinningButton::addAnimation(const SpinAnimation& animation, const std::str
 {
     animations_[key] = animation;
     const double repeats = animation.repeatCount > 0 ? animation.repeatCount : 1;
-    const auto total = std::chrono::duration_cast<Animator::Duration>(
-        std::chrono::duration<double>(animation.duration * repeats));
+    const auto total =
+        std::chrono::duration_cast<Animator::Duration>(std::chrono::duration<double>(animation.duration * repeats));
     animator_.animate(key, total, Animator::Curve::Linear, [this, key, animation, repeats](double progress) {
         const double cycles = progress * repeats;
         const double within = animation.cumulative ? cycles : cycles - std::floor(cycles);

@@ -13,7 +13,9 @@
 // which outlives the button.
 class SpinningButton : public PointButton {
 public:
-    explicit SpinningButton(platform::RunLoop& loop, QWidget* parent = nullptr) : PointButton(parent), animator_(loop) {}
+    explicit SpinningButton(platform::RunLoop& loop, QWidget* parent = nullptr) : PointButton(parent), animator_(loop)
+    {
+    }
 
     void addAnimation(const SpinAnimation& animation, const std::string& key);
     std::optional<SpinAnimation> animationForKey(const std::string& key) const;

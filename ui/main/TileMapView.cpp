@@ -34,8 +34,10 @@ QString mapsFolderText(const std::filesystem::path& folder)
 }  // namespace
 
 TileMapView::TileMapView(const platform::Services& services, platform::MapViewKind kind, QWidget* parent)
-    : PointView(parent), services_(services),
-      tiles_(services, kind, [this] { update(); }, [this] { shownCameraChanged(); }),
+    : PointView(parent),
+      services_(services),
+      tiles_(
+          services, kind, [this] { update(); }, [this] { shownCameraChanged(); }),
       backdrop_(backdropOf(tiles_.look()))
 {
 }
@@ -174,10 +176,7 @@ void TileMapView::mouseMoveEvent(QMouseEvent* event)
     moveCamera(moved, false);
 }
 
-void TileMapView::mouseReleaseEvent(QMouseEvent*)
-{
-    dragFrom_.reset();
-}
+void TileMapView::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 void TileMapView::wheelEvent(QWheelEvent* event)
 {

@@ -23,8 +23,8 @@ void TurnedImages::use(const QPixmap& image, const QPixmap& backdrop, const Plac
     }
 }
 
-const QPixmap* TurnedImages::kept(const QPixmap& image, const QPixmap& backdrop, const Place& place,
-                                  double stepRadians, long step)
+const QPixmap* TurnedImages::kept(const QPixmap& image, const QPixmap& backdrop, const Place& place, double stepRadians,
+                                  long step)
 {
     use(image, backdrop, place, stepRadians);
     const auto found = copies_.find(step);

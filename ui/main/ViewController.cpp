@@ -11,7 +11,6 @@
 #include "ui/main/NavigationController.h"
 #include "units/UnitConverter.h"
 
-
 namespace {
 
 constexpr const char* kSuite = "group.compass.def";
@@ -217,9 +216,9 @@ void ViewController::resizeViews()
 {
     MainScreenViews& v = views_;
     const AppManager& manager = *AppManager::sharedInstance();
-    for (PointView* view : {v.viewMain, v.viewTabs, v.viewCompass, v.compassView, v.viewCompassOptions,
-                            v.secondPartOfCompassView, v.viewMapTab, v.viewMap, v.viewTopMap, v.viewBottomMap,
-                            v.viewOptionsMap, v.viewWeather})
+    for (PointView* view :
+         {v.viewMain, v.viewTabs, v.viewCompass, v.compassView, v.viewCompassOptions, v.secondPartOfCompassView,
+          v.viewMapTab, v.viewMap, v.viewTopMap, v.viewBottomMap, v.viewOptionsMap, v.viewWeather})
         manager.resizeViewFrame(*view);
     manager.resizeSubViewsFramesInView(*v.viewWeather);
 

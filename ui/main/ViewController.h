@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/HKCoreBase.h"
-#include "platform/Torch.h"
 #include "core/LocationListener.h"
 #include "platform/RunLoop.h"
 #include "platform/Services.h"
+#include "platform/Torch.h"
 #include "ui/main/AlertView.h"
 #include "ui/main/CalibrationPresenter.h"
 #include "ui/main/CompassPresenter.h"
@@ -146,12 +146,18 @@ public:
     void goToCurrentLocationGM() { map_.goToCurrentLocationGM(); }
     void goToCurrentLocation() { map_.goToCurrentLocation(); }
     void initZoomForGM() { map_.initZoomForGM(); }
-    void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position) override { map_.mapView(mapView, position); }
+    void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position) override
+    {
+        map_.mapView(mapView, position);
+    }
     void mapView(PlatformMapView* mapView, bool animated) override { map_.mapView(mapView, animated); }
 
     // The weather tab, as far as the shell needs it.
     void btnRefreshWeatherTap(SpinningButton* sender) { weather_.btnRefreshWeatherTap(sender); }
-    void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override { weather_.weatherUpdated(std::move(weather)); }
+    void weatherUpdated(std::shared_ptr<const HKWeatherObject> weather) override
+    {
+        weather_.weatherUpdated(std::move(weather));
+    }
     void weatherUpdate(std::shared_ptr<const HKWeatherObject> weather) { weather_.weatherUpdate(std::move(weather)); }
     void updateWeatherViewLabels(std::shared_ptr<const HKWeatherObject> weather)
     {

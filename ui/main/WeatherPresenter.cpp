@@ -8,10 +8,14 @@ constexpr float kWeatherSpinRepeats = 100000;
 
 }  // namespace
 
-WeatherPresenter::WeatherPresenter(const platform::Services& services, const MainScreenViews& views,
-                                   ShellState& shell, const std::shared_ptr<HKCoreBase>& hub,
-                                   LocationCheck& locationCheck)
-    : services_(services), loop_(services.loop()), views_(views), shell_(shell), hub_(hub), locationCheck_(locationCheck)
+WeatherPresenter::WeatherPresenter(const platform::Services& services, const MainScreenViews& views, ShellState& shell,
+                                   const std::shared_ptr<HKCoreBase>& hub, LocationCheck& locationCheck)
+    : services_(services),
+      loop_(services.loop()),
+      views_(views),
+      shell_(shell),
+      hub_(hub),
+      locationCheck_(locationCheck)
 {
 }
 
@@ -82,14 +86,22 @@ void WeatherPresenter::show(const WeatherLines& lines)
 {
     const MainScreenViews& v = views_;
     const std::pair<PointLabel*, const WeatherLine*> labels[] = {
-        {v.weatherViewCityLabel, &lines.city},         {v.weatherViewUpdatedDateLabel, &lines.updatedDate},
-        {v.weatherViewDescriptionLabel, &lines.description}, {v.weatherViewTempLabel, &lines.temp},
-        {v.weatherViewTempTypeLabel, &lines.tempType}, {v.weatherViewLowLabel, &lines.low},
-        {v.weatherViewHighLabel, &lines.high},         {v.weatherViewChillLabel, &lines.chill},
-        {v.weatherViewDirectionLabel, &lines.direction}, {v.weatherViewSpeedLabel, &lines.speed},
-        {v.weatherViewHumidityLabel, &lines.humidity}, {v.weatherViewPressureLabel, &lines.pressure},
-        {v.weatherViewRisingLabel, &lines.rising},     {v.weatherViewVisibilityLabel, &lines.visibility},
-        {v.weatherViewSunriseLabel, &lines.sunrise},   {v.weatherViewSunsetLabel, &lines.sunset},
+        {v.weatherViewCityLabel, &lines.city},
+        {v.weatherViewUpdatedDateLabel, &lines.updatedDate},
+        {v.weatherViewDescriptionLabel, &lines.description},
+        {v.weatherViewTempLabel, &lines.temp},
+        {v.weatherViewTempTypeLabel, &lines.tempType},
+        {v.weatherViewLowLabel, &lines.low},
+        {v.weatherViewHighLabel, &lines.high},
+        {v.weatherViewChillLabel, &lines.chill},
+        {v.weatherViewDirectionLabel, &lines.direction},
+        {v.weatherViewSpeedLabel, &lines.speed},
+        {v.weatherViewHumidityLabel, &lines.humidity},
+        {v.weatherViewPressureLabel, &lines.pressure},
+        {v.weatherViewRisingLabel, &lines.rising},
+        {v.weatherViewVisibilityLabel, &lines.visibility},
+        {v.weatherViewSunriseLabel, &lines.sunrise},
+        {v.weatherViewSunsetLabel, &lines.sunset},
     };
     for (const auto& [label, line] : labels) {
         if (line->captionLength == 0) {

@@ -17,13 +17,22 @@ std::string at(const Text& text) { return text.value_or("(null)"); }
 
 WeatherLine plain(const std::string& text) { return {QString::fromStdString(text), 0}; }
 
-WeatherLine captioned(const std::string& text, int captionLength) { return {QString::fromStdString(text), captionLength}; }
+WeatherLine captioned(const std::string& text, int captionLength)
+{
+    return {QString::fromStdString(text), captionLength};
+}
 
-std::string celsius(const Text& fahrenheit) { return std::to_string(UnitConverter::fahrenheitToCelcius(intValue(fahrenheit))); }
+std::string celsius(const Text& fahrenheit)
+{
+    return std::to_string(UnitConverter::fahrenheitToCelcius(intValue(fahrenheit)));
+}
 
 std::string upper(const Text& text) { return QString::fromStdString(text.value_or("")).toUpper().toStdString(); }
 
-std::string twentyFourHour(const Text& time) { return UnitConverter::dateWithFormat("H:mm", time.value_or(""), "h:mm a"); }
+std::string twentyFourHour(const Text& time)
+{
+    return UnitConverter::dateWithFormat("H:mm", time.value_or(""), "h:mm a");
+}
 
 void unitLines(WeatherLines& lines, const HKWeatherObject& w, bool metric)
 {
@@ -33,13 +42,13 @@ void unitLines(WeatherLines& lines, const HKWeatherObject& w, bool metric)
         lines.tempType = plain(upper(w.unitsConvertTemperature()));
         lines.low = plain("L " + celsius(w.forecastLow()) + kDegree);
         lines.high = plain("H " + celsius(w.forecastHigh()) + kDegree);
-        lines.speed = captioned("Wind: " + PrintfFormat::fixed(UnitConverter::mphToKmh(doubleValue(w.windSpeed())), 1)
-                                    + " " + at(w.unitsConvertSpeed()),
+        lines.speed = captioned("Wind: " + PrintfFormat::fixed(UnitConverter::mphToKmh(doubleValue(w.windSpeed())), 1) +
+                                    " " + at(w.unitsConvertSpeed()),
                                 5);
         lines.pressure = captioned("Pressure: " + at(w.atmospherePressure()) + " mb", 9);
         const double kilometres = UnitConverter::miTokm(visibility);
-        lines.visibility = captioned("Visibility: " + PrintfFormat::fixed(kilometres * 100, 0) + "  ("
-                                         + PrintfFormat::fixed(kilometres, 2) + " " + at(w.unitsConvertDistance()) + ")",
+        lines.visibility = captioned("Visibility: " + PrintfFormat::fixed(kilometres * 100, 0) + "  (" +
+                                         PrintfFormat::fixed(kilometres, 2) + " " + at(w.unitsConvertDistance()) + ")",
                                      11);
         lines.sunrise = captioned("Sunrise: " + twentyFourHour(w.astronomySunrise()), 9);
         lines.sunset = captioned("Sunset: " + twentyFourHour(w.astronomySunset()), 7);
@@ -51,12 +60,13 @@ void unitLines(WeatherLines& lines, const HKWeatherObject& w, bool metric)
     lines.high = plain("H " + at(w.forecastHigh()) + kDegree);
     lines.speed = captioned("Wind: " + at(w.windSpeed()) + " " + at(w.unitsSpeed()), 5);
     lines.pressure = captioned(
-        "Pressure: " + PrintfFormat::fixed(UnitConverter::millibarsToPoundsPerInch(doubleValue(w.atmospherePressure())), 3)
-            + " in",
+        "Pressure: " +
+            PrintfFormat::fixed(UnitConverter::millibarsToPoundsPerInch(doubleValue(w.atmospherePressure())), 3) +
+            " in",
         9);
     const float hundredfold = visibility * 100;
-    lines.visibility = captioned("Visibility: " + PrintfFormat::fixed(hundredfold, 0) + "  ("
-                                     + at(w.atmosphereVisibility()) + " " + at(w.unitsDistance()) + ")",
+    lines.visibility = captioned("Visibility: " + PrintfFormat::fixed(hundredfold, 0) + "  (" +
+                                     at(w.atmosphereVisibility()) + " " + at(w.unitsDistance()) + ")",
                                  11);
     lines.sunrise = captioned("Sunrise: " + at(w.astronomySunrise()), 9);
     lines.sunset = captioned("Sunset: " + at(w.astronomySunset()), 7);
@@ -70,17 +80,18 @@ WeatherLines reportLines(const HKWeatherObject& w, bool metric, bool kmh)
 {
     WeatherLines lines;
     lines.city = plain(w.locationCity().value_or(""));
-    const char* updated = kmh ? "'Updated:' EEE, d MMM yyyy HH:mm 'Local Time'"
-                              : "'Updated:' EEE, d MMM yyyy hh:mm a 'Local Time'";
-    lines.updatedDate = plain(
-        UnitConverter::localDateWithFormat(updated, w.rootLastBuildDate().value_or(""), "EEE, dd MMM yyyy hh:mm a zzz"));
+    const char* updated =
+        kmh ? "'Updated:' EEE, d MMM yyyy HH:mm 'Local Time'" : "'Updated:' EEE, d MMM yyyy hh:mm a 'Local Time'";
+    lines.updatedDate = plain(UnitConverter::localDateWithFormat(updated, w.rootLastBuildDate().value_or(""),
+                                                                 "EEE, dd MMM yyyy hh:mm a zzz"));
     lines.description = plain(w.conditionText().value_or(""));
     lines.chill = captioned("Chill: " + at(w.windChill()) + kDegree, 6);
-    lines.direction = captioned(
-        "Dir.: " + UnitConverter::headingSymbol(intValue(w.windDirection())) + " " + at(w.windDirection()) + kDegree, 5);
+    lines.direction = captioned("Dir.: " + UnitConverter::headingSymbol(intValue(w.windDirection())) + " " +
+                                    at(w.windDirection()) + kDegree,
+                                5);
     lines.humidity = captioned("Humidity: " + at(w.atmosphereHumidity()) + " %", 9);
-    lines.rising = plain("Barometric pressure state: " + HKWeatherObject::risingByCode(intValue(w.atmosphereRising()))
-                         + " (" + at(w.atmosphereRising()) + ")");
+    lines.rising = plain("Barometric pressure state: " + HKWeatherObject::risingByCode(intValue(w.atmosphereRising())) +
+                         " (" + at(w.atmosphereRising()) + ")");
     unitLines(lines, w, metric);
     return lines;
 }

@@ -51,8 +51,8 @@ const std::array<uint8_t, kToneSteps>& toneCurve()
 double hillHeight(double x, uint32_t seed)
 {
     const double phase = seed * 0.37;
-    return 0.04 * std::sin(x * 5.1 + phase) + 0.025 * std::sin(x * 13.7 + 2 * phase)
-        + 0.01 * std::sin(x * 41.0 + 3 * phase);
+    return 0.04 * std::sin(x * 5.1 + phase) + 0.025 * std::sin(x * 13.7 + 2 * phase) +
+           0.01 * std::sin(x * 41.0 + 3 * phase);
 }
 
 }  // namespace

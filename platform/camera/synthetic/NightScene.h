@@ -30,10 +30,10 @@ public:
 
 private:
     struct Lamp {
-        double x, y;       // at time 0, in parts of the frame
-        double speed;      // frame widths per second
-        double radius;     // in parts of the width
-        float r, g, b;     // light at the lamp's centre
+        double x, y;                 // at time 0, in parts of the frame
+        double speed;                // frame widths per second
+        double radius;               // in parts of the width
+        float r, g, b;               // light at the lamp's centre
         int32_t reach = 0;           // in pixels, either way from the centre
         std::vector<float> falloff;  // (2 × reach + 1)² parts of the centre's light
     };

@@ -88,8 +88,8 @@ void SyntheticCameraSource::makeFrame(RunLoop::TimePoint time)
         if (!scene_ || scene_->width() != format.width || scene_->height() != format.height || scene_->seed() != seed)
             scene_ = std::make_unique<NightScene>(format.width, format.height, seed);
         // Automatic exposure settles where a third of the ISO range at 1/30 s puts it.
-        const CustomExposure exposure = exposure_.value_or(
-            CustomExposure{format.minISO + (format.maxISO - format.minISO) / 3, {1, 30}});
+        const CustomExposure exposure =
+            exposure_.value_or(CustomExposure{format.minISO + (format.maxISO - format.minISO) / 3, {1, 30}});
         const double seconds = std::chrono::duration<double>(time - epoch_).count();
         const auto frameNumber = uint64_t(std::max<int64_t>(0, (time - epoch_) / kFrameInterval));
         frame = scene_->render(seconds, exposure.iso, exposure.duration.seconds(), frameNumber);

@@ -28,8 +28,7 @@ public:
 protected:
     bool lockForConfiguration() override { return true; }
     void unlockForConfiguration() override {}
-    void setExposureModeCustom(const CustomExposure& wanted,
-                               std::function<void(const CustomExposure&)> done) override;
+    void setExposureModeCustom(const CustomExposure& wanted, std::function<void(const CustomExposure&)> done) override;
     bool isFocusPointOfInterestSupported() const override { return true; }
     void setFocusPoint(FocusPoint point) override { focus_ = point; }
     bool attach(CameraPosition position, CapturePreset preset) override;

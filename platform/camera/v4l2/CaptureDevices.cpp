@@ -27,16 +27,15 @@ bool isCapture(int descriptor)
 CameraPosition facing(int descriptor)
 {
     v4l2_control control{V4L2_CID_CAMERA_ORIENTATION, 0};
-    return query(descriptor, VIDIOC_G_CTRL, &control) ? v4l2controls::positionOf(control.value)
-                                                      : CameraPosition::Back;
+    return query(descriptor, VIDIOC_G_CTRL, &control) ? v4l2controls::positionOf(control.value) : CameraPosition::Back;
 }
 
 }  // namespace
 
 bool capturesVideo(const v4l2_capability& capability)
 {
-    const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                            : capability.capabilities;
+    const uint32_t caps =
+        (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
     return (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & (V4L2_CAP_READWRITE | V4L2_CAP_STREAMING));
 }
 

@@ -4,12 +4,13 @@
 #include "platform/camera/v4l2/CaptureDevices.h"
 
 #include <libv4l2.h>
+
+#include <fcntl.h>
 #include <linux/videodev2.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 
 namespace platform {
 
@@ -27,8 +28,8 @@ std::optional<ControlRange> queryControl(int descriptor, uint32_t id)
 {
     v4l2_queryctrl query{};
     query.id = id;
-    if (ioctl(descriptor, VIDIOC_QUERYCTRL, &query) < 0 || (query.flags & V4L2_CTRL_FLAG_DISABLED)
-        || query.type != V4L2_CTRL_TYPE_INTEGER)
+    if (ioctl(descriptor, VIDIOC_QUERYCTRL, &query) < 0 || (query.flags & V4L2_CTRL_FLAG_DISABLED) ||
+        query.type != V4L2_CTRL_TYPE_INTEGER)
         return std::nullopt;
     return ControlRange{query.minimum, query.maximum, query.step, query.default_value};
 }
@@ -76,11 +77,10 @@ bool V4l2CameraSource::open(const std::string& path, CapturePreset preset, std::
     format.fmt.pix.height = uint32_t(wanted.height);
     format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
     format.fmt.pix.field = V4L2_FIELD_NONE;
-    if (!isCapture(descriptor) || ioctl(descriptor, VIDIOC_S_FMT, &format) < 0
-        || format.fmt.pix.pixelformat != V4L2_PIX_FMT_RGB24 || format.fmt.pix.width == 0
-        || format.fmt.pix.height == 0 || format.fmt.pix.bytesperline < 3 * format.fmt.pix.width
-        || format.fmt.pix.sizeimage > kLargestImage
-        || format.fmt.pix.sizeimage < format.fmt.pix.bytesperline * format.fmt.pix.height) {
+    if (!isCapture(descriptor) || ioctl(descriptor, VIDIOC_S_FMT, &format) < 0 ||
+        format.fmt.pix.pixelformat != V4L2_PIX_FMT_RGB24 || format.fmt.pix.width == 0 || format.fmt.pix.height == 0 ||
+        format.fmt.pix.bytesperline < 3 * format.fmt.pix.width || format.fmt.pix.sizeimage > kLargestImage ||
+        format.fmt.pix.sizeimage < format.fmt.pix.bytesperline * format.fmt.pix.height) {
         v4l2_close(descriptor);
         error = "no RGB video capture on " + path;
         return false;

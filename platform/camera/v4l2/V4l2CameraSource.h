@@ -28,8 +28,7 @@ public:
 protected:
     bool lockForConfiguration() override { return descriptor_ >= 0; }
     void unlockForConfiguration() override {}
-    void setExposureModeCustom(const CustomExposure& wanted,
-                               std::function<void(const CustomExposure&)> done) override;
+    void setExposureModeCustom(const CustomExposure& wanted, std::function<void(const CustomExposure&)> done) override;
     bool isFocusPointOfInterestSupported() const override { return false; }
     void setFocusPoint(FocusPoint) override {}
     bool attach(CameraPosition position, CapturePreset preset) override;

@@ -93,9 +93,8 @@ struct MovieDecoder::State {
         VideoFrame picture = paddedPicture(width, height);
         uint8_t* target[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
         const int targetStride[4] = {picture.stride, 0, 0, 0};
-        if (picture.isEmpty()
-            || sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target, targetStride)
-                   != height)
+        if (picture.isEmpty() ||
+            sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target, targetStride) != height)
             return std::nullopt;
         return picture;
     }
@@ -113,9 +112,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::string& path, const 
 {
     auto state = std::make_unique<State>();
     state->limits = limits;
-    state->file = ffmpeg::BoundedInput::open(path, {limits.openTime, ffmpeg::BoundedInput::Limits{}.bytes,
-                                                    limits.probeBytes},
-                                             {}, error);
+    state->file = ffmpeg::BoundedInput::open(
+        path, {limits.openTime, ffmpeg::BoundedInput::Limits{}.bytes, limits.probeBytes}, {}, error);
     if (!state->file)
         return nullptr;
     std::string why;

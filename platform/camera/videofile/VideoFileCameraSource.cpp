@@ -53,11 +53,11 @@ void VideoFileCameraSource::setExposureModeCustom(const CustomExposure& wanted,
 {
     if (settling_)
         loop().cancel(*settling_);
-    settling_ = loop().scheduleAfter(frameInterval(), [this, applied = clampToFormat(wanted, activeFormat()),
-                                                       done = std::move(done)] {
-        settling_.reset();
-        done(applied);
-    });
+    settling_ = loop().scheduleAfter(frameInterval(),
+                                     [this, applied = clampToFormat(wanted, activeFormat()), done = std::move(done)] {
+                                         settling_.reset();
+                                         done(applied);
+                                     });
 }
 
 void VideoFileCameraSource::beginCapture()

@@ -30,8 +30,7 @@ public:
 protected:
     bool lockForConfiguration() override { return true; }
     void unlockForConfiguration() override {}
-    void setExposureModeCustom(const CustomExposure& wanted,
-                               std::function<void(const CustomExposure&)> done) override;
+    void setExposureModeCustom(const CustomExposure& wanted, std::function<void(const CustomExposure&)> done) override;
     bool isFocusPointOfInterestSupported() const override { return false; }
     void setFocusPoint(FocusPoint) override {}
     bool attach(CameraPosition, CapturePreset preset) override;

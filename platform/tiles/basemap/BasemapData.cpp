@@ -84,12 +84,18 @@ std::vector<BasemapData::Shape>* BasemapData::shapesOf(std::uint8_t kind, std::u
     if (detail > kDetailed)
         return nullptr;
     switch (kind) {
-    case kLand: return &land_[detail];
-    case kBorders: return &borders_[detail];
-    case kLakes: return &lakes_;
-    case kRivers: return &rivers_;
-    case kUrbanAreas: return &urbanAreas_;
-    default: return nullptr;
+    case kLand:
+        return &land_[detail];
+    case kBorders:
+        return &borders_[detail];
+    case kLakes:
+        return &lakes_;
+    case kRivers:
+        return &rivers_;
+    case kUrbanAreas:
+        return &urbanAreas_;
+    default:
+        return nullptr;
     }
 }
 

@@ -30,20 +30,18 @@ Style styleOf(MapLook look)
 {
     switch (look) {
     case MapLook::Satellite:
-        return {QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), QColor(170, 165, 150, 110), {}, {}, {},
-                true};
+        return {
+            QColor(11, 29, 58), QColor(64, 82, 48), QColor(30, 48, 40), QColor(170, 165, 150, 110), {}, {}, {}, true};
     case MapLook::Hybrid:
-        return {QColor(11, 29, 58),         QColor(64, 82, 48),    QColor(30, 48, 40),
-                QColor(170, 165, 150, 110), QColor(236, 214, 120), QColor(255, 255, 255),
-                QColor(0, 0, 0, 170),       true};
+        return {QColor(11, 29, 58),    QColor(64, 82, 48),    QColor(30, 48, 40),   QColor(170, 165, 150, 110),
+                QColor(236, 214, 120), QColor(255, 255, 255), QColor(0, 0, 0, 170), true};
     case MapLook::Terrain:
-        return {QColor(163, 204, 222),    QColor(206, 222, 180), QColor(110, 150, 170),
-                QColor(120, 100, 90, 60), QColor(150, 130, 150), QColor(70, 60, 50),
-                QColor(255, 255, 255, 200), true};
+        return {QColor(163, 204, 222), QColor(206, 222, 180), QColor(110, 150, 170),      QColor(120, 100, 90, 60),
+                QColor(150, 130, 150), QColor(70, 60, 50),    QColor(255, 255, 255, 200), true};
     case MapLook::Standard:
         break;
     }
-    return {QColor(170, 211, 223), QColor(242, 239, 233), QColor(120, 160, 185),   QColor(224, 214, 204),
+    return {QColor(170, 211, 223), QColor(242, 239, 233), QColor(120, 160, 185),      QColor(224, 214, 204),
             QColor(170, 140, 180), QColor(50, 50, 55),    QColor(255, 255, 255, 210), false};
 }
 
@@ -69,12 +67,11 @@ QBrush landBrush(const Style& style, double tileTop, double worldSize)
     // Stops at the latitudes 75, 60, 40, 25 and 0 degrees, in world y.
     static const std::array<double, 5> belts{0.1773, 0.2904, 0.3786, 0.4282, 0.5};
     const bool dark = style.land.lightness() < 128;
-    const std::array<QColor, 5> tones = dark ? std::array<QColor, 5>{QColor(200, 206, 210), QColor(86, 92, 70),
-                                                                     QColor(54, 78, 40), QColor(128, 112, 76),
-                                                                     QColor(40, 72, 34)}
-                                             : std::array<QColor, 5>{QColor(245, 245, 245), QColor(208, 214, 190),
-                                                                     QColor(196, 220, 168), QColor(232, 222, 180),
-                                                                     QColor(176, 214, 150)};
+    const std::array<QColor, 5> tones =
+        dark ? std::array<QColor, 5>{QColor(200, 206, 210), QColor(86, 92, 70), QColor(54, 78, 40),
+                                     QColor(128, 112, 76), QColor(40, 72, 34)}
+             : std::array<QColor, 5>{QColor(245, 245, 245), QColor(208, 214, 190), QColor(196, 220, 168),
+                                     QColor(232, 222, 180), QColor(176, 214, 150)};
     QLinearGradient gradient(0, (0 - tileTop) * worldSize, 0, (1 - tileTop) * worldSize);
     for (std::size_t i = 0; i < belts.size(); ++i) {
         gradient.setColorAt(belts[i], tones[i]);
@@ -110,9 +107,11 @@ QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
         return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
     };
     side([&](QPointF p) { return p.x() >= clip.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.left()); });
-    side([&](QPointF p) { return p.x() <= clip.right(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
+    side([&](QPointF p) { return p.x() <= clip.right(); },
+         [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
     side([&](QPointF p) { return p.y() >= clip.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.top()); });
-    side([&](QPointF p) { return p.y() <= clip.bottom(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
+    side([&](QPointF p) { return p.y() <= clip.bottom(); },
+         [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
     return ring;
 }
 
@@ -133,8 +132,8 @@ std::optional<QLineF> clipSegment(QPointF a, QPointF b, const QRectF& clip)
             leave = std::min(leave, t);
         return enter <= leave;
     };
-    if (!keep(-d.x(), a.x() - clip.left()) || !keep(d.x(), clip.right() - a.x()) ||
-        !keep(-d.y(), a.y() - clip.top()) || !keep(d.y(), clip.bottom() - a.y()))
+    if (!keep(-d.x(), a.x() - clip.left()) || !keep(d.x(), clip.right() - a.x()) || !keep(-d.y(), a.y() - clip.top()) ||
+        !keep(d.y(), clip.bottom() - a.y()))
         return std::nullopt;
     return QLineF(a + d * enter, a + d * leave);
 }
@@ -173,8 +172,8 @@ void addClippedLine(QPainterPath& path, const QPointF* points, std::uint32_t cou
             open = false;
             continue;
         }
-        const auto piece = inside ? std::optional(QLineF(points[i], points[i + 1]))
-                                  : clipSegment(points[i], points[i + 1], clip);
+        const auto piece =
+            inside ? std::optional(QLineF(points[i], points[i + 1])) : clipSegment(points[i], points[i + 1], clip);
         if (!piece) {
             open = false;
             continue;
@@ -369,8 +368,8 @@ void drawLabel(QPainter& painter, const BasemapData::Label& label, QPointF at, c
     painter.drawEllipse(at, 2.2, 2.2);
 }
 
-void drawLabels(QPainter& painter, const BasemapData& data, const QRectF& tileWorld, int zoom,
-                const TileFrame& frame, const Style& style)
+void drawLabels(QPainter& painter, const BasemapData& data, const QRectF& tileWorld, int zoom, const TileFrame& frame,
+                const Style& style)
 {
     // Names reach at most this far east of their place, and half a line up or down.
     const double reach = 400 / frame.worldSize;

@@ -35,28 +35,25 @@ BasemapTileSource::BasemapTileSource(const Services& services, std::filesystem::
 
 void BasemapTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
-    services_.work().post([file = file_, look = look_, pixels = pixels_, key, stop = std::move(stop),
-                           done = std::move(done)] {
-        if (stop.stop_requested())
-            return;
-        const auto data = dataOf(file);
-        const QImage image = BasemapRenderer::render(data.get(), key, look, pixels);
-        Tile tile;
-        tile.status = Tile::Status::Ready;
-        tile.standIn = true;
-        tile.size = image.width();
-        tile.pixels.resize(static_cast<std::size_t>(image.width()) * image.height());
-        for (int row = 0; row < image.height(); ++row)
-            std::memcpy(tile.pixels.data() + static_cast<std::size_t>(row) * image.width(), image.constScanLine(row),
-                        static_cast<std::size_t>(image.width()) * 4);
-        if (!stop.stop_requested())
-            done(std::move(tile));
-    });
+    services_.work().post(
+        [file = file_, look = look_, pixels = pixels_, key, stop = std::move(stop), done = std::move(done)] {
+            if (stop.stop_requested())
+                return;
+            const auto data = dataOf(file);
+            const QImage image = BasemapRenderer::render(data.get(), key, look, pixels);
+            Tile tile;
+            tile.status = Tile::Status::Ready;
+            tile.standIn = true;
+            tile.size = image.width();
+            tile.pixels.resize(static_cast<std::size_t>(image.width()) * image.height());
+            for (int row = 0; row < image.height(); ++row)
+                std::memcpy(tile.pixels.data() + static_cast<std::size_t>(row) * image.width(),
+                            image.constScanLine(row), static_cast<std::size_t>(image.width()) * 4);
+            if (!stop.stop_requested())
+                done(std::move(tile));
+        });
 }
 
-std::string BasemapTileSource::attribution() const
-{
-    return "Natural Earth \u00b7 GeoNames";
-}
+std::string BasemapTileSource::attribution() const { return "Natural Earth \u00b7 GeoNames"; }
 
 }  // namespace platform

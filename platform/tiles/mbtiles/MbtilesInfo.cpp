@@ -9,8 +9,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string_view>
@@ -83,8 +83,12 @@ std::string plainText(std::string_view html)
             continue;
         }
         bool replaced = false;
-        for (const auto& [entity, character] : {std::pair{"&copy;", "\u00a9"}, {"&amp;", "&"}, {"&nbsp;", " "},
-                                                {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+        for (const auto& [entity, character] : {std::pair{"&copy;", "\u00a9"},
+                                                {"&amp;", "&"},
+                                                {"&nbsp;", " "},
+                                                {"&lt;", "<"},
+                                                {"&gt;", ">"},
+                                                {"&quot;", "\""}}) {
             if (html.substr(i).starts_with(entity)) {
                 text += character;
                 i += std::string_view(entity).size() - 1;

@@ -23,7 +23,7 @@ constexpr int kUnknownMaxZoom = 22;
 struct MbtilesTileSource::State {
     const Services& services;
     std::filesystem::path file;
-    std::mutex mutex;  // the connection
+    std::mutex mutex;     // the connection
     bool opened = false;  // tried
     // What the map reads from its own thread, apart from the connection's
     // lock so that a slow read never holds it up.

@@ -56,7 +56,7 @@ std::optional<std::chrono::sys_seconds> parseHttpDate(std::string_view text)
 {
     // "Sun, 06 Nov 1994 08:49:37 GMT", fixed columns.
     constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     text = trimmed(text);
     if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' || text[16] != ' ' ||
         text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")

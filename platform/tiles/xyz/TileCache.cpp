@@ -20,9 +20,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS tiles_used ON tiles (used);";
 // The first layout had neither ETags nor the server's freshness: its tiles
 // keep the expiry they had.
-constexpr const char* kFromFirstLayout =
-    "ALTER TABLE tiles ADD COLUMN etag TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE tiles ADD COLUMN expires INTEGER NOT NULL DEFAULT 0;";
+constexpr const char* kFromFirstLayout = "ALTER TABLE tiles ADD COLUMN etag TEXT NOT NULL DEFAULT '';"
+                                         "ALTER TABLE tiles ADD COLUMN expires INTEGER NOT NULL DEFAULT 0;";
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -80,9 +80,9 @@ private:
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
-    std::int64_t bytes_ = 0;  // of all tiles stored
+    std::int64_t bytes_ = 0;            // of all tiles stored
     std::map<Use, std::int64_t> uses_;  // not yet written: when each was last found
-    std::int64_t firstUse_ = 0;  // the oldest of `uses_`
+    std::int64_t firstUse_ = 0;         // the oldest of `uses_`
     std::uint64_t capBytes_;
     std::chrono::seconds expiry_;
     std::function<std::chrono::system_clock::time_point()> clock_;

@@ -59,8 +59,12 @@ bool saysNoTile(const HttpResponse& response)
 struct XyzTileSource::State {
     State(const Services& services, XyzServer server, std::shared_ptr<TileHosts> hosts,
           std::shared_ptr<TileCache> cache, std::chrono::milliseconds deadline)
-        : services(services), server(std::move(server)), host(TileHosts::hostOf(this->server.urlTemplate)),
-          hosts(std::move(hosts)), cache(std::move(cache)), deadline(deadline)
+        : services(services),
+          server(std::move(server)),
+          host(TileHosts::hostOf(this->server.urlTemplate)),
+          hosts(std::move(hosts)),
+          cache(std::move(cache)),
+          deadline(deadline)
     {
     }
 

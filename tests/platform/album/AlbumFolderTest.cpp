@@ -22,9 +22,9 @@ TEST(AlbumFolder, IsTheApplicationsFolderInThePicturesFolder)
 {
     testsupport::TemporaryDirectory folder;
     const std::filesystem::path home = "/home/walker";
-    const AlbumFolder::Lookup lookup{fakeProgram(folder.path(), "answers",
-                                                 "[ \"$1\" = PICTURES ] || exit 3\necho /home/walker/Bilder"),
-                                     std::chrono::seconds(10)};
+    const AlbumFolder::Lookup lookup{
+        fakeProgram(folder.path(), "answers", "[ \"$1\" = PICTURES ] || exit 3\necho /home/walker/Bilder"),
+        std::chrono::seconds(10)};
     EXPECT_EQ(AlbumFolder::find("fieldcompass", home, lookup), "/home/walker/Bilder/fieldcompass");
 }
 

@@ -56,7 +56,10 @@ protected:
     }
     bool isFocusPointOfInterestSupported() const override { return true; }
     void setFocusPoint(platform::FocusPoint point) override { focus = point; }
-    bool attach(CameraPosition position, CapturePreset) override { return position == CameraPosition::Back || hasFront; }
+    bool attach(CameraPosition position, CapturePreset) override
+    {
+        return position == CameraPosition::Back || hasFront;
+    }
     void beginCapture() override { ++begun; }
     void endCapture() override { ++ended; }
 };
@@ -89,21 +92,42 @@ TEST(CameraSourceExposure, FollowsThePendingRules)
         {"ISO and time committed together", {iso(300), time(1, 64), commit}, {{300, {1, 64}}}, true, true},
         {"completion clears both marks", {iso(300), time(1, 64), commit, complete}, {{300, {1, 64}}}, false, false},
         {"ISO within 0.00001 of the pending one is no change",
-         {iso(300), commit, complete, iso(300.000005f), commit}, {{300, {0, 0}}}, false, false},
-        {"ISO 0.001 away is a change", {iso(300), commit, complete, iso(300.001f), commit},
-         {{300, {0, 0}}, {300.001f, {0, 0}}}, true, true},
-        {"2/128 equals 1/64 by cross-multiplication", {time(1, 64), commit, complete, time(2, 128), commit},
-         {{0, {1, 64}}}, false, false},
+         {iso(300), commit, complete, iso(300.000005f), commit},
+         {{300, {0, 0}}},
+         false,
+         false},
+        {"ISO 0.001 away is a change",
+         {iso(300), commit, complete, iso(300.001f), commit},
+         {{300, {0, 0}}, {300.001f, {0, 0}}},
+         true,
+         true},
+        {"2/128 equals 1/64 by cross-multiplication",
+         {time(1, 64), commit, complete, time(2, 128), commit},
+         {{0, {1, 64}}},
+         false,
+         false},
         {"1/12 after 1/64 is a change, with the ISO that was pending",
-         {iso(300), time(1, 64), commit, complete, time(1, 12), commit}, {{300, {1, 64}}, {300, {1, 12}}}, true, true},
-        {"a zero denominator equals nothing", {time(1, 0), commit, complete, time(1, 0), commit},
-         {{0, {1, 0}}, {0, {1, 0}}}, true, true},
+         {iso(300), time(1, 64), commit, complete, time(1, 12), commit},
+         {{300, {1, 64}}, {300, {1, 12}}},
+         true,
+         true},
+        {"a zero denominator equals nothing",
+         {time(1, 0), commit, complete, time(1, 0), commit},
+         {{0, {1, 0}}, {0, {1, 0}}},
+         true,
+         true},
         {"no second commit while one is in flight", {iso(300), commit, iso(900), commit}, {{300, {0, 0}}}, true, true},
-        {"completion drops what was set while in flight", {iso(300), commit, iso(900), commit, complete, commit},
-         {{300, {0, 0}}}, false, false},
+        {"completion drops what was set while in flight",
+         {iso(300), commit, iso(900), commit, complete, commit},
+         {{300, {0, 0}}},
+         false,
+         false},
         {"a failed lock keeps the values pending", {failLock, iso(300), time(1, 12), commit}, {}, true, false},
-        {"the next commit after a failed lock sends them", {failLock, iso(300), time(1, 12), commit, commit},
-         {{300, {1, 12}}}, true, true},
+        {"the next commit after a failed lock sends them",
+         {failLock, iso(300), time(1, 12), commit, commit},
+         {{300, {1, 12}}},
+         true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,11 +135,21 @@ TEST(CameraSourceExposure, FollowsThePendingRules)
         FakeCamera camera(loop);
         for (const Step& step : c.steps) {
             switch (step.kind) {
-            case Step::Iso: camera.setPendingISO(step.iso); break;
-            case Step::Time: camera.setPendingExposureTime(step.time); break;
-            case Step::Commit: camera.commitExposure(); break;
-            case Step::Complete: camera.completeOldest(); break;
-            case Step::FailLock: ++camera.failingLocks; break;
+            case Step::Iso:
+                camera.setPendingISO(step.iso);
+                break;
+            case Step::Time:
+                camera.setPendingExposureTime(step.time);
+                break;
+            case Step::Commit:
+                camera.commitExposure();
+                break;
+            case Step::Complete:
+                camera.completeOldest();
+                break;
+            case Step::FailLock:
+                ++camera.failingLocks;
+                break;
             }
         }
         ASSERT_EQ(camera.requests.size(), c.requests.size());
@@ -173,7 +207,8 @@ TEST(CameraSourceExposure, ValuesAreClampedIntoTheFormat)
     for (const auto& c : cases) {
         const CustomExposure applied = platform::clampToFormat(c.wanted, format);
         EXPECT_FLOAT_EQ(applied.iso, c.iso);
-        EXPECT_EQ(applied.duration.numerator, c.duration.numerator) << c.wanted.duration.numerator << "/" << c.wanted.duration.denominator;
+        EXPECT_EQ(applied.duration.numerator, c.duration.numerator)
+            << c.wanted.duration.numerator << "/" << c.wanted.duration.denominator;
         EXPECT_EQ(applied.duration.denominator, c.duration.denominator);
     }
 }

@@ -1,5 +1,5 @@
-#include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "tests/platform/camera/FrameCollector.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,8 @@ TEST_F(Synthetic, NormHighAndMaxAreClearlyBrighterInTurn)
     const platform::CameraFormat format = camera.activeFormat();
     const double norm = testsupport::meanLevel(*frameWith(range.low + (range.high - range.low) * 0.333f, {1, 64}));
     const double high = testsupport::meanLevel(*frameWith(range.low + (range.high - range.low) * 0.8f, {1, 12}));
-    const double max = testsupport::meanLevel(*frameWith(
-        format.maxISO, {int32_t(format.maxExposureDuration.value), format.maxExposureDuration.timescale}));
+    const double max = testsupport::meanLevel(
+        *frameWith(format.maxISO, {int32_t(format.maxExposureDuration.value), format.maxExposureDuration.timescale}));
     EXPECT_GT(high, 2 * norm) << norm << " " << high;
     EXPECT_GT(max, 1.5 * high) << high << " " << max;
     EXPECT_LT(max, 200) << "lit, not white";

@@ -1,6 +1,6 @@
+#include "platform/ManualRunLoop.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/camera/v4l2/V4l2CameraSource.h"
-#include "platform/ManualRunLoop.h"
 #include "tests/platform/camera/FrameCollector.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,10 @@ TEST(V4l2Controls, ExposureTimeIsInHundredMicroseconds)
         ControlRange range;
         int32_t value;
     } cases[] = {
-        {{1, 64}, exposure, 156},        // 156.25 units
-        {{1, 12}, exposure, 833},
-        {{1, 1}, exposure, 2047},         // beyond the range
-        {{1, 100'000}, exposure, 3},
-        {{1, 0}, exposure, 2047},         // no time: the longest
-        {{1, 64}, {1, 5000, 10, 100}, 161},  // on the control's steps from its minimum
+        {{1, 64}, exposure, 156},                                      // 156.25 units
+        {{1, 12}, exposure, 833},           {{1, 1}, exposure, 2047},  // beyond the range
+        {{1, 100'000}, exposure, 3},        {{1, 0}, exposure, 2047},  // no time: the longest
+        {{1, 64}, {1, 5000, 10, 100}, 161},                            // on the control's steps from its minimum
     };
     for (const auto& c : cases)
         EXPECT_EQ(exposureValue(c.time, c.range), c.value) << c.time.numerator << "/" << c.time.denominator;

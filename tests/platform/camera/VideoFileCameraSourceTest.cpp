@@ -1,6 +1,6 @@
 #include "camera/ffmpeg/FfmpegMovieEncoder.h"
-#include "platform/camera/videofile/VideoFileCameraSource.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/camera/videofile/VideoFileCameraSource.h"
 #include "tests/platform/camera/FrameCollector.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -104,11 +104,11 @@ TEST(VideoFileCamera, WhatIsNoMovieFailsWithoutAFrame)
     const std::string longClip = bytesOf(kLongClip);
     write(folder.path() / "text.mp4", "this is not a movie\n");
     write(folder.path() / "empty.mp4", "");
-    write(folder.path() / "head.mp4", longClip.substr(0, 4096));  // its index is at the end
+    write(folder.path() / "head.mp4", longClip.substr(0, 4096));          // its index is at the end
     write(folder.path() / "no-pictures.mp4", shortClip.substr(0, 2261));  // index, no data
     for (const std::string& path : {(folder.path() / "text.mp4").string(), (folder.path() / "empty.mp4").string(),
-                                   (folder.path() / "head.mp4").string(), (folder.path() / "no-pictures.mp4").string(),
-                                   folder.path().string(), (folder.path() / "missing.mp4").string()}) {
+                                    (folder.path() / "head.mp4").string(), (folder.path() / "no-pictures.mp4").string(),
+                                    folder.path().string(), (folder.path() / "missing.mp4").string()}) {
         SCOPED_TRACE(path);
         Playing movie(path);
         std::optional<std::string> told;
@@ -143,12 +143,9 @@ TEST(VideoFileCamera, PicturesComeNoLargerThanThePresetInTheMoviesShape)
         int32_t expectedWidth, expectedHeight;
     };
     const Case cases[] = {
-        {2560, 1440, CapturePreset::High, 1280, 720},
-        {1440, 2560, CapturePreset::Preset1280x720, 720, 1280},
-        {2560, 1440, CapturePreset::Photo, 1920, 1080},
-        {1280, 720, CapturePreset::Preset640x480, 640, 360},
-        {3000, 600, CapturePreset::High, 1280, 256},
-        {320, 240, CapturePreset::Preset640x480, 320, 240},
+        {2560, 1440, CapturePreset::High, 1280, 720},   {1440, 2560, CapturePreset::Preset1280x720, 720, 1280},
+        {2560, 1440, CapturePreset::Photo, 1920, 1080}, {1280, 720, CapturePreset::Preset640x480, 640, 360},
+        {3000, 600, CapturePreset::High, 1280, 256},    {320, 240, CapturePreset::Preset640x480, 320, 240},
     };
     testsupport::TemporaryDirectory folder;
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-#include "platform/compass/CombinedLocationSource.h"
 #include "platform/ManualRunLoop.h"
-
+#include "platform/compass/CombinedLocationSource.h"
 #include "tests/platform/compass/FakeCompassTree.h"
 #include "tests/support/ScriptedLocationSource.h"
 #include "tests/support/ShippedData.h"

@@ -59,18 +59,17 @@ public:
 
     // `field` in nanoteslas, as the model gives it.
     FakeCompassTree(std::filesystem::path root, const platform::MagneticDeclination::Field& field)
-        : root_(std::move(root)),
-          field_{std::hypot(field.north, field.east) / 1000, 0, field.down / 1000}
+        : root_(std::move(root)), field_{std::hypot(field.north, field.east) / 1000, 0, field.down / 1000}
     {
         write("iio:device0", {{"name", "accel"}, {"in_accel_scale", std::to_string(kAccelScale)}});
         write("iio:device1", {{"name", "magn"}, {"in_magn_scale", "0.0001"}});
         hold({});
     }
 
-    platform::Vector3 hardIron;          // µT added in the sensor's axes
-    platform::Vector3 softIron{1, 1, 1};  // per sensor axis, before the hard iron
+    platform::Vector3 hardIron;                              // µT added in the sensor's axes
+    platform::Vector3 softIron{1, 1, 1};                     // per sensor axis, before the hard iron
     std::array<double, 9> mount{1, 0, 0, 0, 1, 0, 0, 0, 1};  // sensor to device, rows
-    platform::Vector3 extraField;        // µT in the device's axes: a magnet nearby
+    platform::Vector3 extraField;                            // µT in the device's axes: a magnet nearby
 
     std::filesystem::path magnetometer() const { return root_ / "iio:device1"; }
     double fieldStrength() const { return platform::length(field_); }

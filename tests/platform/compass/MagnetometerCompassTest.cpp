@@ -1,9 +1,8 @@
+#include "platform/ManualRunLoop.h"
 #include "platform/compass/MagnetometerCompass.h"
 #include "platform/compass/MagnetometerHeadingSource.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/iio/IioAttributes.h"
-#include "platform/ManualRunLoop.h"
-
 #include "tests/platform/compass/FakeCompassTree.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -61,9 +60,8 @@ protected:
         source.reset();
         compass.reset();
         status = {};
-        compass = std::make_shared<MagnetometerCompass>(
-            services, std::make_unique<platform::IioMagnetometer>(root), platform::DefaultsStore::open(storeFile),
-            status);
+        compass = std::make_shared<MagnetometerCompass>(services, std::make_unique<platform::IioMagnetometer>(root),
+                                                        platform::DefaultsStore::open(storeFile), status);
         source = std::make_unique<platform::MagnetometerHeadingSource>(compass);
         source->setDelegate(&recorder);
         source->setExpectedFieldStrength(tree.fieldStrength());
@@ -94,8 +92,7 @@ protected:
     testsupport::TemporaryDirectory folder{"compass"};
     std::filesystem::path root = folder.path() / "iio";
     std::filesystem::path storeFile = folder.path() / "defaults.json";
-    testsupport::FakeCompassTree tree{
-        root, testsupport::shippedMagneticModel().fieldAt(47.3663, 8.5432, 408, 2026.4)};
+    testsupport::FakeCompassTree tree{root, testsupport::shippedMagneticModel().fieldAt(47.3663, 8.5432, 408, 2026.4)};
     CompassStatus status;
     std::shared_ptr<MagnetometerCompass> compass;
     std::unique_ptr<platform::MagnetometerHeadingSource> source;
@@ -185,8 +182,9 @@ TEST_F(MagnetometerCompassTest, PromptAfterASecondOfNeedAndDownWhenGood)
 
 TEST_F(MagnetometerCompassTest, TroubleWithTheDeviceIsOneLocationErrorPerSpell)
 {
-    tree.write("iio:device1/scan_elements",
-               {{"in_magn_x_type", "le:s16/16>>0"}, {"in_magn_y_type", "le:s16/16>>0"}, {"in_magn_z_type", "le:s16/16>>0"}});
+    tree.write(
+        "iio:device1/scan_elements",
+        {{"in_magn_x_type", "le:s16/16>>0"}, {"in_magn_y_type", "le:s16/16>>0"}, {"in_magn_z_type", "le:s16/16>>0"}});
     launch();
     hold({10, 0, 0});
     ASSERT_EQ(recorder.headings.size(), 1u);
@@ -198,8 +196,7 @@ TEST_F(MagnetometerCompassTest, TroubleWithTheDeviceIsOneLocationErrorPerSpell)
     } cases[] = {
         {"garbage", {{"in_magn_y_raw", "12abc"}}, MagnetometerCompass::kMagnetometerUnreadable},
         {"empty", {{"in_magn_y_raw", ""}}, MagnetometerCompass::kMagnetometerUnreadable},
-        {"saturated", {{"in_magn_x_raw", "-32768"}},
-         MagnetometerCompass::kMagnetometerSaturated},
+        {"saturated", {{"in_magn_x_raw", "-32768"}}, MagnetometerCompass::kMagnetometerSaturated},
         {"beyond any field", {{"in_magn_z_raw", "1e9"}}, MagnetometerCompass::kMagnetometerSaturated},
     };
     for (const auto& c : cases) {
@@ -234,8 +231,8 @@ TEST_F(MagnetometerCompassTest, NoMagnetometerIsALocationErrorOnceHeadingsStart)
 
 TEST_F(MagnetometerCompassTest, SamplesAtTheOfferedRateNearestTen)
 {
-    tree.write("iio:device1", {{"in_magn_sampling_frequency_available", "1.5 5 12.5 25"},
-                               {"in_magn_sampling_frequency", "25"}});
+    tree.write("iio:device1",
+               {{"in_magn_sampling_frequency_available", "1.5 5 12.5 25"}, {"in_magn_sampling_frequency", "25"}});
     launch();
     loop.advance(800ms);
     EXPECT_EQ(recorder.headings.size(), 10u);

@@ -1,5 +1,4 @@
 #include "platform/compass/TiltCompensation.h"
-
 #include "tests/platform/compass/FakeCompassTree.h"
 
 #include <gtest/gtest.h>

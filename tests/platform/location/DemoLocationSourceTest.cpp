@@ -1,13 +1,13 @@
+#include "platform/ManualRunLoop.h"
 #include "platform/demo/DemoLocationSource.h"
 #include "platform/geodesy/MagneticDeclination.h"
-#include "platform/ManualRunLoop.h"
 #include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace std::chrono;
@@ -41,10 +41,7 @@ protected:
         demo = std::make_unique<DemoLocationSource>(services, testsupport::shippedMagneticModel());
         demo->setDelegate(&collector);
     }
-    void TearDown() override
-    {
-        demo.reset();
-    }
+    void TearDown() override { demo.reset(); }
 
     platform::ManualRunLoop loop;
     platform::Services services;
@@ -72,7 +69,8 @@ TEST_F(DemoLocationSourceTest, WalksRoundTheCentreOnceASecond)
         EXPECT_LT(fix.speed, 2.0);
         EXPECT_NEAR(metresBetween(before.latitude, before.longitude, fix.latitude, fix.longitude), fix.speed, 0.4);
         const double moved = std::atan2((fix.longitude - before.longitude) * std::cos(fix.latitude * M_PI / 180),
-                                        fix.latitude - before.latitude) * 180 / M_PI;
+                                        fix.latitude - before.latitude) *
+                             180 / M_PI;
         EXPECT_LT(angleBetween(moved, fix.course), 2.0);
         EXPECT_NEAR(fix.altitude, 408, 5);
     }
@@ -86,9 +84,9 @@ TEST_F(DemoLocationSourceTest, AccuracyVariesWithAnOccasionalPoorFix)
                                     [](const auto& fix) { return fix.horizontalAccuracy > 50; });
     EXPECT_GE(poor, 1);
     EXPECT_LE(poor, 6);
-    const auto [low, high] = std::minmax_element(
-        collector.fixes.begin(), collector.fixes.end(),
-        [](const auto& a, const auto& b) { return a.horizontalAccuracy < b.horizontalAccuracy; });
+    const auto [low, high] =
+        std::minmax_element(collector.fixes.begin(), collector.fixes.end(),
+                            [](const auto& a, const auto& b) { return a.horizontalAccuracy < b.horizontalAccuracy; });
     EXPECT_GT(low->horizontalAccuracy, 0);
     EXPECT_GT(high->horizontalAccuracy - low->horizontalAccuracy, 5);
 }
@@ -109,8 +107,7 @@ TEST_F(DemoLocationSourceTest, HeadingsTenTimesASecondWithTheModelsDeclinationAn
     ASSERT_LT(declination, 5);
     const auto& event = collector.headings.back();
     EXPECT_NEAR(std::remainder(event.trueHeading - event.magneticHeading, 360.0), declination, 1e-9);
-    EXPECT_NEAR(std::hypot(event.x, event.y, event.z),
-                std::hypot(field.north, field.east, field.down) / 1000, 1e-6);
+    EXPECT_NEAR(std::hypot(event.x, event.y, event.z), std::hypot(field.north, field.east, field.down) / 1000, 1e-6);
     for (const auto& heading : collector.headings) {
         EXPECT_GE(heading.magneticHeading, 0);
         EXPECT_LT(heading.magneticHeading, 360);
@@ -169,7 +166,8 @@ TEST_F(DemoLocationSourceTest, HeadingsReferToTheEdgeTheOrientationNames)
         loop.advance(100ms);
         ASSERT_EQ(collector.headings.size(), 1u);
         ASSERT_EQ(upright.headings.size(), 1u);
-        EXPECT_NEAR(angleBetween(collector.headings[0].trueHeading, upright.headings[0].trueHeading + c.offset), 0, 1e-9);
+        EXPECT_NEAR(angleBetween(collector.headings[0].trueHeading, upright.headings[0].trueHeading + c.offset), 0,
+                    1e-9);
         EXPECT_NEAR(angleBetween(collector.headings[0].magneticHeading, upright.headings[0].magneticHeading + c.offset),
                     0, 1e-9);
         EXPECT_LT(collector.headings[0].magneticHeading, 360);

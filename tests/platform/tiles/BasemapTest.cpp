@@ -98,8 +98,8 @@ TEST(Basemap, NamesShownTogetherNeverOverlap)
             boxes.push_back(BasemapRenderer::labelBox(*label, worldSize));
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t k = i + 1; k < boxes.size(); ++k)
-                EXPECT_FALSE(boxes[i].intersects(boxes[k]))
-                    << "zoom " << zoom << ": " << labels[i]->name.toStdString() << " / " << labels[k]->name.toStdString();
+                EXPECT_FALSE(boxes[i].intersects(boxes[k])) << "zoom " << zoom << ": " << labels[i]->name.toStdString()
+                                                            << " / " << labels[k]->name.toStdString();
     }
 }
 
@@ -159,7 +159,8 @@ TEST(Basemap, LakesRiversAndTownsShowInEveryLook)
     int town = 0;
     for (int y = centre.y(); y < centre.y() + 16; ++y)
         for (int x = centre.x() - 16; x < centre.x(); ++x)
-            town += city.pixelColor(x, y) != land && city.pixelColor(x, y) != colourAt(data.get(), MapLook::Standard, 30, -40, 4);
+            town += city.pixelColor(x, y) != land &&
+                    city.pixelColor(x, y) != colourAt(data.get(), MapLook::Standard, 30, -40, 4);
     EXPECT_GT(town, 16 * 16 / 2);
 }
 
@@ -248,9 +249,9 @@ TEST(Basemap, LandCrossingTheAntimeridianOrRoundThePoleIsFilledWhole)
     // As the file holds them: longitudes within 180 degrees, a ring across
     // the antimeridian jumping the world there, and one round the south pole
     // from 180 west to 180 east.
-    const auto data = BasemapData::fromBytes(
-        mapFile({{{170, 10}, {-170, 10}, {-170, 20}, {170, 20}, {170, 10}},
-                 {{-180, -60}, {-90, -61}, {0, -60}, {90, -61}, {179, -60}, {-180, -60}}}));
+    const auto data =
+        BasemapData::fromBytes(mapFile({{{170, 10}, {-170, 10}, {-170, 20}, {170, 20}, {170, 10}},
+                                        {{-180, -60}, {-90, -61}, {0, -60}, {90, -61}, {179, -60}, {-180, -60}}}));
     ASSERT_TRUE(data);
     const Walk walks[] = {
         {"the island along 15 N, over the antimeridian", {15, 172}, {15, 188}, true},

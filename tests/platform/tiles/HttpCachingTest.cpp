@@ -9,7 +9,8 @@ using platform::HttpResponse;
 namespace {
 
 // Sun, 06 Nov 1994 08:49:37 GMT
-const std::chrono::system_clock::time_point kNow = std::chrono::sys_days(std::chrono::year(1994) / 11 / 6) + 8h + 49min + 37s;
+const std::chrono::system_clock::time_point kNow =
+    std::chrono::sys_days(std::chrono::year(1994) / 11 / 6) + 8h + 49min + 37s;
 
 TEST(HttpCaching, FreshnessIsReadAsAPrivateCacheReadsIt)
 {
@@ -65,9 +66,9 @@ TEST(HttpCaching, AnETagIsKeptOnlyIfItCanBeSentBack)
 TEST(HttpCaching, DatesAreIMFFixdatesOnly)
 {
     EXPECT_EQ(platform::parseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), kNow);
-    for (const char* bad : {"Sun, 31 Feb 1994 08:49:37 GMT", "Sun, 06 Nox 1994 08:49:37 GMT",
-                            "Sun, 06 Nov 1994 24:49:37 GMT", "Sun, 06 Nov 1994 08:49:37 UTC",
-                            "Sun Nov  6 08:49:37 1994", "Sun, 0x Nov 1994 08:49:37 GMT", ""})
+    for (const char* bad :
+         {"Sun, 31 Feb 1994 08:49:37 GMT", "Sun, 06 Nox 1994 08:49:37 GMT", "Sun, 06 Nov 1994 24:49:37 GMT",
+          "Sun, 06 Nov 1994 08:49:37 UTC", "Sun Nov  6 08:49:37 1994", "Sun, 0x Nov 1994 08:49:37 GMT", ""})
         EXPECT_FALSE(platform::parseHttpDate(bad)) << bad;
 }
 

@@ -27,10 +27,7 @@ constexpr std::uint32_t kGreen = 0xff00a000;
 constexpr std::uint32_t kBlue = 0xff0000c0;
 const std::uint32_t kNext = testsupport::FakeTileSource::colourOf(platform::MapLook::Standard);
 
-std::string pngTile(std::uint32_t colour)
-{
-    return testsupport::solidPng(QColor::fromRgba(colour));
-}
+std::string pngTile(std::uint32_t colour) { return testsupport::solidPng(QColor::fromRgba(colour)); }
 
 TileKey keyAt(double latitude, double longitude, int zoom)
 {
@@ -77,10 +74,15 @@ TEST_F(MapsFolderTiles, TilesWithinAFilesBoundsAndZoomsComeFromItAndTheRestFromT
 
     // Stored tiles beyond the file's bounds or zooms count for nothing.
     writeMbtiles(maps / "zurich.mbtiles",
-                 {{"format", "png"}, {"bounds", "8.0,47.0,9.0,48.0"}, {"minzoom", "6"}, {"maxzoom", "8"},
+                 {{"format", "png"},
+                  {"bounds", "8.0,47.0,9.0,48.0"},
+                  {"minzoom", "6"},
+                  {"maxzoom", "8"},
                   {"attribution", "<a href=\"https://survey.example\">&copy; Zurich Survey</a>"}},
-                 {{kZurich8, pngTile(kGreen)}, {keyAt(47.37, 8.54, 6), pngTile(kGreen)},
-                  {keyAt(47.37, 8.54, 5), pngTile(kGreen)}, {kMadrid8, pngTile(kGreen)}});
+                 {{kZurich8, pngTile(kGreen)},
+                  {keyAt(47.37, 8.54, 6), pngTile(kGreen)},
+                  {keyAt(47.37, 8.54, 5), pngTile(kGreen)},
+                  {kMadrid8, pngTile(kGreen)}});
     open();
     ASSERT_EQ(folder->files().size(), 1u);
     EXPECT_EQ(colourOf(kZurich8), kGreen);
@@ -176,14 +178,10 @@ TEST_F(MapsFolderTiles, BoundsThatMakeNoSenseCoverTheWholeWorld)
         const char* bounds;
         platform::GeoBounds expected;
     } cases[] = {
-        {"8,47,9,48", {8, 47, 9, 48}},
-        {" -3.5 , 40.25 ,-3.25, 40.5 ", {-3.5, 40.25, -3.25, 40.5}},
-        {"9,48,8,47", world},
-        {"8,47,9", world},
-        {"8,47,9,48,10", world},
-        {"-190,47,9,48", world},
-        {"8;47;9;48", world},
-        {"", world},
+        {"8,47,9,48", {8, 47, 9, 48}}, {" -3.5 , 40.25 ,-3.25, 40.5 ", {-3.5, 40.25, -3.25, 40.5}},
+        {"9,48,8,47", world},          {"8,47,9", world},
+        {"8,47,9,48,10", world},       {"-190,47,9,48", world},
+        {"8;47;9;48", world},          {"", world},
     };
     for (const auto& c : cases) {
         const auto file = maps / "bounds.mbtiles";

@@ -14,14 +14,16 @@
 namespace testsupport {
 
 // Writes an MBTiles file: its metadata, and each tile under its TMS row.
-inline void writeMbtiles(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& metadata,
+inline void writeMbtiles(const std::filesystem::path& file,
+                         const std::vector<std::pair<std::string, std::string>>& metadata,
                          const std::vector<std::pair<platform::TileKey, std::string>>& tiles, bool withTiles = true)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE metadata (name TEXT, value TEXT)", nullptr, nullptr, nullptr);
     if (withTiles)
-        sqlite3_exec(db, "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)",
+        sqlite3_exec(db,
+                     "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)",
                      nullptr, nullptr, nullptr);
     for (const auto& [name, value] : metadata) {
         sqlite3_stmt* s = nullptr;

@@ -218,4 +218,3 @@ TEST_F(TileCacheTest, AFileOfTheFirstLayoutIsUpgradedAndOneOfAnUnknownLayoutEmpt
 }
 
 }  // namespace
-

@@ -46,8 +46,8 @@ protected:
     {
         if (urlTemplate.empty())
             urlTemplate = server.baseUrl() + "/t/{z}/{x}/{y}.png";
-        return XyzTileSource(fakes.services, {urlTemplate, "Test tiles", 19, std::move(apiKey)}, hosts,
-                             std::move(kept), deadline);
+        return XyzTileSource(fakes.services, {urlTemplate, "Test tiles", 19, std::move(apiKey)}, hosts, std::move(kept),
+                             deadline);
     }
 
     testsupport::TestServices fakes;
@@ -120,10 +120,7 @@ TEST_F(XyzTiles, TheServersCacheControlDecidesWhetherAndHowATileIsAskedAgain)
         std::size_t conditional;
     } cases[] = {
         {"", 1, 0},  // the cache's own expiry of a day
-        {"max-age=60", 1, 0},
-        {"max-age=10", 2, 1},
-        {"no-cache", 2, 1},
-        {"no-store", 2, 0},
+        {"max-age=60", 1, 0}, {"max-age=10", 2, 1}, {"no-cache", 2, 1}, {"no-store", 2, 0},
     };
     for (const auto& c : cases) {
         testsupport::LoopbackTileServer tiles(kRed);

@@ -50,7 +50,8 @@ TEST(V4l2FlashTorch, LightsTheTorchModeAtItsHighestIntensityWhereThereIsOne)
         bool intensity;
         Sets on;
     } cases[] = {
-        {"with a torch intensity", true,
+        {"with a torch intensity",
+         true,
          {{V4L2_CID_FLASH_TORCH_INTENSITY, 150}, {V4L2_CID_FLASH_LED_MODE, V4L2_FLASH_LED_MODE_TORCH}}},
         {"without", false, {{V4L2_CID_FLASH_LED_MODE, V4L2_FLASH_LED_MODE_TORCH}}},
     };

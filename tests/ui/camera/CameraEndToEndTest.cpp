@@ -1,7 +1,6 @@
 // The camera screen on a movie file as its camera, through the real chain,
 // library and album: a photo and a two-second video, found again.
 #include "CameraScreenFixture.h"
-
 #include "media/HKFileUtility.h"
 #include "platform/camera/videofile/VideoFileCameraSource.h"
 #include "tests/support/FileText.h"

@@ -29,9 +29,14 @@ TEST(CameraReadoutTextsTest, TheFixStatusCountsWholeUnitsOnlyPastThirtySeconds)
 {
     using namespace std::chrono_literals;
     const std::pair<std::optional<std::chrono::seconds>, QString> cases[] = {
-        {std::nullopt, "  no fix"}, {0s, ""},          {30s, ""},
-        {59s, "  fix 59 s old"},    {60s, "  fix 1 min old"}, {3599s, "  fix 59 min old"},
-        {3600s, "  fix 1 h old"},   {50h + 59min, "  fix 50 h old"},
+        {std::nullopt, "  no fix"},
+        {0s, ""},
+        {30s, ""},
+        {59s, "  fix 59 s old"},
+        {60s, "  fix 1 min old"},
+        {3599s, "  fix 59 min old"},
+        {3600s, "  fix 1 h old"},
+        {50h + 59min, "  fix 50 h old"},
     };
     for (const auto& [age, shown] : cases)
         EXPECT_EQ(CameraReadoutTexts::fixStatus(age), shown) << shown.toStdString();

@@ -2,13 +2,12 @@
 #include "settings/AppManager.h"
 #include "tests/camera/CameraTestFrames.h"
 #include "tests/ui/main/RecordingDesktop.h"
-#include "ui/main/NavigationController.h"
 #include "ui/kit/FontResolver.h"
+#include "ui/main/NavigationController.h"
 #include "ui/main/ShareDialog.h"
 
-#include <QFontMetricsF>
-
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <cmath>
@@ -183,8 +182,8 @@ TEST_F(CameraScreenTest, DeviceOrientationsTurnTheHeadingsAndOnlyHoldsChooseTheS
         float angle;
     };
     const Case cases[] = {
-        {{-1, 0, 0}, 3, 3, 90},  {{0, 1, 0}, 2, 3, 90},  {{0, 0, -1}, 5, 3, 90}, {{1, 0, 0}, 4, 4, -90},
-        {{0, 0, 1}, 6, 4, -90},  {{0, -1, 0}, 1, 1, 0},  {{0.2, 0.1, 0.1}, 1, 1, 0},
+        {{-1, 0, 0}, 3, 3, 90}, {{0, 1, 0}, 2, 3, 90}, {{0, 0, -1}, 5, 3, 90},     {{1, 0, 0}, 4, 4, -90},
+        {{0, 0, 1}, 6, 4, -90}, {{0, -1, 0}, 1, 1, 0}, {{0.2, 0.1, 0.1}, 1, 1, 0},
     };
     for (const Case& c : cases) {
         accelerometer->sample = c.gravity;
@@ -303,7 +302,8 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
     };
     const Fix longest[] = {{8848.04, std::chrono::minutes(59), "  fix 59 min old  Accur +/-9999.9 Ft  ALT 29029 Ft"},
                            {-426.72, std::chrono::minutes(9), "  fix 9 min old  Accur +/-9999.9 Ft  ALT -1400 Ft"}};
-    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)}) {
+    for (const QSizeF size :
+         {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)}) {
         services.screen = {size.width(), size.height(), 2};
         shared.emplace(services);
         CameraViewController& vc = open();
@@ -333,8 +333,8 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
                         EXPECT_TRUE(fits(*label));
                     if (hold == kOrientationPortrait) {
                         EXPECT_TRUE(v.photo.lblTimeDateInfoPhoto->text().endsWith(fix.shown));
-                        for (const PointLabel* label : {v.lblTimeDateInfo, v.photo.lblCordInfoPhoto, v.photo.lblAddressPhoto,
-                                                        v.photo.lblTimeDateInfoPhoto})
+                        for (const PointLabel* label : {v.lblTimeDateInfo, v.photo.lblCordInfoPhoto,
+                                                        v.photo.lblAddressPhoto, v.photo.lblTimeDateInfoPhoto})
                             EXPECT_TRUE(fits(*label));
                     } else {
                         const PointLabel& date = *v.photoLand.lblTimeDateInfoPhotoLand;
@@ -355,7 +355,9 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
 TEST_F(CameraScreenTest, TheDemoMarkerShowsWhileTheReadingsAreMadeUp)
 {
     bool standIn = true;
-    services.locationStatus = [&] { return platform::LocationStatus{"demo", platform::LocationStatus::State::Fix, standIn}; };
+    services.locationStatus = [&] {
+        return platform::LocationStatus{"demo", platform::LocationStatus::State::Fix, standIn};
+    };
     CameraViewController& vc = open();
     EXPECT_TRUE(vc.views().lblDemo->isVisibleTo(vc.view()));
     standIn = false;

@@ -229,7 +229,8 @@ TEST_F(CaptureFlowTest, ARoundLightStaysRoundAndUprightAtEverySizeAndHold)
     using namespace platform;
     const Hold holds[] = {
         {kOrientationPortrait, {1, 0}}, {kOrientationLandscapeLeft, {0, -1}}, {kOrientationLandscapeRight, {0, 1}}};
-    for (const QSizeF size : {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)})
+    for (const QSizeF size :
+         {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)})
         for (const Hold& hold : holds) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " hold " << hold.orientation);
             services.screen = {size.width(), size.height(), 2};
@@ -342,8 +343,7 @@ TEST_F(CaptureFlowTest, TheStampSaysHowOldItsFixIsOrThatThereIsNone)
     for (const auto& [age, status] : ages) {
         loop.advance(age - elapsed);
         elapsed = age;
-        EXPECT_EQ(p.lblTimeDateInfoPhoto->text(),
-                  "12.20.2025  13:00:00" + status + "  Accur +/-16.4 Ft  ALT 1378 Ft");
+        EXPECT_EQ(p.lblTimeDateInfoPhoto->text(), "12.20.2025  13:00:00" + status + "  Accur +/-16.4 Ft  ALT 1378 Ft");
     }
     takePhoto(std::nullopt);
     tags = tagsOf(bytesOf(*assets->lastAssetPath()));
@@ -360,8 +360,12 @@ TEST_F(CaptureFlowTest, TheStampShowsTheFixItsTagsRecordNotALaterRawOne)
 {
     AppManager::sharedInstance()->setIsMetric(true);
     open();
-    const platform::LocationFix accepted{.latitude = 47.3769, .longitude = 8.5417, .altitude = 420,
-                                         .horizontalAccuracy = 8.88, .speed = 1, .course = 90};
+    const platform::LocationFix accepted{.latitude = 47.3769,
+                                         .longitude = 8.5417,
+                                         .altitude = 420,
+                                         .horizontalAccuracy = 8.88,
+                                         .speed = 1,
+                                         .course = 90};
     // The provider's first fix starts its warm-up of three; the fifth is steady.
     for (int warmUp = 0; warmUp < 5; ++warmUp)
         sources[0]->deliverFix(accepted);

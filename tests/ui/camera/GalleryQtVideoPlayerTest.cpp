@@ -1,6 +1,5 @@
-#include "ui/camera/GalleryQtVideoPlayer.h"
-
 #include "tests/support/FileText.h"
+#include "ui/camera/GalleryQtVideoPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,17 @@
-#include "ui/camera/GalleryViewer.h"
-
 #include "media/AssetCache.h"
 #include "tests/media/MediaTestSupport.h"
 #include "ui/camera/GalleryDeleteSheet.h"
 #include "ui/camera/GalleryGridView.h"
 #include "ui/camera/GalleryPhotoView.h"
+#include "ui/camera/GalleryViewer.h"
 #include "ui/camera/GalleryViewerDelegate.h"
 #include "ui/kit/PointButton.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -229,7 +228,8 @@ TEST_F(GalleryTest, SharesThePathOfTheShownItem)
     gallery.share();
     gallery.showPrevious();
     gallery.share();
-    EXPECT_EQ(delegate.shared, (std::vector<std::string>{cache.allAssetPathsCache()[1], cache.allAssetPathsCache()[0]}));
+    EXPECT_EQ(delegate.shared,
+              (std::vector<std::string>{cache.allAssetPathsCache()[1], cache.allAssetPathsCache()[0]}));
 }
 
 TEST_F(GalleryTest, DeleteRemovesTheShownItemAndShowsItsNeighbour)

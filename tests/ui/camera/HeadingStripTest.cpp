@@ -11,7 +11,7 @@ struct Expected {
     const char* name;
     float heading;
     float lo;
-    int firstOffset, lastOffset;  // of the ticks drawn
+    int firstOffset, lastOffset;                       // of the ticks drawn
     std::vector<std::pair<int, std::string>> letters;  // by offset
 };
 
@@ -49,7 +49,7 @@ TEST(HeadingStripTest, TicksAndLettersSitAtTheirOffsetsFromLo)
 TEST(HeadingStripTest, TheSpecialPlacesOfTheHeadings)
 {
     const auto zero = HeadingStrip::marks(0, 180, kWidth);
-    EXPECT_FLOAT_EQ(zero.letters.front().x, 0);  // W
+    EXPECT_FLOAT_EQ(zero.letters.front().x, 0);      // W
     EXPECT_FLOAT_EQ(zero.letters[2].x, kWidth / 2);  // N
     EXPECT_FLOAT_EQ(zero.letters.back().x, kWidth);  // E
     EXPECT_FLOAT_EQ(HeadingStrip::marks(10.4f, 180, kWidth).ticks.front().x, 0);

@@ -226,9 +226,8 @@ TEST(NightVisionControls, ThePhotoVideoSwitchFlipsItsImagesAndIsLockedWhileRecor
     EXPECT_EQ(rig.view.captureImage(), "btnVideo");
 
     rig.controller.recordVideo(thumbnail);
-    ASSERT_TRUE(rig.loop().runUntil([&] {
-        return !rig.alerts.alerts.empty() || !std::filesystem::exists(rig.controller.moviePath());
-    }, 20s));
+    ASSERT_TRUE(rig.loop().runUntil(
+        [&] { return !rig.alerts.alerts.empty() || !std::filesystem::exists(rig.controller.moviePath()); }, 20s));
     slide.tap();
     EXPECT_FALSE(rig.presenter.videoCaptureMode());
     EXPECT_FALSE(slide.isSelected());

@@ -1,7 +1,6 @@
+#include "tests/ui/ScreenScope.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/PointView.h"
-
-#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +42,9 @@ TEST(Backdrop, HoldsWhatLiesUnderTheViewAndNothingAboveOrInsideIt)
         QPoint pixel;  // in the view, at 2 pixels per point
         QColor color;
     } cases[] = {
-        {{2, 2}, Qt::blue},     // the square stacked below, through the container
-        {{30, 30}, Qt::red},    // the field under the container
-        {{50, 50}, Qt::red},    // under the green square, which lies above
+        {{2, 2}, Qt::blue},   // the square stacked below, through the container
+        {{30, 30}, Qt::red},  // the field under the container
+        {{50, 50}, Qt::red},  // under the green square, which lies above
         {{79, 79}, Qt::red},
     };
     for (const auto& c : cases)

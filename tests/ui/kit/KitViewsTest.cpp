@@ -1,19 +1,18 @@
+#include "tests/ui/ScreenScope.h"
 #include "ui/kit/FontResolver.h"
 #include "ui/kit/PointButton.h"
 #include "ui/kit/PointImageView.h"
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/PointView.h"
 
-#include "tests/ui/ScreenScope.h"
-
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QMouseEvent>
 
 #include <functional>
 #include <limits>
@@ -172,9 +171,13 @@ TEST(PointLabel, AKeptDrawingFollowsEveryChangeOfTheText)
         [](PointLabel& l) { l.setText("10"); },
         [](PointLabel& l) { l.setTextColor(Qt::yellow); },
         [](PointLabel& l) { l.setText("275"); },
-        [](PointLabel& l) { l.setViewFont({"Arial-BoldMT", 9}); },
+        [](PointLabel& l) {
+            l.setViewFont({"Arial-BoldMT", 9});
+        },
         [](PointLabel& l) { l.setTextAlignment(Qt::AlignRight); },
-        [](PointLabel& l) { l.setFrame({0, 0, 50, 24}); },
+        [](PointLabel& l) {
+            l.setFrame({0, 0, 50, 24});
+        },
     };
     for (PointLabel* label : {&kept, &straight}) {
         label->setFrame({0, 0, 44, 20});
@@ -241,7 +244,9 @@ TEST(PointButton, AKeptDrawingFollowsEveryChangeOfTheLook)
         [&](PointButton& b) { b.setImage(lit, PointButton::State::Selected); },
         [](PointButton& b) { b.setSelected(true); },
         [](PointButton& b) { b.setTitleColor(Qt::yellow); },
-        [](PointButton& b) { b.setViewFont({"Arial-BoldMT", 9}); },
+        [](PointButton& b) {
+            b.setViewFont({"Arial-BoldMT", 9});
+        },
         [](PointButton& b) { b.setAttributedTitle(AttributedText("MAX")); },
         [](PointButton& b) { b.setSelected(false); },
     };

@@ -1,10 +1,9 @@
 #include "settings/AppManager.h"
+#include "tests/ui/ScreenScope.h"
 #include "ui/kit/PointButton.h"
 #include "ui/kit/PointImageView.h"
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/ScalableWidget.h"
-
-#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +49,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "adaptation-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        manager_ = std::make_unique<AppManager>(
-            [file = root_ / "store.json"] { return platform::DefaultsStore::open(file); });
+        manager_ =
+            std::make_unique<AppManager>([file = root_ / "store.json"] { return platform::DefaultsStore::open(file); });
     }
     void TearDown() override
     {

@@ -24,13 +24,11 @@ TEST(CompassGeometry, ArcEndAngleAndDirection)
         bool clockwise;
     };
     const Case cases[] = {
-        {30, 10, 250, true},    // a 20 degree arc left of the top
-        {350, 10, -70, false},  // a 20 degree arc right of the top
-        {200, 10, 80, false},   // the shorter way, 170 degrees
-        {10, 30, 290, false},
-        {0, 100, 10, false},    // 370 wraps once
-        {100, 10, 180, true},
-        {190, 10, 90, true},    // both bounds are clockwise
+        {30, 10, 250, true},                         // a 20 degree arc left of the top
+        {350, 10, -70, false},                       // a 20 degree arc right of the top
+        {200, 10, 80, false},                        // the shorter way, 170 degrees
+        {10, 30, 290, false},  {0, 100, 10, false},  // 370 wraps once
+        {100, 10, 180, true},  {190, 10, 90, true},  // both bounds are clockwise
         {10, 10, 270, true},
     };
     for (const Case& c : cases) {
@@ -63,7 +61,7 @@ TEST(CompassGeometry, ShortestTurnGoesTheShortWayRound)
         {2 * pi - 0.1, 0.1, 0.2},   // across zero, forwards
         {6.28, 4.71, -1.57},        // north to east on the card
         {0, pi + 0.1, -(pi - 0.1)},
-        {0, 4 * pi + 0.5, 0.5},     // whole turns drop out
+        {0, 4 * pi + 0.5, 0.5},  // whole turns drop out
     };
     for (const auto& c : cases)
         EXPECT_NEAR(CompassGeometry::shortestTurn(c.from, c.to), c.turn, 1e-12) << c.from << " -> " << c.to;
@@ -91,9 +89,7 @@ TEST(BubbleLevel, SamplesMoveTheBubbleAndStopAtTheEdges)
         {1, 0, {0, 40}},          // 40 - 50 raised to 0
         {-1, 0, {80, 40}},        // 40 + 50 stopped at 100 - 20
         {0, 0.5, {40, 65}},       // y moves with ay
-        {0, -0.5, {40, 15}},
-        {0.1, 0.04, {35, 42}},
-        {std::nan(""), 0, {40, 40}},
+        {0, -0.5, {40, 15}},     {0.1, 0.04, {35, 42}}, {std::nan(""), 0, {40, 40}},
     };
     for (const Case& c : cases) {
         BubbleLevel level({100, 100}, {40, 40, 20, 20});

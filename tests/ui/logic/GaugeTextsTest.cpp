@@ -39,12 +39,8 @@ TEST(GaugeTexts, ZoomIsClampedAndShownAsItsFactor)
         const char* label;
     };
     const Case cases[] = {
-        {1, 1, 0, "1.0x"},
-        {0.4, 1, 0, "1.0x"},
-        {1.05, 1.05, 0, "1.1x"},
-        {1.1, 1.1, 0.1, "1.1x"},
-        {30.5, 30, 29, "30.0x"},
-        {12.34, 12.34, 11.34, "12.3x"},
+        {1, 1, 0, "1.0x"},       {0.4, 1, 0, "1.0x"},     {1.05, 1.05, 0, "1.1x"},
+        {1.1, 1.1, 0.1, "1.1x"}, {30.5, 30, 29, "30.0x"}, {12.34, 12.34, 11.34, "12.3x"},
     };
     for (const auto& c : cases) {
         const double zoom = GaugeTexts::clampedZoom(c.zoom);

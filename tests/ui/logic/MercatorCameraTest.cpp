@@ -26,7 +26,7 @@ TEST(MercatorCamera, WorldPointsMatchTheStandardTileNumbers)
     };
     // Tile numbers as every XYZ tile server counts them.
     const Case cases[] = {
-        {{52.52, 13.405}, 10, 550, 335},    // Berlin
+        {{52.52, 13.405}, 10, 550, 335},         // Berlin
         {{-33.8688, 151.2093}, 12, 3768, 2457},  // Sydney
         {{40.7128, -74.0060}, 15, 9647, 12320},  // New York
         {{0, 0}, 1, 1, 1},

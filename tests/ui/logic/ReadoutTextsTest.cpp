@@ -35,8 +35,12 @@ TEST(ReadoutTexts, DistanceForms)
         const char* text;
     };
     const Case cases[] = {
-        {1000, true, "1000 m"},   {1500, true, "1.5 km"},    {999.9, true, "999 m"},
-        {1000, false, "3280 feet"}, {2000, false, "1.25 miles"}, {1609.35, false, "1.01 miles"},
+        {1000, true, "1000 m"},
+        {1500, true, "1.5 km"},
+        {999.9, true, "999 m"},
+        {1000, false, "3280 feet"},
+        {2000, false, "1.25 miles"},
+        {1609.35, false, "1.01 miles"},
         {std::numeric_limits<double>::quiet_NaN(), true, "0 m"},
     };
     for (const Case& c : cases)

@@ -63,10 +63,9 @@ TEST_F(CalibrationTest, PromptFollowsTheCompassAndClosesWhenGood)
 TEST_F(CalibrationTest, InterferenceNoteOnlyWhileTheFieldIsWrong)
 {
     launch();
-    for (const auto& [calibration, shown] : {std::pair{Calibration::Interference, true},
-                                             std::pair{Calibration::Good, false},
-                                             std::pair{Calibration::Interference, true},
-                                             std::pair{Calibration::Calibrating, false}}) {
+    for (const auto& [calibration, shown] :
+         {std::pair{Calibration::Interference, true}, std::pair{Calibration::Good, false},
+          std::pair{Calibration::Interference, true}, std::pair{Calibration::Calibrating, false}}) {
         compass.calibration = calibration;
         compassEvent();
         EXPECT_EQ(noteShown(), shown) << static_cast<int>(calibration);
@@ -101,8 +100,8 @@ TEST(CalibrationOverlayTest, ProgressStaysWithinWhatIsWanted)
         std::optional<double> progress;
     };
     const Case cases[] = {
-        {0, 14, "0/14", 0.0}, {7, 14, "7/14", 0.5}, {20, 14, "14/14", 1.0}, {-3, 14, "0/14", 0.0},
-        {5, 0, "", std::nullopt}, {5, -2, "", std::nullopt},
+        {0, 14, "0/14", 0.0},  {7, 14, "7/14", 0.5},     {20, 14, "14/14", 1.0},
+        {-3, 14, "0/14", 0.0}, {5, 0, "", std::nullopt}, {5, -2, "", std::nullopt},
     };
     platform::Services services;
     platform::SharedServicesScope shared(services);

@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "tests/support/LogCapture.h"
 #include "ui/logic/CompassGeometry.h"
 
@@ -138,7 +137,8 @@ TEST_F(CompassTabTest, TheCardShowsTheBackgroundOfTheSchemeInUseAndWhereItNowSta
         QApplication::processEvents();
         const QPoint at = card->mapTo(views().root, QPoint(2, 2));
         const QColor shown = views().root->grab().toImage().pixelColor(at);
-        const QColor background = views().bgMain->grab().toImage().pixelColor(views().bgMain->mapFrom(views().root, at));
+        const QColor background =
+            views().bgMain->grab().toImage().pixelColor(views().bgMain->mapFrom(views().root, at));
         EXPECT_EQ(shown, background);
         return shown;
     };

@@ -1,7 +1,6 @@
+#include "tests/ui/ScreenScope.h"
 #include "ui/main/ArcView.h"
 #include "ui/main/HeadingMarkerView.h"
-
-#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "ui/main/Images.h"
-
 #include "tests/support/SharedFolders.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "ui/main/Images.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +94,13 @@ TEST_F(ImagesTest, ALaterCallReadsTheKeptDrawingAndTurnsDownABadOne)
     }
     EXPECT_NE(pixels(Images::named("btnFlashOFF", {20, 20}, 1)), drawn);
 
-    for (const auto& spoil : {+[](const std::filesystem::path& file) { std::filesystem::resize_file(file, 100); },
-                              +[](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << "XXXX"; },
-                              +[](const std::filesystem::path& file) {
-                                  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-                                  out.write("PNG!", 4);
-                              }}) {
+    for (const auto& spoil :
+         {+[](const std::filesystem::path& file) { std::filesystem::resize_file(file, 100); },
+          +[](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << "XXXX"; },
+          +[](const std::filesystem::path& file) {
+              std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+              out.write("PNG!", 4);
+          }}) {
         spoil(kept);
         EXPECT_EQ(pixels(Images::named("btnFlashOFF", {20, 20}, 1)), drawn);
         EXPECT_EQ(std::filesystem::file_size(kept), length);

@@ -60,7 +60,8 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
     // The main screen listens to the hub's provider.
     platform::ScriptedLocationSource* providerSource = nullptr;
     for (platform::ScriptedLocationSource* source : sources) {
-        if (source->delegate() == static_cast<platform::LocationSourceDelegate*>(delegate.coreBase()->locationProvider()))
+        if (source->delegate() ==
+            static_cast<platform::LocationSourceDelegate*>(delegate.coreBase()->locationProvider()))
             providerSource = source;
     }
     ASSERT_NE(providerSource, nullptr);

@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "platform/tiles/basemap/BasemapTileSource.h"
 #include "tests/support/ShippedData.h"
 #include "ui/main/Images.h"
@@ -171,8 +170,8 @@ double shareOffTheCommonestColour(TileMapView& map)
 TEST_F(MainScreenTest, OfflineWithNothingConfiguredTheFirstZoomShowsTheOfflineMapsDetail)
 {
     services.tileSources = [this](platform::MapViewKind, platform::MapLook look) {
-        return std::make_shared<platform::BasemapTileSource>(
-            services, testsupport::shippedDataDirectory() / "basemap.bin", look);
+        return std::make_shared<platform::BasemapTileSource>(services,
+                                                             testsupport::shippedDataDirectory() / "basemap.bin", look);
     };
     launch();
     vc->btnTabTap(views().btnMap);

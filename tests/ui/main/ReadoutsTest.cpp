@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "platform/geodesy/GroundDistance.h"
 #include "ui/logic/ReadoutTexts.h"
 
@@ -61,8 +60,8 @@ TEST_F(ReadoutsTest, CourseAndAnUnusableFix)
     fix(1, 99.6);
     EXPECT_EQ(views().lblGPSCours->text(), QString::fromUtf8(" 100 \u030A"));
     const QString speed = views().lblSpeed->text();
-    for (const auto& [speedValue, latitude, longitude] : {std::tuple{-1.0, 47.1, 8.2}, std::tuple{3.0, -1.0, 8.2},
-                                                            std::tuple{3.0, 47.1, -1.0}}) {
+    for (const auto& [speedValue, latitude, longitude] :
+         {std::tuple{-1.0, 47.1, 8.2}, std::tuple{3.0, -1.0, 8.2}, std::tuple{3.0, 47.1, -1.0}}) {
         fix(speedValue, 10, latitude, longitude);
         EXPECT_EQ(views().lblGPSCours->text(), QString::fromUtf8(" 100 \u030A"));
         EXPECT_EQ(views().lblSpeed->text(), speed);

@@ -1,6 +1,5 @@
 #include "MainScreenFixture.h"
 #include "RecordingDesktop.h"
-
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -115,7 +114,8 @@ TEST_F(ShareTest, TheDialogCopiesSavesAndMailsWhatItShares)
     std::filesystem::create_directory(home / "pictures");
     std::ofstream(home / "pictures" / "saved.png") << "older";
     EXPECT_TRUE(dialog->savePicture(home / "pictures" / "saved.png"));
-    EXPECT_EQ(QImage(QString::fromStdString((home / "pictures" / "saved.png").string())).size(), dialog->picture().size());
+    EXPECT_EQ(QImage(QString::fromStdString((home / "pictures" / "saved.png").string())).size(),
+              dialog->picture().size());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "pictures"), {}), 1);
     testsupport::LogCapture log;
     EXPECT_FALSE(dialog->savePicture(home / "no such folder" / "saved.png"));

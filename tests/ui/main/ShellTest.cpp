@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "settings/AppManager.h"
 
 namespace {
@@ -98,8 +97,9 @@ TEST_F(MainScreenTest, RefusedLocationAccessShowsTheAlertAndSettingsOpensThePage
     AlertView* alert = vc->presentedAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->title().isEmpty());
-    EXPECT_EQ(alert->message(), "For using app with full functionality you need to enable Location Service. Please go to "
-                                "Settings and turn on Location Service for this app.");
+    EXPECT_EQ(alert->message(),
+              "For using app with full functionality you need to enable Location Service. Please go to "
+              "Settings and turn on Location Service for this app.");
     EXPECT_EQ(alert->buttonTitles(), (std::vector<QString>{"Cancel", "Settings"}));
     EXPECT_EQ(alert->tag(), 2);
     alert->tapButtonAtIndex(0);
@@ -286,7 +286,8 @@ TEST_F(MainScreenTest, TorchButtonSwitchesTheTorchWhereThereIsOne)
         EXPECT_TRUE(views().btnFlash->isSelected());
         views().btnFlash->tap();
         EXPECT_FALSE(views().btnFlash->isSelected());
-        const std::vector<TorchMode> expected = flash ? std::vector{TorchMode::On, TorchMode::Off} : std::vector<TorchMode>{};
+        const std::vector<TorchMode> expected =
+            flash ? std::vector{TorchMode::On, TorchMode::Off} : std::vector<TorchMode>{};
         EXPECT_EQ(fakes.torchModes, expected);
     }
 }

@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "ui/kit/FontResolver.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,7 @@
+#include "tests/ui/ScreenScope.h"
 #include "ui/main/RotatingImageView.h"
 #include "ui/main/RotationPainter.h"
 #include "ui/main/TurnedImages.h"
-
-#include "tests/ui/ScreenScope.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +116,9 @@ TEST(RotatingImageView, ItsFramesLookAsTheStraightDrawingOfTheirStep)
             view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             return image;
         };
-        const auto looksAs = [&](double radians) { return largestDifference(drawn(), straight(image, view.size(), scale, radians)); };
+        const auto looksAs = [&](double radians) {
+            return largestDifference(drawn(), straight(image, view.size(), scale, radians));
+        };
         // A frame's step: the grid of a turn under way.
         const double step = 4 * RotatingImageView::kTurnPixels;
         view.turnThrough((step - 0.4) * pixel);

@@ -1,5 +1,4 @@
 #include "MainScreenFixture.h"
-
 #include "tests/weather/WeatherFixtures.h"
 #include "weather/OpenMeteoWeatherBackend.h"
 
@@ -45,7 +44,8 @@ std::shared_ptr<const HKWeatherObject> recorded(const std::string& file)
     pugi::xml_document document;
     const std::string text = weathertest::fixture(file);
     EXPECT_TRUE(document.load_buffer(text.data(), text.size()));
-    return std::make_shared<const HKWeatherObject>(HKWeatherObject::weatherObjectFromDocument(document.document_element()));
+    return std::make_shared<const HKWeatherObject>(
+        HKWeatherObject::weatherObjectFromDocument(document.document_element()));
 }
 
 class WeatherTabTest : public MainScreenTest {
@@ -149,10 +149,10 @@ TEST_F(WeatherTabTest, ARecordedAnswerFillsEveryLineInBothSystems)
 TEST_F(WeatherTabTest, CaptionsTakeTheSchemesCaptionColour)
 {
     const std::pair<LabelOf, int> captions[] = {
-        {&MainScreenViews::weatherViewChillLabel, 6},      {&MainScreenViews::weatherViewDirectionLabel, 5},
-        {&MainScreenViews::weatherViewSpeedLabel, 5},      {&MainScreenViews::weatherViewHumidityLabel, 9},
-        {&MainScreenViews::weatherViewPressureLabel, 9},   {&MainScreenViews::weatherViewVisibilityLabel, 11},
-        {&MainScreenViews::weatherViewSunriseLabel, 9},    {&MainScreenViews::weatherViewSunsetLabel, 7},
+        {&MainScreenViews::weatherViewChillLabel, 6},    {&MainScreenViews::weatherViewDirectionLabel, 5},
+        {&MainScreenViews::weatherViewSpeedLabel, 5},    {&MainScreenViews::weatherViewHumidityLabel, 9},
+        {&MainScreenViews::weatherViewPressureLabel, 9}, {&MainScreenViews::weatherViewVisibilityLabel, 11},
+        {&MainScreenViews::weatherViewSunriseLabel, 9},  {&MainScreenViews::weatherViewSunsetLabel, 7},
     };
     const LabelOf plainLines[] = {&MainScreenViews::weatherViewRisingLabel, &MainScreenViews::weatherViewTempLabel,
                                   &MainScreenViews::weatherViewCityLabel, &MainScreenViews::weatherViewLowLabel};
