@@ -7,8 +7,12 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -101,9 +105,19 @@ TEST_F(TileCacheTest, ACacheThatCannotBeMadeKeepsNothingAndSaysSoOnce)
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Whether a thread of this process sleeps in nanosleep, as SQLite's busy
+// handler does between its tries.
+bool sleepsInNanosleep(pid_t thread)
+{
+    std::ifstream wchan("/proc/self/task/" + std::to_string(thread) + "/wchan");
+    std::string where;
+    wchan >> where;
+    return where.find("nanosleep") != std::string::npos;
+}
+
 // Another process in the middle of a write: the cache waits for it rather
-// than giving up for the session. The lock ends by itself, on a thread,
-// while the cache opens.
+// than giving up for the session. The lock ends, on a thread, once the
+// cache is seen waiting for it (or has given up: without a wait, it fails).
 TEST_F(TileCacheTest, ABrieflyLockedFileIsWaitedFor)
 {
     for (const char* journal : {"WAL", "DELETE"}) {
@@ -117,12 +131,16 @@ TEST_F(TileCacheTest, ABrieflyLockedFileIsWaitedFor)
         ASSERT_EQ(sqlite3_open((folder.path() / name).c_str(), &other), SQLITE_OK);
         const std::string hold = std::string("PRAGMA journal_mode = ") + journal + "; BEGIN EXCLUSIVE;";
         ASSERT_EQ(sqlite3_exec(other, hold.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-        std::jthread release([other] {
-            std::this_thread::sleep_for(200ms);
+        const pid_t opener = gettid();
+        std::atomic<bool> opened = false;
+        std::jthread release([other, opener, &opened] {
+            while (!opened && !sleepsInNanosleep(opener))
+                std::this_thread::yield();
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         });
         testsupport::LogCapture log;
         TileCache cache = open(name);
+        opened = true;
         release.join();
         sqlite3_close(other);
         EXPECT_TRUE(log.lines().empty());
