@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MapLabel.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,8 @@ struct Tile {
     int size = 0;                       // pixels per side of `pixels`
     std::vector<std::uint32_t> pixels;  // premultiplied ARGB, rows from the north
     std::string encoded;
+    // Names the map places above its tiles (drawn tiles only).
+    std::vector<MapLabel> labels;
     std::string error;
     // The tile is the offline map's, standing in for a source that could
     // not give it (offline, failing, not covering the place).
