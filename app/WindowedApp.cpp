@@ -105,6 +105,8 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     // window lays out; read here on a thread of its own, it is ready by then.
     std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    // Wayland shells find the window's name and icon by the installed .desktop file's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FIELDCOMPASS_APP_ID));
     const QuitOnSignals quitOnSignals(application);
     // Qt's raster engine splits large fills over its global pool; on a
     // many-core machine the hand-offs cost more CPU than the split saves
