@@ -278,7 +278,6 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
 {
     services_.mainLoop = &loop;
     services_.workQueue = &work_;
-    services_.screen = line.screen;
     services_.folders = platform::xdgFolders();
     services_.folders.appData = dataDirectory(line);
     // Found by asking a program: at the first capture, not while the window waits.

@@ -19,7 +19,8 @@
 // services file: which location source, geocoder and accelerometer back-ends
 // run, on which main loop, with which folders; and the parts of every
 // service hub, with the weather back-end the settings choose. Owns what the
-// services refer to except the loop, which outlives it.
+// services refer to except the loop, which outlives it. The screen is the
+// window's to set, before it makes the first view (WindowFit.h).
 class AppServices {
 public:
     AppServices(const CommandLine& line, const ServiceSettings& settings, platform::RunLoop& loop);

@@ -19,18 +19,16 @@ std::optional<double> positiveNumber(const std::string& text)
 }
 
 // "WxH" in points.
-bool parseScreen(const std::string& text, platform::Screen& screen)
+std::optional<ScreenRequest::Points> parseScreen(const std::string& text)
 {
     const size_t cross = text.find('x');
     if (cross == std::string::npos)
-        return false;
+        return std::nullopt;
     const auto width = positiveNumber(text.substr(0, cross));
     const auto height = positiveNumber(text.substr(cross + 1));
     if (!width || !height)
-        return false;
-    screen.widthPoints = *width;
-    screen.heightPoints = *height;
-    return true;
+        return std::nullopt;
+    return ScreenRequest::Points{*width, *height};
 }
 
 bool isPort(const std::string& text)
@@ -163,14 +161,15 @@ void applyDataDirectory(const std::string& value, CommandLine& line) { line.data
 
 void applyScreen(const std::string& value, CommandLine& line)
 {
-    if (!parseScreen(value, line.screen))
+    line.screen.points = parseScreen(value);
+    if (!line.screen.points)
         line.error = "--screen: not WIDTHxHEIGHT in points: " + value;
 }
 
 void applyScale(const std::string& value, CommandLine& line)
 {
     if (auto scale = positiveNumber(value))
-        line.screen.scale = *scale;
+        line.screen.scale = scale;
     else
         line.error = "--scale: not a positive number: " + value;
 }
@@ -269,8 +268,9 @@ const CommandLineOption kOptions[] = {
      "where the shipped data files are (default: $FIELDCOMPASS_DATA_DIR, the build tree, then "
      "share/fieldcompass under the install prefix and $XDG_DATA_DIRS)",
      applyDataDirectory},
-    {"--screen", "WxH", "the screen in points (default 375x667)", applyScreen},
-    {"--scale", "S", "pixels per point (default 2)", applyScale},
+    {"--screen", "WxH", "the window in points (default: the whole screen on a phone or tablet, else 375x667)",
+     applyScreen},
+    {"--scale", "S", "device pixels per point (default: the screen's own; 2 offscreen)", applyScale},
     {"--screenshot", "FILE", "run offscreen, write a PNG of the window after --after seconds, exit", applyScreenshot},
     {"--after", "SECONDS", "the wait of --screenshot and --photo (default 3)", applyAfter},
     {"--tab", "compass|map|weather", "the tab shown after the launch (default compass)", applyTab},

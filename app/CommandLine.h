@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Screen.h"
+#include "app/WindowFit.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,9 +41,11 @@ struct CommandLine {
     // Where the IIO sensors are looked for, over /sys/bus/iio/devices.
     std::optional<std::string> sysfsRoot;
     CameraOption camera;
-    // The windowed app: the screen in points and pixels per point, and an
-    // offscreen picture of the window taken after a while instead of a run.
-    platform::Screen screen;
+    // The windowed app: the screen in points and pixels per point where
+    // given, over what the screen the window opens on says (WindowFit.h),
+    // and an offscreen picture of the window taken after a while instead of
+    // a run.
+    ScreenRequest screen;
     std::optional<std::string> screenshotFile;
     double screenshotAfterSeconds = 3;
     // After the launch, as if tapped: the tab shown, the map provider in

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "app/WindowFit.h"
 #include "ui/main/AppDelegate.h"
+
+#include <optional>
 
 // The launch's desktop parts on Linux: the screen saver held off over D-Bus
 // while a screen shows read-outs, the map service's key, the main window on
-// `services` (which outlive it) and the gallery's videos in Qt Multimedia.
-AppDelegate::Platform desktop(const platform::Services& services);
+// `services` (which outlive it) in the shape `fit` gives, and the gallery's
+// videos in Qt Multimedia.
+AppDelegate::Platform desktop(const platform::Services& services, const WindowFit& fit);
+
+// The screen the window opens on, as Qt and the session's environment tell
+// it; none offscreen. Needs the application object.
+std::optional<DisplaySeen> displaySeen();

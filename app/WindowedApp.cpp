@@ -114,13 +114,15 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     platform::QtRunLoop loop;
     AppServices app(line, serviceSettingsFor(line), loop);
+    const WindowFit fit = fitWindow(displaySeen(), line.screen);
+    app.services().screen = fit.screen;
     const std::filesystem::path settingsFolder = app.services().folders.config;
     app.services().openApplicationSettings = [settingsFolder] { openFolder(settingsFolder); };
     platform::SharedServicesScope shared(app.services());
 
     int status = 0;
     {
-        AppDelegate delegate(app.hubParts(), desktop(app.services()));
+        AppDelegate delegate(app.hubParts(), desktop(app.services(), fit));
         WindowAlerts alerts(delegate);
         // Closed before the delegate: the controller draws into the camera
         // screen's view, which the delegate's window owns.

@@ -20,9 +20,11 @@ std::string describe(const CommandLine& line)
     if (line.mode == CommandLine::Mode::Help)
         return "help";
     if (line.mode == CommandLine::Mode::Windowed) {
-        std::string shown = "windowed " + std::to_string(static_cast<int>(line.screen.widthPoints)) + "x" +
-                            std::to_string(static_cast<int>(line.screen.heightPoints)) + "@" +
-                            std::to_string(static_cast<int>(line.screen.scale));
+        // What the window fits with no display, as the offscreen pictures take it.
+        const platform::Screen screen = fitWindow(std::nullopt, line.screen).screen;
+        std::string shown = "windowed " + std::to_string(static_cast<int>(screen.widthPoints)) + "x" +
+                            std::to_string(static_cast<int>(screen.heightPoints)) + "@" +
+                            std::to_string(static_cast<int>(screen.scale));
         if (line.screenshotFile)
             shown += " shot " + *line.screenshotFile + " after " + std::to_string(line.screenshotAfterSeconds);
         if (line.tab)

@@ -44,12 +44,12 @@ void CameraPreviewView::showUnavailable(const std::string& reason)
 
 int32_t CameraPreviewView::pixelWidth() const
 {
-    return static_cast<int32_t>(std::lround(frame().width * pixelsPerPoint()));
+    return static_cast<int32_t>(std::lround(frame().width * devicePixelsPerPoint()));
 }
 
 int32_t CameraPreviewView::pixelHeight() const
 {
-    return static_cast<int32_t>(std::lround(frame().height * pixelsPerPoint()));
+    return static_cast<int32_t>(std::lround(frame().height * devicePixelsPerPoint()));
 }
 
 void CameraPreviewView::resizeEvent(QResizeEvent* event)

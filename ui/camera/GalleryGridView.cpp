@@ -40,7 +40,7 @@ void GalleryGridView::setItems(const std::vector<GalleryItem>& items)
     for (GalleryPhotoView* tile : tiles_)
         delete tile;
     tiles_.clear();
-    const double side = tileSide() * pixelsPerPoint();
+    const double side = tileSide() * devicePixelsPerPoint();
     const QSize pixels(int(std::ceil(side)), int(std::ceil(side)));
     for (const GalleryItem& item : items) {
         auto* tile = new GalleryPhotoView(this);

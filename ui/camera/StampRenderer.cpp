@@ -10,10 +10,14 @@
 QImage StampRenderer::imageWithView(PointView& view)
 {
     const bool opaque = view.backgroundColor().alpha() == 255;
-    // The widget's geometry is already in pixels: its frame times the scale.
-    QImage image(view.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    // The widget's geometry is in the window's pixels, which the device may
+    // draw with several of its own each.
+    const double ratio = PointView::devicePixelsPerPoint() / PointView::pixelsPerPoint();
+    QImage image((QSizeF(view.size()) * ratio).toSize(),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;

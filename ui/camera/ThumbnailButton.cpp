@@ -12,7 +12,7 @@ namespace {
 
 QSize pixelSize(const PointRect& frame)
 {
-    const double ppp = PointView::pixelsPerPoint();
+    const double ppp = PointView::devicePixelsPerPoint();
     return {std::max(1, static_cast<int>(std::ceil(frame.width * ppp))),
             std::max(1, static_cast<int>(std::ceil(frame.height * ppp)))};
 }

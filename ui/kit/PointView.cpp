@@ -16,11 +16,18 @@
 
 PointView::PointView(QWidget* parent) : QWidget(parent) { setGeometry(pixelRect(frame_)); }
 
+namespace {
+
+double positiveOrOne(double value) { return std::isfinite(value) && value > 0 ? value : 1; }
+
+}  // namespace
+
 double PointView::pixelsPerPoint()
 {
-    const double scale = std::fabs(platform::sharedServices().screen.scale);
-    return std::isfinite(scale) && scale > 0 ? scale : 1;
+    return devicePixelsPerPoint() / positiveOrOne(platform::sharedServices().screen.devicePixelRatio);
 }
+
+double PointView::devicePixelsPerPoint() { return positiveOrOne(std::fabs(platform::sharedServices().screen.scale)); }
 
 QRect PointView::pixelRect(const PointRect& frame)
 {

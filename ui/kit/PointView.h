@@ -10,10 +10,10 @@
 class QPainter;
 
 // A plain view of the layouts: its frame is a floating-point rectangle in
-// points, and its widget geometry follows it in pixels, the frame times the
-// screen's pixels per point (the shared services' screen scale), so a window
-// of the screen's size in points times that scale holds the whole layout.
-// Subclasses draw in points: paintInPoints() gets a painter already scaled.
+// points, and its widget geometry follows it in the window's pixels, the
+// frame times pixelsPerPoint(), so a window of the screen's size in points
+// times that holds the whole layout. Subclasses draw in points:
+// paintInPoints() gets a painter already scaled.
 //
 // Set frames through setFrame(); a geometry set on the widget directly is
 // not seen by frame().
@@ -26,9 +26,13 @@ class PointView : public QWidget, public ScalableView {
 public:
     explicit PointView(QWidget* parent = nullptr);
 
-    // The screen's pixels per point, read afresh from the shared services,
-    // which a view needs open (1 for a scale that is not positive).
+    // The window's pixels per point: the shared services' screen scale over
+    // its device pixel ratio, read afresh; a view needs the services open.
+    // A scale or ratio that is not positive counts as 1.
     static double pixelsPerPoint();
+    // The device's pixels per point (the screen scale): the size to draw
+    // pictures at, so that none is stretched on a screen of a high ratio.
+    static double devicePixelsPerPoint();
     static QRect pixelRect(const PointRect& frame);
     // The pixels a drawing within `points` can reach: a pixel more on each
     // side for the smoothing of its edges.

@@ -246,7 +246,7 @@ void CompassPresenter::levelSample(const platform::Acceleration& acceleration)
 {
     const QRectF to = level_->sample(acceleration.x, acceleration.y);
     // A target less than a pixel from the last one lets the bubble rest.
-    const double pixel = 1 / PointView::pixelsPerPoint();
+    const double pixel = 1 / PointView::devicePixelsPerPoint();
     if (std::fabs(to.x() - levelTarget_.x()) < pixel && std::fabs(to.y() - levelTarget_.y()) < pixel)
         return;
     levelTarget_ = to;

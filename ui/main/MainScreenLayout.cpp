@@ -75,7 +75,7 @@ public:
 
     static QPixmap picture(const QString& name, QSizeF points)
     {
-        return Images::named(name, points, PointView::pixelsPerPoint());
+        return Images::named(name, points, PointView::devicePixelsPerPoint());
     }
 
 private:
@@ -86,7 +86,7 @@ private:
 // A tab button's face: its icon above its caption.
 QPixmap tabFace(const QString& icon, const QString& caption, QSizeF points, double scale)
 {
-    const double ppp = PointView::pixelsPerPoint();
+    const double ppp = PointView::devicePixelsPerPoint();
     QPixmap face(
         QSize(static_cast<int>(std::ceil(points.width() * ppp)), static_cast<int>(std::ceil(points.height() * ppp))));
     face.fill(Qt::transparent);

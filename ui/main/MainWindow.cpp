@@ -18,6 +18,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeKeyAndVisible()
 {
-    show();
+    if (fillsScreen_)
+        showFullScreen();
+    else
+        show();
     activateWindow();
 }

@@ -159,7 +159,8 @@ void MapPresenter::btnGridTap()
     PointImageView& grid = *views_.imgGrid;
     // Drawn when first shown: it covers the whole map, and most launches never show it.
     if (grid.isHidden() && grid.image().isNull())
-        grid.setImage(Images::named("imgGrid", {grid.frame().width, grid.frame().height}, PointView::pixelsPerPoint()));
+        grid.setImage(
+            Images::named("imgGrid", {grid.frame().width, grid.frame().height}, PointView::devicePixelsPerPoint()));
     grid.setVisible(grid.isHidden());
 }
 

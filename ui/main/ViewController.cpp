@@ -20,7 +20,7 @@ std::shared_ptr<platform::DefaultsStore> suite() { return platform::DefaultsStor
 QPixmap imageFor(const QString& name, const PointView* view)
 {
     const PointRect frame = view->frame();
-    return Images::named(name, {frame.width, frame.height}, PointView::pixelsPerPoint());
+    return Images::named(name, {frame.width, frame.height}, PointView::devicePixelsPerPoint());
 }
 
 }  // namespace

@@ -251,6 +251,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayoutTest,
                                     std::to_string(static_cast<int>(info.param.screen.heightPoints));
                          });
 
+// Where the window system draws each window pixel with two of the
+// device's, the window is as many pixels as the screen has points, and the
+// artwork is drawn for the device's pixels, not stretched to them.
+TEST_F(MainScreenTest, ARatioOfTwoPlacesPointsOnWindowPixelsAndDrawsForTheDevice)
+{
+    services.screen = {360, 720, 2, 2};
+    launch();
+    EXPECT_EQ(views().root->size(), QSize(360, 720));
+    EXPECT_EQ(views().bgMain->image().size(), QSize(720, 1440));
+    EXPECT_EQ(views().btnCompass->image(PointButton::State::Normal).width(), 2 * views().btnCompass->width());
+}
+
 TEST_F(MainScreenTest, TallScreenMovesTheMapDownAndCentresItsOptions)
 {
     services.screen = {375, 812, 1};
