@@ -1,6 +1,6 @@
 #include "platform/tiles/mbtiles/MbtilesInfo.h"
 
-#include "platform/tiles/SqliteStatement.h"
+#include "platform/SqliteStatement.h"
 #include "platform/tiles/TileImage.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 
 #include "platform/Log.h"
-#include "platform/tiles/SqliteStatement.h"
+#include "platform/SqliteStatement.h"
 #include "platform/tiles/TileImage.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "platform/tiles/xyz/TileCache.h"
 
 #include "platform/Log.h"
-#include "platform/tiles/SqliteStatement.h"
+#include "platform/SqliteStatement.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/tiles/SqliteStatement.h"
+#include "platform/SqliteStatement.h"
 
 #include <gtest/gtest.h>
 
