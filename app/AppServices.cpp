@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -67,11 +68,49 @@ platform::AccelerometerFactory accelerometers(platform::RunLoop& loop, const std
     };
 }
 
-// By default the first capture device when there is one, else the night scene.
+// Whether /dev has a media controller: libcamera finds its cameras, USB
+// ones too, through them, so without one the launch need not load it.
+bool hasMediaDevices()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev", error))
+        if (entry.path().filename().string().starts_with("media"))
+            return true;
+    return false;
+}
+
+// The first camera libcamera finds, the rear one where it says which that is.
+std::optional<platform::CameraDevice> libcameraCamera()
+{
+    if (!hasMediaDevices())
+        return std::nullopt;
+    const auto* directory = platform::loadPlugin<platform::CameraDirectory>("camera-libcamera");
+    if (!directory)
+        return std::nullopt;
+    std::string error;
+    const auto cameras = directory->cameras(error);
+    if (!error.empty())
+        platform::log(error);
+    const auto rear = std::find_if(cameras.begin(), cameras.end(), [](const auto& camera) {
+        return camera.position == platform::CameraPosition::Back;
+    });
+    if (rear != cameras.end())
+        return *rear;
+    return cameras.empty() ? std::nullopt : std::optional(cameras.front());
+}
+
+// By default a camera that libcamera finds, else the first capture device,
+// else the night scene.
 CameraOption chosenCamera(CameraOption option)
 {
     if (option.kind != CameraOption::Kind::Auto)
         return option;
+    if (const auto camera = libcameraCamera()) {
+        option.kind = CameraOption::Kind::Libcamera;
+        option.path = camera->id;
+        option.model = camera->model;
+        return option;
+    }
     const auto devices = platform::captureDevices();
     if (devices.empty()) {
         option.kind = CameraOption::Kind::Synthetic;
@@ -103,6 +142,8 @@ platform::CameraSourceFactory cameraSources(platform::RunLoop& loop, const Camer
         return pluginCameras(loop, "camera-videofile", option.path);
     case CameraOption::Kind::Device:
         return pluginCameras(loop, "camera-v4l2", option.path);
+    case CameraOption::Kind::Libcamera:
+        return pluginCameras(loop, "camera-libcamera", option.path);
     case CameraOption::Kind::Auto:
     case CameraOption::Kind::Synthetic:
         break;
@@ -300,7 +341,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.http = platform::switchedFetch(network_, httpClient(settings, network_.isEnabled()));
     const CameraOption camera = chosenCamera(line.camera);
     services_.cameraSources = cameraSources(loop, camera);
-    services_.cameraStandIn = camera.kind != CameraOption::Kind::Device;
+    services_.cameraStandIn = camera.kind != CameraOption::Kind::Device && camera.kind != CameraOption::Kind::Libcamera;
     services_.cameraName = cameraName(camera);
     services_.torches = torches(camera);
     services_.audioSources = openMicrophone;

@@ -88,6 +88,11 @@ std::optional<CameraOption> parseCameraOption(const std::string& text)
     option.kind = CameraOption::Kind::Synthetic;
     if (text == "synthetic")
         return option;
+    if (text == "libcamera" || (text.starts_with("libcamera:") && text.size() > 10)) {
+        option.kind = CameraOption::Kind::Libcamera;
+        option.path = text.size() > 10 ? text.substr(10) : "";
+        return option;
+    }
     if (text.starts_with("file:") && text.size() > 5) {
         option.kind = CameraOption::Kind::File;
         option.path = text.substr(5);
@@ -148,7 +153,7 @@ void applyCamera(const std::string& value, CommandLine& line)
     if (auto camera = parseCameraOption(value))
         line.camera = *camera;
     else
-        line.error = "--camera: not auto, synthetic, file:PATH or /dev/videoN: " + value;
+        line.error = "--camera: not auto, synthetic, file:PATH, libcamera[:ID] or /dev/videoN: " + value;
 }
 
 void applyWeather(const std::string& value, CommandLine& line) { line.weatherEndpoint = value; }
@@ -256,9 +261,10 @@ const CommandLineOption kOptions[] = {
      "else the gpsd daemon's compass, or the walk's with --location demo; none otherwise)",
      applyHeading},
     {"--sysfs-root", "DIR", "where the IIO sensors are (default /sys/bus/iio/devices)", applySysfsRoot},
-    {"--camera", "auto|synthetic|file:PATH|/dev/videoN",
-     "the camera: auto (default) is the first V4L2 camera, else synthetic, a built-in night scene; file:PATH "
-     "plays a movie over and over, /dev/videoN is a V4L2 camera",
+    {"--camera", "auto|synthetic|file:PATH|libcamera[:ID]|/dev/videoN",
+     "the camera: auto (default) is a camera libcamera finds, else the first V4L2 camera, else synthetic, a "
+     "built-in night scene; file:PATH plays a movie over and over, libcamera is libcamera's camera facing the "
+     "way asked (libcamera:ID the one of that id), /dev/videoN is a V4L2 camera",
      applyCamera},
     {"--weather", "URL", "the weather service, http://HOST or https://HOST (default: Open-Meteo's)", applyWeather},
     {"--weather-env", "HOST", "the host of the query service's table environment, which chooses that service",

@@ -24,13 +24,15 @@ struct LocationOption {
 // compass, or the walk's when the walk itself was asked for.
 enum class HeadingOption { Auto, Iio, SensorProxy, Gpsd, Demo };
 
-// Where the camera's frames come from: the first V4L2 capture device when
-// there is one, else the built-in night scene (Auto); or one of the night
-// scene, a movie file played over and over, or a V4L2 device for good.
+// Where the camera's frames come from: a camera that libcamera finds when
+// there is one, else the first V4L2 capture device, else the built-in night
+// scene (Auto); or one of the night scene, a movie file played over and
+// over, a libcamera camera or a V4L2 device for good.
 struct CameraOption {
-    enum class Kind { Auto, Synthetic, File, Device };
+    enum class Kind { Auto, Synthetic, File, Device, Libcamera };
     Kind kind = Kind::Auto;
-    std::string path;  // the movie or the device node
+    std::string path;   // the movie, the device node or libcamera's id (empty: by the way it faces)
+    std::string model;  // a libcamera camera's own name, where the launch found one
 };
 
 struct CommandLine {

@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/CameraName.h"
 #include "platform/ManualRunLoop.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryHome.h"
@@ -48,6 +49,20 @@ TEST_F(AppServicesTest, ADeviceCameraComesFromItsPlugin)
     const auto source = camera("/dev/video99");
     ASSERT_TRUE(source->failure());
     EXPECT_TRUE(source->failure()->starts_with("cannot open the camera /dev/video99")) << *source->failure();
+}
+
+// Forced, libcamera's camera comes from its plugin, which says when there is
+// none; the status strip names it by what it is.
+TEST_F(AppServicesTest, ALibcameraCameraComesFromItsPlugin)
+{
+    const auto source = camera("libcamera:no-such-sensor");
+    ASSERT_TRUE(source->failure());
+    EXPECT_EQ(*source->failure(), "no libcamera camera no-such-sensor");
+    EXPECT_FALSE(app->services().cameraStandIn);
+    EXPECT_EQ(app->services().cameraName, "no-such-sensor");
+    CameraOption found{CameraOption::Kind::Libcamera, "/base/soc/i2c0mux/i2c@1/ov5640@3c", "ov5640"};
+    EXPECT_EQ(cameraName(found), "ov5640");
+    EXPECT_EQ(cameraName({CameraOption::Kind::Libcamera, "", ""}), "libcamera");
 }
 
 // With a network service named the client is loaded with the services;

@@ -220,6 +220,10 @@ TEST(CommandLine, ParsesTheCamera)
         {{"--camera", "file:clip.mp4"}, "file clip.mp4"},
         {{"--camera", "/dev/video0"}, "device /dev/video0"},
         {{"--camera", "/dev/video12"}, "device /dev/video12"},
+        {{"--camera", "libcamera"}, "libcamera "},
+        {{"--camera", "libcamera:/base/soc/i2c0mux/i2c@1/imx219@10"}, "libcamera /base/soc/i2c0mux/i2c@1/imx219@10"},
+        {{"--camera", "libcamera:"}, "error"},
+        {{"--camera", "libcameras"}, "error"},
         {{"--camera", "file:"}, "error"},
         {{"--camera", "/dev/video"}, "error"},
         {{"--camera", "/dev/video0/../sda"}, "error"},
@@ -229,7 +233,7 @@ TEST(CommandLine, ParsesTheCamera)
     };
     for (const auto& [arguments, expected] : cases) {
         const CommandLine line = parseCommandLine(arguments);
-        const char* kinds[] = {"auto", "synthetic", "file", "device"};
+        const char* kinds[] = {"auto", "synthetic", "file", "device", "libcamera"};
         const std::string seen =
             line.error ? "error" : std::string(kinds[int(line.camera.kind)]) + " " + line.camera.path;
         EXPECT_EQ(seen, expected) << (arguments.empty() ? "" : arguments.back());
