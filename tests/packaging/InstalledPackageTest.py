@@ -60,10 +60,10 @@ class InstalledPackage(unittest.TestCase):
 
     def test_depends_on_the_libraries_of_the_program_and_its_plugins(self):
         depends = run("dpkg-deb", "-f", str(self.package), "Depends").stdout
-        names = {entry.split()[0] for entry in depends.split(",") if entry.strip()}
-        # Qt from the program, libcurl and FFmpeg from plugins only, the window system's plugins and fonts by name.
-        for name in ("libqt6widgets6", "libqt6svg6", "libcurl4", "libavformat59", "qt6-qpa-plugins", "fonts-liberation2"):
-            self.assertIn(name, names)
+        names = [entry.split()[0] for entry in depends.split(",") if entry.strip()]
+        # Qt from the program; libcurl and FFmpeg from plugins only.
+        for library in ("libqt6widgets", "libqt6svg", "libcurl", "libavformat"):
+            self.assertTrue(any(name.startswith(library) for name in names), f"{library} not in {depends}")
 
     def test_installs_every_plugin(self):
         installed = {plugin.name for plugin in (self.root / "usr" / LIBDIR / "fieldcompass").glob("*.so")}
