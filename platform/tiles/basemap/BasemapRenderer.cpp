@@ -397,6 +397,24 @@ QRectF BasemapRenderer::labelBox(const BasemapData::Label& label, double worldSi
     return QRectF(at.x() - 3.2, at.y() - half, 3.2 + 6 + width + 1, 2 * half);
 }
 
+namespace {
+
+// Where a tile's world lies and how it is cut.
+struct TilePlace {
+    QRectF world;
+    TileFrame frame;
+    QRectF clip;
+};
+
+TilePlace placeOf(TileKey key)
+{
+    const double tiles = std::exp2(key.z);
+    return {QRectF(key.x / tiles, key.y / tiles, 1 / tiles, 1 / tiles),
+            TileFrame{256 * tiles, QPointF(key.x * 256.0, key.y * 256.0)}, QRectF(-4, -4, 264, 264)};
+}
+
+}  // namespace
+
 QImage BasemapRenderer::render(const BasemapData* data, TileKey key, MapLook look, int pixels)
 {
     const Style style = styleOf(look);
@@ -408,10 +426,7 @@ QImage BasemapRenderer::render(const BasemapData* data, TileKey key, MapLook loo
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = pixels / 256.0;
     painter.scale(scale, scale);
-    const double tiles = std::exp2(key.z);
-    const QRectF tileWorld(key.x / tiles, key.y / tiles, 1 / tiles, 1 / tiles);
-    const TileFrame frame{256 * tiles, QPointF(key.x * 256.0, key.y * 256.0)};
-    const QRectF clip(-4, -4, 264, 264);
+    const auto [tileWorld, frame, clip] = placeOf(key);
     const auto detail = detailAt(*data, key.z);
     drawLand(painter, *data, detail, tileWorld, frame, clip, style, key.z >= 2);
     drawWaterAndTowns(painter, *data, key.z, tileWorld, frame, clip, style);
@@ -420,6 +435,20 @@ QImage BasemapRenderer::render(const BasemapData* data, TileKey key, MapLook loo
     if (style.text.isValid() && key.z >= 1)
         drawLabels(painter, *data, tileWorld, key.z, frame, style);
     return image;
+}
+
+void BasemapRenderer::drawGround(QPainter& painter, const BasemapData* data, TileKey key, MapLook look, int pixels)
+{
+    const Style style = styleOf(look);
+    painter.fillRect(QRect(0, 0, pixels, pixels), style.sea);
+    if (!data || !key.isValid())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 256.0, pixels / 256.0);
+    const auto [tileWorld, frame, clip] = placeOf(key);
+    drawLand(painter, *data, detailAt(*data, key.z), tileWorld, frame, clip, style, false);
+    painter.restore();
 }
 
 }  // namespace platform
