@@ -215,6 +215,15 @@ void applyMapType(const std::string& value, CommandLine& line)
         line.error = "--map-type: not a type from 0 to 4: " + value;
 }
 
+void applyMapZoom(const std::string& value, CommandLine& line)
+{
+    const std::optional<double> zoom = value == "0" ? 0.0 : positiveNumber(value);
+    if (zoom && *zoom <= 20)
+        line.mapZoom = zoom;
+    else
+        line.error = "--map-zoom: not a zoom level from 0 to 20: " + value;
+}
+
 void applyScreenName(const std::string& value, CommandLine& line)
 {
     using Name = CommandLine::ScreenName;
@@ -285,6 +294,7 @@ const CommandLineOption kOptions[] = {
      "the type of the map in front: platform 0 standard, 1 satellite, 2 hybrid; google 1 normal, "
      "2 satellite, 3 terrain, 4 hybrid",
      applyMapType},
+    {"--map-zoom", "Z", "the Google-backed map's zoom level once its first zoom (to 20) has run", applyMapZoom},
     {"--screen-name", "main|camera",
      "the screen shown after the launch: main (default), or camera as its button opens it", applyScreenName},
     {"--nv-mode", "0|1|2", "the camera screen's night-vision mode, its panel open: 0 Norm, 1 High, 2 Max",

@@ -57,6 +57,9 @@ struct CommandLine {
     enum class MapProvider { Platform, Google };
     std::optional<MapProvider> mapProvider;
     std::optional<int> mapType;
+    // Once the map's first zoom has run, the Google-backed map at this zoom
+    // level, as its zoom buttons would leave it.
+    std::optional<double> mapZoom;
     // The screen in front after all that, as if its button were tapped.
     enum class ScreenName { Main, Camera };
     std::optional<ScreenName> screenName;

@@ -12,6 +12,9 @@
 #include "ui/camera/NightVisionControls.h"
 #include "ui/main/AlertView.h"
 #include "ui/main/AppDelegate.h"
+#include "ui/main/GoogleMapView.h"
+#include "ui/main/MapPresenter.h"
+#include "ui/main/ViewController.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -129,7 +132,12 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
         CameraController::SharedScope camera(
             [&] { return std::make_unique<CameraController>(app.services(), delegate.allAssetPathsCache(), alerts); });
         delegate.application();
-        applyStartView(*delegate.window()->rootViewController()->topViewController(), line);
+        ViewController& main = *delegate.window()->rootViewController()->topViewController();
+        applyStartView(main, line);
+        if (line.mapZoom)
+            loop.scheduleAfter(MapPresenter::kFirstZoomDelay, [&main, zoom = *line.mapZoom] {
+                main.views().googleMap->animateToZoom(static_cast<float>(zoom));
+            });
         if (launched)
             launched(delegate);
         const auto after = std::chrono::duration_cast<platform::RunLoop::Duration>(

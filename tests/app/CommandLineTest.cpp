@@ -33,6 +33,8 @@ std::string describe(const CommandLine& line)
             shown += *line.mapProvider == CommandLine::MapProvider::Google ? " google" : " platform";
         if (line.mapType)
             shown += " type " + std::to_string(*line.mapType);
+        if (line.mapZoom)
+            shown += " zoom " + std::to_string(*line.mapZoom);
         if (line.screenName)
             shown += *line.screenName == CommandLine::ScreenName::Camera ? " camera" : " main";
         if (line.nvMode)
@@ -115,6 +117,11 @@ TEST(CommandLine, ParsesTheWindowedAppsScreenAndScreenshot)
         {{"--map", "osm"}, "error"},
         {{"--map-type", "5"}, "error"},
         {{"--map-type", "12"}, "error"},
+        {{"--map", "google", "--map-zoom", "15"}, "windowed 375x667@2 google zoom 15.000000"},
+        {{"--map-zoom", "0"}, "windowed 375x667@2 zoom 0.000000"},
+        {{"--map-zoom", "20.5"}, "error"},
+        {{"--map-zoom", "-1"}, "error"},
+        {{"--map-zoom", "nan"}, "error"},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string joined;

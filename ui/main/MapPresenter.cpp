@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr auto kFirstZoomDelay = std::chrono::milliseconds(1500);
 const QColor kChosenProvider(58, 67, 112);
 
 AttributedText providerTitle(const QString& name)
@@ -61,7 +60,7 @@ void MapPresenter::setUpMaps(PlatformMapViewDelegate* platformDelegate, GoogleMa
     googleMap->setMyLocationEnabled(true);
     googleMap->setDelegate(googleDelegate);
     googleMap->setRotateGestures(false);
-    firstZoom_ = loop_.scheduleAfter(kFirstZoomDelay, [this] {
+    firstZoom_ = loop_.scheduleAfter(MapPresenter::kFirstZoomDelay, [this] {
         firstZoom_.reset();
         initZoomForGM();
     });

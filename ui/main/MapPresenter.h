@@ -7,6 +7,7 @@
 #include "ui/main/ReadoutsPresenter.h"
 #include "ui/main/ShellState.h"
 
+#include <chrono>
 #include <optional>
 
 // The map tab: the two stacked maps, the provider choice (the shell's map in
@@ -15,6 +16,9 @@
 // map-centre read-outs. Main run loop only.
 class MapPresenter {
 public:
+    // From the load to the first zoom.
+    static constexpr std::chrono::milliseconds kFirstZoomDelay{1500};
+
     // `views` are filled at load. They, `readouts` and `services` outlive
     // the presenter.
     MapPresenter(const platform::Services& services, const MainScreenViews& views, ShellState& shell,
