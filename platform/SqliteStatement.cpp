@@ -38,6 +38,12 @@ SqliteStatement& SqliteStatement::bindBlob(int index, std::string_view bytes)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindNull(int index)
+{
+    sqlite3_bind_null(statement_, index);
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::reset()
 {
     sqlite3_reset(statement_);
@@ -56,6 +62,8 @@ bool SqliteStatement::run() { return !step() && !failed_; }
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 std::int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double SqliteStatement::real(int column) const { return sqlite3_column_double(statement_, column); }
 
 std::string_view SqliteStatement::text(int column) const
 {

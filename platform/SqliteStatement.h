@@ -27,6 +27,7 @@ public:
     SqliteStatement& bindReal(int index, double value);
     SqliteStatement& bindText(int index, std::string_view text);
     SqliteStatement& bindBlob(int index, std::string_view bytes);
+    SqliteStatement& bindNull(int index);
     // For running again with new values; the bound ones stay until replaced.
     SqliteStatement& reset();
 
@@ -40,6 +41,7 @@ public:
     // Columns count from 0.
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
+    double real(int column) const;
     std::string_view text(int column) const;
     std::string_view blob(int column) const;
 

@@ -1,5 +1,4 @@
 #include "ExifTags.h"
-#include "FullDisk.h"
 #include "MediaTestSupport.h"
 #include "WithoutPlugins.h"
 #include "media/ALAssetsLibrary.h"
@@ -8,6 +7,7 @@
 #include "media/FfmpegBackend.h"
 #include "platform/DurableFile.h"
 #include "platform/Plugins.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PermissionsBind.h"
 
@@ -20,6 +20,7 @@
 using namespace mediatest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testsupport::onFullDisk;
 
 namespace {
 
