@@ -45,6 +45,9 @@ public:
     // behind the source changed): its last heading must not be shown.
     virtual void headingLost() {}
     virtual void locationFailed(const LocationError& error) { (void)error; }
+    // The service behind the source took the start of updates, so fixes may
+    // follow; a source that asks no one's leave never says so.
+    virtual void locationStarted() {}
     virtual bool shouldDisplayHeadingCalibration() { return false; }
 };
 
