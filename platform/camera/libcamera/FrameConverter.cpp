@@ -81,6 +81,35 @@ std::array<PlaneShape, 3> planeShapes(PixelLayout layout, int32_t height, int32_
     return {PlaneShape{row, rows}, PlaneShape{0, 0}, PlaneShape{0, 0}};
 }
 
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+
+// XRGB8888 is B, G, R, X in memory; VideoFrame wants R, G, B, opaque. Eight
+// pixels a byte shuffle, which x86 has from SSSE3 on (chosen at load time)
+// and ARM always.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "ssse3", "default")))
+#endif
+void reorderRow(const uint8_t* in, uint8_t* out, int32_t width)  // in may be out
+{
+    const Bytes32 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                            0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Bytes32 pixels;
+        std::memcpy(&pixels, in + 4 * x, sizeof pixels);
+        pixels = __builtin_shufflevector(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 18, 17,
+                                         16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31) |
+                 opaque;
+        std::memcpy(out + 4 * x, &pixels, sizeof pixels);
+    }
+    for (; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * x, 4);
+        pixel = 0xff000000u | ((pixel & 0xffu) << 16) | (pixel & 0xff00u) | ((pixel >> 16) & 0xffu);
+        std::memcpy(out + 4 * x, &pixel, 4);
+    }
+}
+
 }  // namespace
 
 std::optional<PixelLayout> preferredLayout(std::span<const PixelLayout> offered)
@@ -131,17 +160,13 @@ VideoFrame FrameConverter::reordered(const PixelPlane& plane) const
     frame.width = width_;
     frame.height = height_;
     frame.stride = 4 * width_;
-    frame.pixels.resize(std::size_t(frame.stride) * std::size_t(height_));
+    // Each row copied, then reordered while it is in the cache: cheaper
+    // than clearing the whole frame first, which resizing would.
+    frame.pixels.reserve(std::size_t(frame.stride) * std::size_t(height_));
     for (int32_t y = 0; y < height_; ++y) {
         const uint8_t* in = plane.data + std::size_t(y) * std::size_t(stride_);
-        uint8_t* out = frame.row(y);
-        // XRGB8888 is B, G, R, X in memory; VideoFrame wants R, G, B, opaque.
-        for (int32_t x = 0; x < width_; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, in + 4 * x, 4);
-            pixel = 0xff000000u | ((pixel & 0xffu) << 16) | (pixel & 0xff00u) | ((pixel >> 16) & 0xffu);
-            std::memcpy(out + 4 * x, &pixel, 4);
-        }
+        frame.pixels.insert(frame.pixels.end(), in, in + frame.stride);
+        reorderRow(frame.row(y), frame.row(y), width_);
     }
     return frame;
 }

@@ -228,6 +228,26 @@ TEST(FrameConverter, GivesRgbaOfEveryLayout)
     }
 }
 
+// Rows of XRGB8888 are reordered eight pixels at a time, the rest one by one.
+TEST(FrameConverter, ReordersEveryPixelOfAnyRowLength)
+{
+    for (const int32_t width : {1, 8, 11, 17}) {
+        std::vector<uint8_t> bytes;
+        for (int32_t x = 0; x < width; ++x)
+            bytes.insert(bytes.end(), {uint8_t(x), uint8_t(100 + x), uint8_t(200 + x), 0});
+        FrameConverter converter(PixelLayout::Xrgb8888, width, 1, 4 * width);
+        const PixelPlane plane{bytes.data(), bytes.size()};
+        const platform::VideoFrame frame = converter.convert({&plane, 1});
+        ASSERT_EQ(frame.width, width);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = frame.row(0) + 4 * x;
+            EXPECT_EQ((std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}),
+                      (std::array<int, 4>{200 + x, 100 + x, x, 255}))
+                << "pixel " << x << " of " << width;
+        }
+    }
+}
+
 TEST(MappedPlanes, MapsEachBufferOnceForItsPlanes)
 {
     const platform::UniqueFd memory(::memfd_create("frame", MFD_CLOEXEC));
