@@ -5,11 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 // The buttons a finger can reach on a screen: every shown button that takes
-// mouse events, with its area in the window's pixels. A tap where two of them
+// mouse events, with its area in the window's pixels, as far as its parents
+// let taps through (a child gets none outside them). A tap where two of them
 // overlap goes to whichever is stacked higher, so one steals the other's taps.
 struct TapArea {
     const PointButton* button;
@@ -32,7 +34,11 @@ inline std::vector<TapArea> tapAreas(const QWidget& window)
         if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
             button->testAttribute(Qt::WA_TransparentForMouseEvents))
             continue;
-        areas.push_back({button, QRect(button->mapTo(&window, QPoint(0, 0)), button->size())});
+        QRect area = QRect(button->mapTo(&window, QPoint(0, 0)), button->size()) & window.rect();
+        for (const QWidget* parent = button->parentWidget(); parent && parent != &window;
+             parent = parent->parentWidget())
+            area &= QRect(parent->mapTo(&window, QPoint(0, 0)), parent->size());
+        areas.push_back({button, area});
     }
     return areas;
 }
@@ -54,4 +60,19 @@ inline std::vector<std::string> overlappingTapAreas(const QWidget& window)
         }
     }
     return overlaps;
+}
+
+// "NAME WxH" for every reachable button whose area is less than `points` on
+// its shorter side, in the layout's points: a finger wants 44 of them.
+inline std::vector<std::string> tapAreasSmallerThan(const QWidget& window, double points)
+{
+    std::vector<std::string> small;
+    const double ppp = PointView::pixelsPerPoint();
+    for (const TapArea& a : tapAreas(window)) {
+        const double width = a.area.width() / ppp;
+        const double height = a.area.height() / ppp;
+        if (std::min(width, height) < points)
+            small.push_back((tapAreaName(*a.button) + QString(" %1x%2").arg(width).arg(height)).toStdString());
+    }
+    return small;
 }

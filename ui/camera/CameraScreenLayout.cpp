@@ -52,7 +52,8 @@ void buildTop(const Builder& b, CameraScreenViews& v)
     v.viewTopBg = b.add(v.viewTop, {0, 0, width, CameraScreenLayout::kTopHeight});
     v.viewTopBg->setBackgroundColor(QColor(0, 0, 0, 110));
     v.topBar = b.add(v.viewTop, {0, 0, width, 30});
-    v.btnBack = b.add<PointButton>(v.topBar, {4, 2, 44, 26});
+    // Over the top of the coordinate line, to be a fingertip high.
+    v.btnBack = b.add<PointButton>(v.viewTop, {4, 0, 44, 40});
     v.btnBack->setViewFont({kBold, 13});
     v.btnBack->setTitle("BACK");
     v.btnBack->setTitleColor(Qt::white);

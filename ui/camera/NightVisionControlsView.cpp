@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -15,17 +16,17 @@ using ControlArtwork::captureArt;
 using ControlArtwork::drawn;
 
 // A titled button on a plate that lights up while it is selected; the
-// plates come with its frame.
+// plates come with its frame, of its size or of `plate`'s in its middle.
 void dressButton(PointButton& button, const QString& title, double fontSize = 13)
 {
     button.setTitle(title);
     button.setViewFont({"Arial-BoldMT", fontSize});
 }
 
-void setPlatedFrame(PointButton& button, const PointRect& frame)
+void setPlatedFrame(PointButton& button, const PointRect& frame, std::optional<QSizeF> plate = std::nullopt)
 {
     button.setFrame(frame);
-    const QSizeF size(frame.width, frame.height);
+    const QSizeF size = plate.value_or(QSizeF(frame.width, frame.height));
     button.setImage(drawn(Art::Plate, size), PointButton::State::Normal);
     button.setImage(drawn(Art::LitPlate, size), PointButton::State::Selected);
 }
@@ -137,7 +138,8 @@ void NightVisionControlsView::layoutControls()
     const double gap = (w - 3 * modeWidth) / 4;
     PointButton* modes[] = {btnNorm_, btnHigh_, btnMax_};
     for (int i = 0; i < 3; ++i)
-        setPlatedFrame(*modes[i], {gap + i * (modeWidth + gap), 6 * k, modeWidth, modsHeight - 12 * k});
+        setPlatedFrame(*modes[i], {gap + i * (modeWidth + gap), 0, modeWidth, modsHeight},
+                       QSizeF(modeWidth, modsHeight - 12 * k));
 
     const double controlWidth = 144 * k;
     const double controlHeight = 56 * k;

@@ -38,6 +38,12 @@ void PointButton::setImage(const QPixmap& image, State state)
     redraw();
 }
 
+void PointButton::setImagePlace(ImagePlace place)
+{
+    imagePlace_ = place;
+    redraw();
+}
+
 void PointButton::setSelected(bool selected)
 {
     selected_ = selected;
@@ -57,8 +63,11 @@ void PointButton::paintInPoints(QPainter& painter)
     const QPixmap shown = image(selected_ ? State::Selected : State::Normal);
     if (!shown.isNull()) {
         QSizeF size = shown.deviceIndependentSize();
-        size.scale(bounds().size(), Qt::KeepAspectRatio);
-        const QRectF target(bounds().center() - QPointF(size.width() / 2, size.height() / 2), size);
+        if (size.width() > bounds().width() || size.height() > bounds().height())
+            size.scale(bounds().size(), Qt::KeepAspectRatio);
+        QRectF target(bounds().center() - QPointF(size.width() / 2, size.height() / 2), size);
+        if (imagePlace_ == ImagePlace::Top)
+            target.moveTop(0);
         painter.drawPixmap(target, shown, QRectF(shown.rect()));
     }
     AttributedTextPainter::paint(painter, *this, title_, {titleFont_, titleColor_, Qt::AlignHCenter, 1}, bounds());

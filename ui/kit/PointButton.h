@@ -7,9 +7,11 @@
 
 #include <functional>
 
-// A button: a title (plain or attributed) centred over an image that fits
-// its bounds, a selected state with its own image, a tag, and actions for
-// touch down, touch up (inside or outside) and a tap (touch up inside).
+// A button: a title (plain or attributed) centred over an image, which is
+// shrunk to fit its bounds but never enlarged (a frame larger than the image
+// gives a finger more room around the same face), a selected state with its
+// own image, a tag, and actions for touch down, touch up (inside or outside)
+// and a tap (touch up inside).
 // Extra subviews may be added like on any view; the title is not one.
 // It keeps its drawing (see keepDrawing()): a subclass that draws more
 // calls redraw() when that changes.
@@ -35,6 +37,10 @@ public:
     // The selected state shows the normal image when it has none of its own.
     QPixmap image(State state) const;
     void setImage(const QPixmap& image, State state);
+    // Where the image lies in the bounds: their centre, or centred along
+    // their top edge (for a tap area that reaches below its face).
+    enum class ImagePlace { Centre, Top };
+    void setImagePlace(ImagePlace place);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     int tag() const { return tag_; }
@@ -59,6 +65,7 @@ private:
     QColor titleColor_ = Qt::white;
     QPixmap normalImage_;
     QPixmap selectedImage_;
+    ImagePlace imagePlace_ = ImagePlace::Centre;
     bool selected_ = false;
     int tag_ = 0;
     Action tapAction_;

@@ -4,6 +4,7 @@
 #include "ui/main/Images.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,10 @@ const QString kBold = "Arial-BoldMT";
 constexpr std::size_t kCardTurnsBytes = 9 << 20;
 constexpr std::size_t kRoseTurnsBytes = 1 << 20;
 constexpr std::size_t kPointerTurnsBytes = 1 << 20;
+
+// The least a finger can tap on: 44 points a side.
+constexpr double kFingertip = 44;
+constexpr double kCompassOptionsHeight = 40;
 
 // Places views of one screen: design frames as they are, or times the scale.
 class Builder {
@@ -52,6 +57,14 @@ public:
         return {design.x * s_, design.y * s_, design.width * s_, design.height * s_};
     }
 
+    // `face` grown about its centre to `side` each way where it is smaller.
+    static PointRect fingerWide(PointRect face, double side = kFingertip)
+    {
+        const double width = std::max(face.width, side);
+        const double height = std::max(face.height, side);
+        return {face.x - (width - face.width) / 2, face.y - (height - face.height) / 2, width, height};
+    }
+
     PointLabel* label(PointView* parent, PointRect design, const QString& font, double size, const QString& text = {},
                       Qt::Alignment alignment = Qt::AlignLeft, bool unscaledFrame = false) const
     {
@@ -64,10 +77,13 @@ public:
         return view;
     }
 
+    // A button whose face has the design frame; its frame reaches round it
+    // to a fingertip's width where the face is smaller.
     template <typename Button = PointButton, typename... Made>
     Button* button(PointView* parent, PointRect design, const QString& image, Made&&... made) const
     {
-        auto* view = add<Button>(parent, design, std::forward<Made>(made)...);
+        auto* view = new Button(std::forward<Made>(made)..., parent);
+        view->setFrame(fingerWide(scaled(design)));
         if (!image.isEmpty())
             view->setImage(picture(image, {design.width * s_, design.height * s_}), PointButton::State::Normal);
         return view;
@@ -189,16 +205,17 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
 
 void buildCompassOptions(const Builder& b, MainScreenViews& v, double y)
 {
-    v.viewCompassOptions = b.container(v.viewCompass, {0, y, 320, 34});
+    // High enough for the switches' tap areas.
+    v.viewCompassOptions = b.container(v.viewCompass, {0, y, 320, kCompassOptionsHeight});
     PointView* options = v.viewCompassOptions;
-    v.lblMagnetic = b.label(options, {4, 8, 64, 18}, kBold, 11, "MAGNETIC", Qt::AlignRight);
-    v.btnMagnetic = b.button(options, {72, 5, 40, 24}, "switchOff");
+    v.lblMagnetic = b.label(options, {4, 11, 64, 18}, kBold, 11, "MAGNETIC", Qt::AlignRight);
+    v.btnMagnetic = b.button(options, {72, 8, 40, 24}, "switchOff");
     v.btnMagnetic->setImage(Builder::picture("switchOn", {40 * b.s(), 24 * b.s()}), PointButton::State::Selected);
-    v.lblThrue = b.label(options, {116, 8, 40, 18}, kBold, 11, "TRUE");
-    v.lblMetric = b.label(options, {164, 8, 48, 18}, kBold, 11, "METRIC", Qt::AlignRight);
-    v.btnImperial = b.button(options, {216, 5, 40, 24}, "switchOff");
+    v.lblThrue = b.label(options, {116, 11, 40, 18}, kBold, 11, "TRUE");
+    v.lblMetric = b.label(options, {164, 11, 48, 18}, kBold, 11, "METRIC", Qt::AlignRight);
+    v.btnImperial = b.button(options, {216, 8, 40, 24}, "switchOff");
     v.btnImperial->setImage(Builder::picture("switchOn", {40 * b.s(), 24 * b.s()}), PointButton::State::Selected);
-    v.lblImperial = b.label(options, {260, 8, 60, 18}, kBold, 11, "IMPERIAL");
+    v.lblImperial = b.label(options, {260, 11, 60, 18}, kBold, 11, "IMPERIAL");
 }
 
 void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight)
@@ -263,14 +280,24 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.lblAddress->setNumberOfLines(2);
     v.btnArrow = b.button(v.viewAddress, {230, 2, 36, 36}, "btnArrow");
 
-    // The map's buttons stand in a column centred on the map, closer together where it is short.
+    // The map's buttons stand in a column centred on the map, closer together where it is short;
+    // each takes taps up to its neighbours', and a margin round the column leaves the ends theirs.
     const double options = std::min(208.0, mapHeight - 16);
     const double step = (options - 36) / 4;
-    v.viewOptionsMap = b.container(v.viewMapTab, {276, top + (mapHeight - options) / 2, 40, options});
+    const double margin = 4;
+    v.viewOptionsMap =
+        b.container(v.viewMapTab, {276, top + (mapHeight - options) / 2 - margin, 40, options + 2 * margin});
     const char* mapButtons[] = {"btnMapType", "btnZoomIn", "btnZoomOut", "btnCurrentLocation", "btnGrid"};
     PointButton** mapButtonViews[] = {&v.btnMapType, &v.btnZoomIn, &v.btnZoomOut, &v.btnCurrentLocation, &v.btnGrid};
-    for (int index = 0; index < 5; ++index)
-        *mapButtonViews[index] = b.button(v.viewOptionsMap, {2, index * step, 36, 36}, mapButtons[index]);
+    for (int index = 0; index < 5; ++index) {
+        PointButton* button = b.button(v.viewOptionsMap, {2, margin + index * step, 36, 36}, mapButtons[index]);
+        PointRect area = button->frame();
+        const double most = std::max(36.0, step) * b.s();
+        area.y += std::max(0.0, area.height - most) / 2;
+        area.height = std::min(area.height, most);
+        button->setFrame(area);
+        *mapButtonViews[index] = button;
+    }
 
     v.viewBottomMap = b.container(v.viewMapTab, {0, tabHeight - bottom, 320, bottom});
     v.btnIosMap = b.button(v.viewBottomMap, {8, 7, 96, 30}, {});
@@ -283,14 +310,24 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
 
 // The strip above the tabs, clear of every tab's views, names the readings'
 // sources; the calibration prompt floats over the middle of the compass card.
+// Only the network switch reaches below the strip, a fingertip down from its
+// face: the strip takes taps in its bar and the switch's area alone.
 void buildStatusViews(const Builder& b, MainScreenViews& v, double cardAreaY)
 {
-    v.viewSourceStatus = b.add<PointView>(v.root, {0, 0, 320, MainScreenLayout::kStatusBar});
+    const PointRect face{234, 2, 27, 16};
+    const double reach = face.y + kFingertip / b.s();
+    v.viewSourceStatus = b.add<PointView>(v.root, {0, 0, 320, std::max(MainScreenLayout::kStatusBar, reach)});
     v.lblSourceStatus = b.label(v.viewSourceStatus, {8, 1, 192, 19}, kBold, 8);
     v.lblSourceStatus->setNumberOfLines(2);
-    v.lblNetwork = b.label(v.viewSourceStatus, {202, 3, 30, 14}, kBold, 9, "NET", Qt::AlignRight);
-    v.btnNetwork = b.button(v.viewSourceStatus, {236, 2, 27, 16}, "switchOff");
+    v.lblNetwork = b.label(v.viewSourceStatus, {200, 3, 30, 14}, kBold, 9, "NET", Qt::AlignRight);
+    v.btnNetwork = b.button(v.viewSourceStatus, face, "switchOff");
+    PointRect area = v.btnNetwork->frame();
+    area.y = face.y * b.s();
+    v.btnNetwork->setFrame(area);
+    v.btnNetwork->setImagePlace(PointButton::ImagePlace::Top);
     v.btnNetwork->setImage(Builder::picture("switchOn", {27 * b.s(), 16 * b.s()}), PointButton::State::Selected);
+    const QRect bar = PointView::pixelRect(b.scaled({0, 0, 320, MainScreenLayout::kStatusBar}));
+    v.viewSourceStatus->setMask(QRegion(bar) + QRegion(v.btnNetwork->geometry()));
     v.lblDemo = b.label(v.viewSourceStatus, {270, 3, 42, 14}, kBold, 9, "DEMO", Qt::AlignHCenter);
     v.lblDemo->setTextColor(Qt::black);
     v.lblDemo->setBackgroundColor(QColor(255, 196, 0));
@@ -315,7 +352,8 @@ void buildWeatherTab(const Builder& b, MainScreenViews& v, double tabHeight)
     };
     v.weatherViewCityLabel = line({12, 8, 250, 28}, kBold, 22);
     v.btnRefreshWeather = new SpinningButton(b.services().loop(), tab);
-    v.btnRefreshWeather->setFrame({274, 6, 36, 36});
+    // A direct subview: its design frame, which the screen scales at load.
+    v.btnRefreshWeather->setFrame(Builder::fingerWide({274, 6, 36, 36}, kFingertip / b.s()));
     v.btnRefreshWeather->setImage(Builder::picture("btnRefresh", {36 * b.s(), 36 * b.s()}), PointButton::State::Normal);
     v.weatherViewDateLabel = line({12, 38, 296, 16}, kRegular, 12);
     v.weatherViewUpdatedDateLabel = line({12, 55, 296, 14}, kRegular, 10);
@@ -363,7 +401,7 @@ MainScreenViews MainScreenLayout::build(const platform::Services& services)
     buildTabs(b, v, mainHeight);
     v.viewCompass = b.container(v.viewMain, {0, 0, 320, tabHeight});
     const double readouts = 112;
-    const double options = 34;
+    const double options = kCompassOptionsHeight;
     const double cardArea = std::min(tabHeight - readouts - options, 300.0);
     // Tall screens share what is left above the read-outs out evenly.
     const double gap = (tabHeight - readouts - options - cardArea) / 3;

@@ -22,6 +22,24 @@ TEST_P(CameraTapAreasTest, NoTwoButtonsShareAnArea)
 INSTANTIATE_TEST_SUITE_P(Screens, CameraTapAreasTest,
                          ::testing::Values(platform::Screen{320, 568, 2}, platform::Screen{375, 667, 2},
                                            platform::Screen{375, 812, 3}, platform::Screen{414, 736, 3},
-                                           platform::Screen{768, 1024, 2}));
+                                           platform::Screen{768, 1024, 2}, platform::Screen{360, 720, 2, 2},
+                                           platform::Screen{360, 720, 3, 3}));
+
+class PhoneCameraTapAreasTest : public CameraTapAreasTest {};
+
+// On a phone's screen, with the night-vision controls shown and hidden,
+// every button is a fingertip wide both ways.
+TEST_P(PhoneCameraTapAreasTest, EveryButtonIsAFingerWide)
+{
+    services.screen = GetParam();
+    CameraViewController& vc = open();
+    EXPECT_EQ(tapAreasSmallerThan(*vc.view(), 44), std::vector<std::string>{});
+    vc.views().controls->setModsAlpha(1);
+    vc.views().controls->setTimeShown(true);
+    EXPECT_EQ(tapAreasSmallerThan(*vc.view(), 44), std::vector<std::string>{}) << "with the modes and the time shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneCameraTapAreasTest,
+                         ::testing::Values(platform::Screen{360, 720, 2, 2}, platform::Screen{360, 720, 3, 3}));
 
 }  // namespace

@@ -184,14 +184,16 @@ TEST_F(MainScreenTest, WithoutALocationStatusNoLineAndTheReadoutsAsTheyAre)
 
 class SourceStatusLayoutTest : public SourceStatusTest, public ::testing::WithParamInterface<platform::Screen> {};
 
-// The strip sits above the tabs, over none of their views.
+// The strip sits above the tabs, over none of their views but where the
+// network switch's tap area reaches down.
 TEST_P(SourceStatusLayoutTest, StripLiesAboveTheMainViewAcrossTheScreen)
 {
     services.screen = GetParam();
     launch();
     const PointRect strip = views().viewSourceStatus->frame();
     EXPECT_EQ(views().viewSourceStatus->parentWidget(), views().root);
-    EXPECT_LE(strip.y + strip.height, views().viewMain->frame().y);
+    const QRegion bar = views().viewSourceStatus->mask() - views().btnNetwork->geometry();
+    EXPECT_LE(bar.boundingRect().bottom() + 1, views().viewMain->geometry().top());
     EXPECT_DOUBLE_EQ(strip.width, services.screen.widthPoints);
     const PointLabel& label = *views().lblSourceStatus;
     EXPECT_LE(2 * QFontMetricsF(FontResolver::resolve(label.viewFont(), label), &label).lineSpacing(),
