@@ -6,7 +6,7 @@
 #include <optional>
 
 // The launch's desktop parts on Linux: the screen saver held off over D-Bus
-// while a screen shows read-outs, the map service's key, the main window on
+// while the application is in front, the map service's key, the main window on
 // `services` (which outlive it) in the shape `fit` gives, and the gallery's
 // videos in Qt Multimedia.
 AppDelegate::Platform desktop(const platform::Services& services, const WindowFit& fit);

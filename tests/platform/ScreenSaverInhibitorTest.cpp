@@ -1,3 +1,4 @@
+#include "platform/qt/AwakeWhileInFront.h"
 #include "platform/qt/ScreenSaverInhibitor.h"
 #include "tests/support/PrivateBus.h"
 
@@ -155,4 +156,27 @@ TEST_F(ScreenSaverInhibitorTest, NothingHappensWithoutServiceBusOrConsent)
     EXPECT_FALSE(refused.isInhibited());
     refused.uninhibit();
     EXPECT_EQ(service.calls().size(), 1u);  // no release of what was never granted
+}
+
+// In front the display is held awake; behind another window, minimised,
+// locked or suspended it is let go, and each change is told once.
+TEST_F(ScreenSaverInhibitorTest, HoldsTheDisplayWhileTheApplicationIsInFront)
+{
+    auto& service = startService();
+    platform::ScreenSaverInhibitor inhibitor(address_.toStdString());
+    platform::AwakeWhileInFront awake(inhibitor, "In front");
+    const std::vector<std::pair<Qt::ApplicationState, bool>> steps = {
+        {Qt::ApplicationInactive, false},  {Qt::ApplicationActive, true},  {Qt::ApplicationActive, true},
+        {Qt::ApplicationInactive, false},  {Qt::ApplicationHidden, false}, {Qt::ApplicationActive, true},
+        {Qt::ApplicationSuspended, false},
+    };
+    for (const auto& [state, held] : steps) {
+        awake.applicationStateChanged(state);
+        EXPECT_EQ(inhibitor.isInhibited(), held) << state;
+    }
+    std::vector<QString> methods;
+    for (const auto& call : service.calls())
+        methods.push_back(call.method);
+    EXPECT_EQ(methods, (std::vector<QString>{"Inhibit", "UnInhibit", "Inhibit", "UnInhibit"}));
+    EXPECT_EQ(service.calls().front().arguments.at(1), QStringLiteral("In front"));
 }

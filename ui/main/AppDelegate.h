@@ -22,6 +22,7 @@ public:
     // What the launch asks of the desktop, chosen by the application; tests
     // record the calls.
     struct Platform {
+        // From the launch on (the desktop's: while the application is in front).
         std::function<void()> keepDisplayAwake;
         std::function<void(const std::string& key)> provideMapsAPIKey;
         std::function<std::unique_ptr<MainWindow>()> makeWindow;
