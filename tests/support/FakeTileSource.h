@@ -3,7 +3,9 @@
 #include "platform/TileSource.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -12,8 +14,9 @@ namespace testsupport {
 // one colour per look (red: standard, green: satellite, blue: hybrid, grey:
 // terrain) unless held, then when the test says; while `failing`, with a
 // failure worth asking again after `retryAfter`. Its tiles are `side`
-// pixels square, its zooms go to `deepest`, and a view of its stand-ins
-// zooms out to `detail`.
+// pixels square and offer the names `labelsOf` gives for them, its zooms go
+// to `deepest`, a view of its stand-ins zooms out to `detail`, and its
+// credit is `credit`.
 class FakeTileSource : public platform::TileSource {
 public:
     struct Request {
@@ -39,7 +42,7 @@ public:
         return 0xffff0000;
     }
 
-    platform::Tile tile() const
+    platform::Tile tile(platform::TileKey key) const
     {
         platform::Tile t;
         if (failing) {
@@ -51,6 +54,8 @@ public:
         t.status = platform::Tile::Status::Ready;
         t.size = side;
         t.pixels.assign(static_cast<std::size_t>(side) * side, colourOf(look));
+        if (labelsOf)
+            t.labels = labelsOf(key);
         return t;
     }
 
@@ -64,7 +69,7 @@ public:
                 return;
             }
         }
-        done(tile());
+        done(tile(key));
     }
 
     // Answers the held requests that are still wanted; returns how many.
@@ -78,7 +83,7 @@ public:
         int answered = 0;
         for (auto& r : due) {
             if (!r.stop.stop_requested()) {
-                r.done(tile());
+                r.done(tile(r.key));
                 ++answered;
             }
         }
@@ -87,7 +92,7 @@ public:
 
     int maxZoom() const override { return deepest; }
     int detailZoom() const override { return detail; }
-    std::string attribution() const override { return "Fake tiles"; }
+    std::string attribution() const override { return credit; }
 
     const platform::MapViewKind view;
     const platform::MapLook look;
@@ -97,6 +102,8 @@ public:
     bool held = false;
     bool failing = false;
     std::chrono::milliseconds retryAfter{0};
+    std::function<std::vector<platform::MapLabel>(platform::TileKey)> labelsOf;
+    std::string credit = "Fake tiles";
     std::mutex mutex;
     std::vector<platform::TileKey> requested;
     std::vector<Request> waiting;

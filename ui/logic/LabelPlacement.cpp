@@ -60,7 +60,9 @@ private:
         const auto column = [&](double x) {
             return std::clamp(static_cast<int>((x - area_.left()) / kCell), 0, columns_ - 1);
         };
-        const auto row = [&](double y) { return std::clamp(static_cast<int>((y - area_.top()) / kCell), 0, rows_ - 1); };
+        const auto row = [&](double y) {
+            return std::clamp(static_cast<int>((y - area_.top()) / kCell), 0, rows_ - 1);
+        };
         return Cells{column(inside.left()), column(inside.right()), row(inside.top()), row(inside.bottom())};
     }
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * columns_ + x; }
@@ -112,9 +114,8 @@ std::vector<std::size_t> placeLabels(std::span<const LabelCandidate> candidates,
         const bool repeat = std::any_of(same.begin(), same.end(), [&](QPointF other) {
             return std::hypot(other.x() - at.x(), other.y() - at.y()) < repeatDistance;
         });
-        if (repeat || std::any_of(candidate.boxes.begin(), candidate.boxes.end(), [&](const QRectF& box) {
-                return grid.overlaps(box.translated(candidate.offset));
-            }))
+        if (repeat || std::any_of(candidate.boxes.begin(), candidate.boxes.end(),
+                                  [&](const QRectF& box) { return grid.overlaps(box.translated(candidate.offset)); }))
             continue;
         for (const QRectF& box : candidate.boxes)
             grid.add(box.translated(candidate.offset));

@@ -23,5 +23,4 @@ inline constexpr double kMaxLetterBend = 30;
 // turns by more than kMaxLetterBend between neighbouring letters, or where a
 // letter would still lean past upright (a hairpin); none for no letters or a
 // path of fewer than two points.
-std::optional<std::vector<GlyphOnPath>> fitTextOnPath(std::span<const QPointF> path,
-                                                      std::span<const double> advances);
+std::optional<std::vector<GlyphOnPath>> fitTextOnPath(std::span<const QPointF> path, std::span<const double> advances);

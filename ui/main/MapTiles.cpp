@@ -11,6 +11,7 @@
 // A source's answer, decoded off the main thread.
 struct MapTiles::Answer {
     QImage image;
+    std::vector<platform::MapLabel> labels;
     bool standIn = false;
     std::chrono::milliseconds retryAfter{0};
 };
@@ -37,8 +38,6 @@ void stopUnwanted(std::unordered_map<std::uint64_t, std::stop_source>& requests,
     });
 }
 
-qsizetype costOf(const QImage& image) { return std::max(image.sizeInBytes(), MapTiles::kTileBytes); }
-
 // Off the main thread: the tile as an image; null for none or an unreadable one.
 QImage decode(platform::Tile tile)
 {
@@ -62,8 +61,10 @@ QImage decode(platform::Tile tile)
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+}  // namespace
+
 // The tiles of one zoom under a viewport, and where each goes in it.
-struct Grid {
+struct MapTiles::Grid {
     int z = 0;
     int tiles = 1;
     double tileSize = 0;
@@ -92,7 +93,13 @@ struct Grid {
     }
 };
 
-}  // namespace
+qsizetype MapTiles::costOf(const Held& held)
+{
+    qsizetype names = 0;
+    for (const platform::MapLabel& label : held.labels)
+        names += qsizetype(sizeof label + label.text.size() + label.path.size() * sizeof label.path.front());
+    return std::max(held.image.sizeInBytes(), kTileBytes) + names;
+}
 
 MapTiles::MapTiles(const platform::Services& services, platform::MapViewKind view, std::function<void()> repaint,
                    std::function<void()> shownChanged)
@@ -134,6 +141,7 @@ void MapTiles::setLook(platform::MapLook look)
     notes_.clear();
     wanted_.clear();
     placeholders_.clear();
+    labels_.clear();
     if (retryTimer_)
         services_.loop().cancel(*retryTimer_);
     retryTimer_.reset();
@@ -185,7 +193,11 @@ void MapTiles::draw(QPainter& painter, QColor backdrop)
     if (size.isEmpty() || !source_)
         return;
     Wants wants;
-    const bool viewHeld = drawView(painter, wants);
+    Labels labels;
+    const Grid grid(shown_, tileZoom(shown_.zoom()));
+    const bool viewHeld = drawView(painter, grid, wants, labels);
+    addRingLabels(grid, labels);
+    labels_.draw(painter, labels, QRectF(QPointF(), size));
     // Zoomed out, the view asked for is watched for a source's own tiles.
     if (isZoomedOut())
         for (const platform::TileKey& key : askedTiles_)
@@ -205,14 +217,23 @@ void MapTiles::keep(Cache& cache, const std::unordered_set<std::uint64_t>& shown
     qsizetype held = 0;
     // Looked up, so that they are the last the cache lets go.
     for (const std::uint64_t tile : shown)
-        if (const QImage* image = cache.object(tile))
+        if (const Held* image = cache.object(tile))
             held += costOf(*image);
     cache.setMaxCost(held + spare);
 }
 
-bool MapTiles::drawView(QPainter& painter, Wants& wants)
+void MapTiles::addLabels(Labels& labels, const Held& tile, const QRectF& target, const QRectF& part)
 {
-    const Grid grid(shown_, tileZoom(shown_.zoom()));
+    const int side = tile.image.width();
+    if (tile.labels.empty() || side <= 0 || part.isEmpty())
+        return;
+    const double scale = target.width() / part.width();
+    labels.push_back({tile.serial, &tile.labels, target.topLeft() - part.topLeft() * scale, scale,
+                      MercatorCamera::kTileSize / side, part});
+}
+
+bool MapTiles::drawView(QPainter& painter, const Grid& grid, Wants& wants, Labels& labels)
+{
     bool held = true;
     painter.save();
     // Antialiased, two tiles that share a pixel each cover part of it and the
@@ -222,27 +243,45 @@ bool MapTiles::drawView(QPainter& painter, Wants& wants)
     for (int y = grid.firstY; y <= grid.lastY; ++y) {
         for (int x = grid.firstX; x <= grid.lastX; ++x) {
             const platform::TileKey key = grid.key(x, y);
-            const QImage* image = want(wants, key);
-            held = held && image;
-            if (image && !image->isNull()) {
-                painter.drawImage(grid.target(x, y), *image);
+            const Held* tile = want(wants, key);
+            held = held && tile;
+            const QRectF target = grid.target(x, y);
+            if (tile && !tile->image.isNull()) {
+                painter.drawImage(target, tile->image);
+                addLabels(labels, *tile, target, tile->image.rect());
                 continue;
             }
             QRectF part;
-            image = nearest(cache_, key, key.z - 1, part);
-            if (!image)
-                image = placeholder(wants, key, part);
-            if (image)
-                painter.drawImage(grid.target(x, y), *image, part);
+            tile = nearest(cache_, key, key.z - 1, part);
+            if (!tile)
+                tile = placeholder(wants, key, part);
+            if (tile) {
+                painter.drawImage(target, tile->image, part);
+                addLabels(labels, *tile, target, part);
+            }
         }
     }
     painter.restore();
     return held;
 }
 
-const QImage* MapTiles::want(Wants& wants, platform::TileKey key)
+void MapTiles::addRingLabels(const Grid& grid, Labels& labels)
 {
-    const QImage* image = cache_.object(id(key));
+    const int lastY = std::min(grid.tiles - 1, grid.lastY + 1);
+    for (int y = std::max(0, grid.firstY - 1); y <= lastY; ++y) {
+        for (int x = grid.firstX - 1; x <= grid.lastX + 1; ++x) {
+            if (y >= grid.firstY && y <= grid.lastY && x >= grid.firstX && x <= grid.lastX)
+                continue;
+            const Held* tile = cache_.object(id(grid.key(x, y)));
+            if (tile && !tile->image.isNull())
+                addLabels(labels, *tile, grid.target(x, y), tile->image.rect());
+        }
+    }
+}
+
+const MapTiles::Held* MapTiles::want(Wants& wants, platform::TileKey key)
+{
+    const Held* image = cache_.object(id(key));
     if (wants.tiles.insert(id(key)).second && (!image || isDue(id(key))))
         wants.missing.push_back(key);
     return image;
@@ -250,7 +289,7 @@ const QImage* MapTiles::want(Wants& wants, platform::TileKey key)
 
 // The stand-in's own tile over `key`, at its deepest zoom where `key` is
 // deeper; while that comes, an ancestor of it already held.
-const QImage* MapTiles::placeholder(Wants& wants, platform::TileKey key, QRectF& part)
+const MapTiles::Held* MapTiles::placeholder(Wants& wants, platform::TileKey key, QRectF& part)
 {
     if (!standIn_)
         return nullptr;
@@ -291,22 +330,23 @@ bool MapTiles::isDue(std::uint64_t tile) const
     return note != notes_.end() && note->second.retryAt && *note->second.retryAt <= services_.loop().now();
 }
 
-const QImage* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, QRectF& part)
+const MapTiles::Held* MapTiles::nearest(Cache& cache, platform::TileKey key, int from, QRectF& part)
 {
     platform::TileKey above = key;
     while (above.z > from)
         above = above.parent();
     for (; above.z >= 0; above = above.parent()) {
-        const QImage* image = cache.object(id(above));
-        if (!image || image->isNull())
+        const Held* tile = cache.object(id(above));
+        if (!tile || tile->image.isNull())
             continue;
+        const QImage* image = &tile->image;
         const int up = key.z - above.z;
         const double share = std::exp2(-up);
         const double offsetX = (key.x - (above.x << up)) * share;
         const double offsetY = (key.y - (above.y << up)) * share;
         part = QRectF(offsetX * image->width(), offsetY * image->height(), share * image->width(),
                       share * image->height());
-        return image;
+        return tile;
     }
     return nullptr;
 }
@@ -326,11 +366,12 @@ void MapTiles::request(platform::TileSource& source, platform::TileKey key, bool
     platform::RunLoop& loop = services_.loop();
     source.request(
         key, stop.get_token(), [this, life = life_.get_token(), key, placeholder, &loop](platform::Tile tile) {
-            Answer answer{{}, tile.standIn, tile.retryAfter};
+            Answer answer{{}, std::move(tile.labels), tile.standIn, tile.retryAfter};
+            MapLabelLayer::keepUsable(answer.labels);
             answer.image = decode(std::move(tile));
             platform::postUnlessStopped(loop, life, [this, key, placeholder, answer = std::move(answer)]() mutable {
                 if (placeholder)
-                    placeholderArrived(key, std::move(answer.image));
+                    placeholderArrived(key, std::move(answer));
                 else
                     arrived(key, std::move(answer));
             });
@@ -341,10 +382,9 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
 {
     const std::uint64_t tile = id(key);
     pending_.erase(tile);
-    const QImage* shown = cache_.object(tile);
+    const Held* shown = cache_.object(tile);
     // Asked again, a source that gives nothing at all leaves the stand-in shown.
-    const bool keepShown = answer.image.isNull() && shown && !shown->isNull();
-    QImage image = keepShown ? *shown : answer.image;  // shared, not copied
+    const bool keepShown = answer.image.isNull() && shown && !shown->image.isNull();
     Note note{key, answer.standIn || keepShown, std::nullopt};
     if (answer.retryAfter > std::chrono::milliseconds::zero())
         note.retryAt = services_.loop().now() + answer.retryAfter;
@@ -352,8 +392,8 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
         notes_[tile] = note;
     else
         notes_.erase(tile);
-    const qsizetype cost = costOf(image);
-    cache_.insert(tile, new QImage(std::move(image)), cost);
+    if (!keepShown)
+        hold(cache_, tile, {std::move(answer.image), std::move(answer.labels)});
     if (note.retryAt)
         scheduleRetry();
     if (updateShown() && shownChanged_)
@@ -362,13 +402,19 @@ void MapTiles::arrived(platform::TileKey key, Answer answer)
         repaint_();
 }
 
-void MapTiles::placeholderArrived(platform::TileKey key, QImage image)
+void MapTiles::placeholderArrived(platform::TileKey key, Answer answer)
 {
     const bool shown = placeholdersPending_.erase(id(key)) > 0;
-    const qsizetype cost = costOf(image);
-    placeholders_.insert(id(key), new QImage(std::move(image)), cost);
+    hold(placeholders_, id(key), {std::move(answer.image), std::move(answer.labels)});
     if (shown && repaint_)
         repaint_();
+}
+
+void MapTiles::hold(Cache& cache, std::uint64_t tile, Held held)
+{
+    held.serial = ++serials_;
+    const qsizetype cost = costOf(held);
+    cache.insert(tile, new Held(std::move(held)), cost);
 }
 
 bool MapTiles::updateShown()
@@ -380,10 +426,10 @@ bool MapTiles::updateShown()
         bool allArrived = true;
         bool served = false;
         for (const platform::TileKey& key : askedTiles_) {
-            const QImage* image = cache_.object(id(key));
-            if (!image)
+            const Held* tile = cache_.object(id(key));
+            if (!tile)
                 allArrived = false;
-            else if (!image->isNull() && !isStandIn(id(key)))
+            else if (!tile->image.isNull() && !isStandIn(id(key)))
                 served = true;
         }
         if (served)

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/TileSource.h"
 #include "ui/logic/MercatorCamera.h"
+#include "ui/main/MapLabelLayer.h"
 
 #include <QCache>
 #include <QColor>
@@ -21,16 +22,20 @@
 class QPainter;
 
 // The tiles under one map view: fetches those the camera shows, keeps them
-// decoded, and draws what it has. Main run loop only.
+// decoded with the names they offer, and draws what it has: the pictures,
+// then the names of the tiles shown and of those held just beyond the view
+// in one layer above them all (MapLabelLayer), so that a pan only copies.
+// Main run loop only.
 //
 // The view's tiles are asked for first, and once they are in one ring
 // around them. Those of the latest draw are kept, and of the others the most
 // recently drawn within a budget of bytes. A tile still on its way (or
 // that came as nothing) is stood in for by the nearest ancestor it holds,
-// scaled up, else by the tile of its source's stand-in (TileSource::standIn,
-// the offline map beside a server: asked for once and kept apart, a few
-// dozen, scaled up above the stand-in's zooms, never counted as arrived),
-// else by the backdrop; nothing waits.
+// scaled up, with those of its names anchored over the tile where they
+// were and in the size of their own zoom; else by the tile of its source's
+// stand-in (TileSource::standIn, the offline map beside a server: asked for
+// once and kept apart, a few dozen, scaled up above the stand-in's zooms,
+// never counted as arrived), else by the backdrop; nothing waits.
 //
 // The camera shown is the one asked for, except while no source serves the
 // asked view (every tile of it has come back a stand-in): then it is zoomed
@@ -43,7 +48,7 @@ class MapTiles {
 public:
     // What a tile costs in the caches: its pixels' bytes, and at least a
     // 256-pixel tile's, so that none (nor the mark of a tile there is none
-    // of) is nearly free.
+    // of) is nearly free; and the bytes of its names.
     static constexpr qsizetype kTileBytes = 256 * 256 * 4;
     // Kept beyond the tiles and stand-ins of the latest draw.
     static constexpr qsizetype kKeptTileBytes = 160 * kTileBytes;
@@ -70,6 +75,8 @@ public:
 
     // Draws the shown camera's view in points and asks for the tiles it lacks.
     void draw(QPainter& painter, QColor backdrop);
+    // The names the latest draw showed.
+    const std::vector<MapLabelLayer::Shown>& shownLabels() const { return labels_.shown(); }
 
     // Asks the sources again, now, for every tile a stand-in is showing for.
     void retryStandIns();
@@ -81,9 +88,16 @@ public:
 private:
     struct Answer;
     struct Wants;
-    // Decoded tiles by id, most recently drawn first; a null image: the
-    // source had none.
-    using Cache = QCache<std::uint64_t, QImage>;
+    struct Grid;
+    // A tile as held; a null image: the source had none.
+    struct Held {
+        QImage image;
+        std::vector<platform::MapLabel> labels;
+        std::uint64_t serial = 0;  // one per answer held, which keys its names' layouts
+    };
+    // Tiles by id, most recently drawn first.
+    using Cache = QCache<std::uint64_t, Held>;
+    using Labels = std::vector<MapLabelLayer::TileLabels>;
     // What a tile's answer said beyond its picture.
     struct Note {
         platform::TileKey key;
@@ -93,11 +107,17 @@ private:
     // Requests on their way, by tile; a stop drops one at its source.
     using Requests = std::unordered_map<std::uint64_t, std::stop_source>;
     static std::uint64_t id(platform::TileKey key);
+    static qsizetype costOf(const Held& held);
     std::vector<platform::TileKey> viewTiles(const MercatorCamera& camera, int ring) const;
-    // Draws the view's tiles; true when the source has answered for each.
-    bool drawView(QPainter& painter, Wants& wants);
-    const QImage* want(Wants& wants, platform::TileKey key);
-    const QImage* placeholder(Wants& wants, platform::TileKey key, QRectF& part);
+    // Draws the view's tiles and adds their names to `labels`; true when
+    // the source has answered for each.
+    bool drawView(QPainter& painter, const Grid& grid, Wants& wants, Labels& labels);
+    // Adds the names of the tiles held in the ring round the view's.
+    void addRingLabels(const Grid& grid, Labels& labels);
+    // Adds the names of `tile`, whose `part` is drawn into `target`.
+    static void addLabels(Labels& labels, const Held& tile, const QRectF& target, const QRectF& part);
+    const Held* want(Wants& wants, platform::TileKey key);
+    const Held* placeholder(Wants& wants, platform::TileKey key, QRectF& part);
     // Publishes what the draw wants and asks for what it lacks.
     void askMissing(Wants& wants);
     void ask(platform::TileKey key);
@@ -107,13 +127,14 @@ private:
     // Stops every request and every answer on its way to the main loop.
     void stopAll();
     void arrived(platform::TileKey key, Answer answer);
-    void placeholderArrived(platform::TileKey key, QImage image);
+    void placeholderArrived(platform::TileKey key, Answer answer);
+    void hold(Cache& cache, std::uint64_t tile, Held held);
     bool updateShown();
     void retryDue();
     void scheduleRetry();
     // Of `key` and its ancestors, the deepest at zoom `from` or above whose
     // image `cache` holds, and the part of that image over `key`.
-    static const QImage* nearest(Cache& cache, platform::TileKey key, int from, QRectF& part);
+    static const Held* nearest(Cache& cache, platform::TileKey key, int from, QRectF& part);
     // Keeps `spare` bytes of `cache` beyond the `shown` tiles it holds.
     static void keep(Cache& cache, const std::unordered_set<std::uint64_t>& shown, qsizetype spare);
 
@@ -139,4 +160,6 @@ private:
     std::vector<platform::TileKey> askedTiles_;
     bool unserved_ = false;
     std::optional<platform::RunLoop::TimerId> retryTimer_;
+    std::uint64_t serials_ = 0;
+    MapLabelLayer labels_;
 };

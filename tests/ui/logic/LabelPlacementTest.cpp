@@ -36,9 +36,7 @@ TEST(LabelPlacement, TheMoreImportantWinsWhereNamesOverlap)
         {"overlapping, the more important second",
          {{1, "Lane", {{10, 10, 60, 12}}}, {5, "Town", {{40, 14, 60, 16}}}},
          {1}},
-        {"overlapping, equal: the upper one",
-         {{3, "Low", {{10, 20, 60, 12}}}, {3, "High", {{40, 14, 60, 12}}}},
-         {1}},
+        {"overlapping, equal: the upper one", {{3, "Low", {{10, 20, 60, 12}}}, {3, "High", {{40, 14, 60, 12}}}}, {1}},
         {"touching edges", {{1, "West", {{10, 10, 50, 12}}}, {1, "East", {{60, 10, 50, 12}}}}, {0, 1}},
         {"a name kept out frees no room for the next",
          {{9, "A", {{0, 0, 50, 20}}}, {5, "B", {{40, 0, 50, 20}}}, {1, "C", {{80, 0, 50, 20}}}},
@@ -62,12 +60,14 @@ TEST(LabelPlacement, TheSameNameNearByIsShownOnce)
         std::vector<std::size_t> shown;
     };
     const Case cases[] = {
-        {"a road's name from two tiles", {{2, "Mill Lane", {{100, 50, 60, 10}}}, {2, "Mill Lane", {{180, 60, 60, 10}}}},
+        {"a road's name from two tiles",
+         {{2, "Mill Lane", {{100, 50, 60, 10}}}, {2, "Mill Lane", {{180, 60, 60, 10}}}},
          {0}},
         {"far enough apart to repeat",
          {{2, "Mill Lane", {{100, 50, 60, 10}}}, {2, "Mill Lane", {{210, 50, 60, 10}}}},
          {0, 1}},
-        {"two names at the same distance", {{2, "Mill Lane", {{100, 50, 60, 10}}}, {2, "Brook Lane", {{180, 60, 60, 10}}}},
+        {"two names at the same distance",
+         {{2, "Mill Lane", {{100, 50, 60, 10}}}, {2, "Brook Lane", {{180, 60, 60, 10}}}},
          {0, 1}},
     };
     for (const Case& c : cases)
@@ -87,7 +87,9 @@ TEST(LabelPlacement, OnlyWhatTheUserSeesCounts)
         {"overlapping only beyond the view",
          {{5, "Hill", {{-60, 10, 50, 10}, {0, 40, 30, 10}}}, {1, "Dale", {{-70, 12, 50, 10}, {100, 40, 30, 10}}}},
          {0, 1}},
-        {"a repeat beyond the view blocks none", {{5, "Hill", {{-90, 10, 60, 10}}}, {1, "Hill", {{5, 10, 60, 10}}}}, {1}},
+        {"a repeat beyond the view blocks none",
+         {{5, "Hill", {{-90, 10, 60, 10}}}, {1, "Hill", {{5, 10, 60, 10}}}},
+         {1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(place(c.names), c.shown) << c.what;
