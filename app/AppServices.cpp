@@ -21,6 +21,7 @@
 #include "platform/nominatim/NominatimService.h"
 #include "platform/places/OfflineReverseGeocoder.h"
 #include "platform/tiles/basemap/BasemapTileSource.h"
+#include "platform/tiles/mbtiles/MapFile.h"
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 #include "platform/tiles/mbtiles/MbtilesTileSource.h"
 #include "platform/tiles/xyz/XyzTileSource.h"
@@ -268,6 +269,29 @@ std::string tileSettingsKey(platform::MapViewKind view, platform::MapLook look)
     return "google.normal";
 }
 
+// A map file the services file names. Raster MBTiles as ever, read at the
+// first tile (which says what is wrong with a file that is none); vector
+// MBTiles and PMTiles opened now: null, with a line in the log, where they
+// cannot be shown in the look.
+std::shared_ptr<platform::TileSource> namedFileTiles(const platform::Services& services,
+                                                     const TileSourceSettings& chosen, platform::MapLook look,
+                                                     const platform::MapDrawing& drawing)
+{
+    const std::filesystem::path path = chosen.file;
+    std::string why;
+    if (path.extension() != ".pmtiles") {
+        const auto info = platform::readMbtilesInfo(path, why);
+        if (!info || !info->schema)
+            return std::make_shared<platform::MbtilesTileSource>(services, path, chosen.attribution);
+    }
+    const auto file = platform::openMapFile(services, path, drawing, why);
+    auto tiles = file ? file->tiles(look) : nullptr;
+    if (!tiles)
+        platform::log("tiles: " + path.string() + " " + (file ? "has no tiles of this map type" : why) +
+                      "; the offline map stands in");
+    return tiles;
+}
+
 }  // namespace
 
 // The user's map files where they cover the view, over the source the
@@ -278,15 +302,16 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
     // At the screen's pixels, within the scales screens have (1 to 3): --scale
     // takes any positive number, and the map refuses tiles over 1024 pixels a side.
     const int pixels = static_cast<int>(256 * std::clamp(services_.screen.scale, 1.0, 3.0));
-    auto basemap = std::make_shared<platform::BasemapTileSource>(services_, services_.folders.appData / "basemap.bin",
-                                                                 look, pixels);
+    const platform::MapDrawing drawing{services_.folders.appData / "basemap.bin", pixels};
+    auto basemap = std::make_shared<platform::BasemapTileSource>(services_, drawing.basemap, look, pixels);
     // Found when the first map is made: a run without a map leaves the folder alone.
     if (!mapsFolder_)
-        mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.maps);
-    const auto overMaps = [this](std::shared_ptr<platform::TileSource> next) -> std::shared_ptr<platform::TileSource> {
+        mapsFolder_ = std::make_shared<platform::MapsFolder>(services_, services_.folders.maps, drawing);
+    const auto overMaps = [this,
+                           look](std::shared_ptr<platform::TileSource> next) -> std::shared_ptr<platform::TileSource> {
         if (mapsFolder_->files().empty())
             return next;
-        return std::make_shared<platform::MapsFolderTileSource>(mapsFolder_, std::move(next));
+        return std::make_shared<platform::MapsFolderTileSource>(mapsFolder_, std::move(next), look);
     };
     const std::string key = tileSettingsKey(view, look);
     const auto named = tileSettings_.tiles.find(key);
@@ -303,7 +328,9 @@ std::shared_ptr<platform::TileSource> AppServices::makeTileSource(platform::MapV
             services_, platform::XyzServer{chosen.url, chosen.attribution, chosen.maxZoom, chosen.key}, tileHosts_,
             tileCache_);
     } else if (chosen.kind == "mbtiles") {
-        first = std::make_shared<platform::MbtilesTileSource>(services_, chosen.file, chosen.attribution);
+        first = namedFileTiles(services_, chosen, look, drawing);
+        if (!first)
+            return overMaps(basemap);
     } else {
         platform::log("tiles: " + key + " names the unknown kind \"" + chosen.kind.substr(0, 40) +
                       "\"; the offline map stands in");

@@ -20,7 +20,8 @@ inline constexpr const char* kOpenMeteoCustomerEndpoint = "https://customer-api.
 inline constexpr const char* kDefaultMapLinkHost = "maps.google.com";
 
 // Where one map type's tiles come from: "basemap" (the offline map), "xyz"
-// (a tile server's URL template with {z}, {x}, {y}) or "mbtiles" (a file).
+// (a tile server's URL template with {z}, {x}, {y}) or "mbtiles" (a map file:
+// MBTiles of images or vector tiles, or PMTiles).
 struct TileSourceSettings {
     std::string kind;
     std::string url;

@@ -57,7 +57,7 @@ void PmtilesOpenAndFindTile(benchmark::State& state)
         std::string error;
         const auto opened = platform::PmtilesArchive::open(archive.file, error);
         next = (next + 4099) % archive.ids.size();
-        const platform::Tile tile = opened->tile(*platform::pmtilesTileKey(archive.ids[next]));
+        const platform::Tile tile = opened->stored(*platform::pmtilesTileKey(archive.ids[next]));
         if (tile.status != platform::Tile::Status::Ready)
             state.SkipWithError(tile.error.c_str());
         benchmark::DoNotOptimize(tile);
@@ -74,7 +74,7 @@ void PmtilesFindTile(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state) {
         next = (next + 4099) % archive.ids.size();
-        benchmark::DoNotOptimize(opened->tile(*platform::pmtilesTileKey(archive.ids[next])));
+        benchmark::DoNotOptimize(opened->stored(*platform::pmtilesTileKey(archive.ids[next])));
     }
 }
 BENCHMARK(PmtilesFindTile)->Unit(benchmark::kMicrosecond);

@@ -20,7 +20,7 @@ std::vector<std::filesystem::path> mapFilesIn(const std::filesystem::path& folde
     for (; !error && entries != std::filesystem::directory_iterator() && seen < kMaxEntries;
          entries.increment(error), ++seen) {
         const auto& path = entries->path();
-        if (path.extension() == ".mbtiles" && entries->is_regular_file(error))
+        if ((path.extension() == ".mbtiles" || path.extension() == ".pmtiles") && entries->is_regular_file(error))
             found.push_back(path);
     }
     std::sort(found.begin(), found.end());
@@ -34,7 +34,7 @@ std::vector<std::filesystem::path> mapFilesIn(const std::filesystem::path& folde
 
 }  // namespace
 
-MapsFolder::MapsFolder(const Services& services, const std::filesystem::path& folder)
+MapsFolder::MapsFolder(const Services& services, const std::filesystem::path& folder, const MapDrawing& drawing)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -42,15 +42,11 @@ MapsFolder::MapsFolder(const Services& services, const std::filesystem::path& fo
         log("maps: " + folder.string() + " could not be made (" + error.message() + ")");
     for (const auto& path : mapFilesIn(folder)) {
         std::string why;
-        auto info = readMbtilesInfo(path, why);
-        if (!info) {
+        auto file = openMapFile(services, path, drawing, why);
+        if (!file) {
             log("maps: " + path.string() + " " + why + "; not shown");
             continue;
         }
-        auto file = std::make_shared<File>();
-        file->path = path;
-        file->info = *info;
-        file->tiles = std::make_shared<MbtilesTileSource>(services, path, info->attribution);
         files_.push_back(std::move(file));
     }
     std::stable_sort(files_.begin(), files_.end(),

@@ -1,6 +1,7 @@
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -8,7 +9,7 @@ namespace {
 
 // One request on its way through the files that cover its tile, then `next`.
 struct Attempt {
-    std::vector<std::shared_ptr<MapsFolder::File>> files;
+    std::vector<std::shared_ptr<TileSource>> files;
     TileKey key;
     std::stop_token stop;
     TileSource::Done done;
@@ -21,7 +22,7 @@ void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
         attempt->next->request(attempt->key, attempt->stop, attempt->done);
         return;
     }
-    attempt->files[index]->tiles->request(attempt->key, attempt->stop, [attempt, index](Tile tile) {
+    attempt->files[index]->request(attempt->key, attempt->stop, [attempt, index](Tile tile) {
         if (tile.status == Tile::Status::Ready)
             attempt->done(std::move(tile));
         else
@@ -31,18 +32,21 @@ void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
 
 }  // namespace
 
-MapsFolderTileSource::MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next)
-    : folder_(std::move(folder)), next_(std::move(next))
+MapsFolderTileSource::MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next,
+                                           MapLook look)
+    : folder_(std::move(folder)), next_(std::move(next)), look_(look)
 {
+    std::copy_if(folder_->files().begin(), folder_->files().end(), std::back_inserter(files_),
+                 [look](const auto& file) { return file->tiles(look) != nullptr; });
 }
 
 void MapsFolderTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
     auto attempt = std::make_shared<Attempt>();
     const GeoBounds area = GeoBounds::of(key);
-    for (const auto& file : folder_->files()) {
-        if (key.z >= file->info.minZoom && key.z <= file->info.maxZoom && file->info.bounds.overlaps(area))
-            attempt->files.push_back(file);
+    for (const auto& file : files_) {
+        if (key.z >= file->info.minZoom && key.z <= file->deepestZoom && file->info.bounds.overlaps(area))
+            attempt->files.push_back(file->tiles(look_));
     }
     attempt->key = key;
     attempt->stop = std::move(stop);
@@ -54,15 +58,15 @@ void MapsFolderTileSource::request(TileKey key, std::stop_token stop, Done done)
 int MapsFolderTileSource::maxZoom() const
 {
     int deepest = next_->maxZoom();
-    for (const auto& file : folder_->files())
-        deepest = std::max(deepest, file->info.maxZoom);
+    for (const auto& file : files_)
+        deepest = std::max(deepest, file->deepestZoom);
     return deepest;
 }
 
 std::string MapsFolderTileSource::attribution() const
 {
     std::string credits = next_->attribution();
-    for (const auto& file : folder_->files()) {
+    for (const auto& file : files_) {
         const std::string& credit = file->info.attribution;
         if (!credit.empty() && credits.find(credit) == std::string::npos)
             credits += (credits.empty() ? "" : " \u00b7 ") + credit;

@@ -7,16 +7,17 @@
 
 namespace platform {
 
-// The user's map files over another source. A tile within a file's bounds
-// and zooms comes from the first such file (in the folder's order) that
-// holds it as an image; a tile no file covers or holds, or a zoom past
+// The user's map files over another source, in one look. A tile within a
+// file's bounds and zooms (for vector tiles, down to the zoom they are
+// drawn to) comes from the first such file (in the folder's order) that
+// gives it for the look; a tile no file covers or gives, or a zoom past
 // theirs, comes from `next`. A stored tile that is not a whole PNG or JPEG
-// image is never shown: the next file or `next` stands in (the file logs
-// the first). Zooms go as deep as the deepest of the files' and `next`'s;
-// the credit names `next`'s source and the files'.
+// image or vector tile is never shown: the next file or `next` stands in
+// (the file logs the first). Zooms go as deep as the deepest of the files'
+// and `next`'s; the credit names `next`'s source and the files' of the look.
 class MapsFolderTileSource final : public TileSource {
 public:
-    MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next);
+    MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next, MapLook look);
 
     void request(TileKey key, std::stop_token stop, Done done) override;
     int maxZoom() const override;
@@ -27,8 +28,11 @@ public:
     int detailZoom() const override { return next_->detailZoom(); }
 
 private:
+    // The folder's files that give tiles for the look, in its order.
+    std::vector<std::shared_ptr<MapsFolder::File>> files_;
     std::shared_ptr<const MapsFolder> folder_;
     std::shared_ptr<TileSource> next_;
+    MapLook look_;
 };
 
 }  // namespace platform

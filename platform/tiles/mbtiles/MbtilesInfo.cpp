@@ -2,6 +2,7 @@
 
 #include "platform/SqliteStatement.h"
 #include "platform/tiles/TileImage.h"
+#include "platform/tiles/vector/VectorSchemas.h"
 
 #include <sqlite3.h>
 
@@ -66,48 +67,13 @@ std::optional<GeoBounds> boundsOf(std::string_view text)
     return GeoBounds{west, south, east, north};
 }
 
-// Map files often credit their sources in HTML: the text alone, its few
-// usual entities spelled out.
-std::string plainText(std::string_view html)
-{
-    std::string text;
-    bool inTag = false;
-    for (std::size_t i = 0; i < html.size() && text.size() < kMaxAttribution; ++i) {
-        const char c = html[i];
-        if (inTag) {
-            inTag = c != '>';
-            continue;
-        }
-        if (c == '<') {
-            inTag = true;
-            continue;
-        }
-        bool replaced = false;
-        for (const auto& [entity, character] : {std::pair{"&copy;", "\u00a9"},
-                                                {"&amp;", "&"},
-                                                {"&nbsp;", " "},
-                                                {"&lt;", "<"},
-                                                {"&gt;", ">"},
-                                                {"&quot;", "\""}}) {
-            if (html.substr(i).starts_with(entity)) {
-                text += character;
-                i += std::string_view(entity).size() - 1;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            text += c == '\n' || c == '\t' || c == '\r' ? ' ' : c;
-    }
-    return text;
-}
-
 struct Metadata {
     std::string format;
     std::optional<GeoBounds> bounds;
     std::optional<int> minZoom;
     std::optional<int> maxZoom;
     std::string attribution;
+    std::vector<std::string> layerNames;
 };
 
 Metadata readMetadata(sqlite3* db)
@@ -129,28 +95,47 @@ Metadata readMetadata(sqlite3* db)
         } else if (name == "maxzoom") {
             metadata.maxZoom = zoomOf(value);
         } else if (name == "attribution") {
-            metadata.attribution = plainText(value);
+            metadata.attribution = attributionText(value);
         }
     }
+    // Longer than the others: it lists every layer with its fields.
+    SqliteStatement json(db, "SELECT substr(value, 1, 262144) FROM metadata WHERE name = 'json' LIMIT 1");
+    if (json.step())
+        metadata.layerNames = vectorLayerNames(json.text(0));
     return metadata;
 }
 
-// Empty when the format is one this program shows, else what is wrong with it.
-std::string formatProblem(sqlite3* db, const std::string& format)
+// The schema of vector tiles whose layers the metadata names, or else
+// those of a tile of the deepest zoom (the shallow ones may hold few).
+std::optional<VectorSchema> schemaOf(sqlite3* db, const Metadata& metadata)
 {
+    if (!metadata.layerNames.empty())
+        return vectorSchemaOf(metadata.layerNames);
+    SqliteStatement deepest(db, "SELECT tile_data FROM tiles ORDER BY zoom_level DESC LIMIT 1");
+    return deepest.step() ? vectorSchemaOf(vectorLayerNamesOfTile(deepest.blob(0))) : std::nullopt;
+}
+
+// Empty when the format is one this program shows (`schema` set for vector
+// tiles), else what is wrong with it.
+std::string formatProblem(sqlite3* db, const Metadata& metadata, std::optional<VectorSchema>& schema)
+{
+    const std::string& format = metadata.format;
     if (format == "png" || format == "jpg" || format == "jpeg")
         return {};
-    if (format == "pbf")
-        return "holds vector tiles (pbf), which are not shown yet";
+    if (format == "pbf") {
+        schema = schemaOf(db, metadata);
+        return schema ? "" : "holds vector tiles of another schema than OpenMapTiles or Protomaps";
+    }
     if (!format.empty())
-        return "holds " + loggable(format) + " tiles; only PNG and JPEG are shown";
+        return "holds " + loggable(format) + " tiles; only PNG, JPEG and vector tiles are shown";
     SqliteStatement first(db, "SELECT tile_data FROM tiles LIMIT 1");
     if (!first.step())
         return "holds no tiles";
     const std::string_view bytes = first.blob(0);
-    if (bytes.empty() || !decodeTileImage(bytes))
-        return "names no format and its tiles are not PNG or JPEG images";
-    return {};
+    if (!bytes.empty() && decodeTileImage(bytes))
+        return {};
+    schema = schemaOf(db, metadata);
+    return schema ? "" : "names no format and its tiles are not PNG or JPEG images";
 }
 
 // The zooms the metadata names; one it leaves out (or a pair that makes no
@@ -203,10 +188,10 @@ std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, st
         return std::nullopt;
     }
     const Metadata metadata = readMetadata(db.get());
-    why = formatProblem(db.get(), metadata.format);
+    MbtilesInfo info;
+    why = formatProblem(db.get(), metadata, info.schema);
     if (!why.empty())
         return std::nullopt;
-    MbtilesInfo info;
     info.bounds = metadata.bounds.value_or(GeoBounds{});
     info.attribution = metadata.attribution;
     if (!readZooms(db.get(), metadata, info)) {
@@ -214,6 +199,40 @@ std::optional<MbtilesInfo> readMbtilesInfo(const std::filesystem::path& file, st
         return std::nullopt;
     }
     return info;
+}
+
+std::string attributionText(std::string_view html)
+{
+    std::string text;
+    bool inTag = false;
+    for (std::size_t i = 0; i < html.size() && text.size() < kMaxAttribution; ++i) {
+        const char c = html[i];
+        if (inTag) {
+            inTag = c != '>';
+            continue;
+        }
+        if (c == '<') {
+            inTag = true;
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& [entity, character] : {std::pair{"&copy;", "\u00a9"},
+                                                {"&amp;", "&"},
+                                                {"&nbsp;", " "},
+                                                {"&lt;", "<"},
+                                                {"&gt;", ">"},
+                                                {"&quot;", "\""}}) {
+            if (html.substr(i).starts_with(entity)) {
+                text += character;
+                i += std::string_view(entity).size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text += c == '\n' || c == '\t' || c == '\r' ? ' ' : c;
+    }
+    return text;
 }
 
 }  // namespace platform

@@ -16,7 +16,16 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-bool isGzip(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'; }
+bool isCompressed(std::string_view bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    const bool gzip = first == 0x1f && second == 0x8b;
+    const bool zlib = (first & 0x0f) == Z_DEFLATED && (first * 256 + second) % 31 == 0;
+    return gzip || zlib;
+}
 
 std::optional<std::string> inflate(std::string_view compressed, std::size_t maxBytes, std::string& error)
 {

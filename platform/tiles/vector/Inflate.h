@@ -13,7 +13,8 @@ namespace platform {
 // input can never ask for more memory. Thread-safe.
 std::optional<std::string> inflate(std::string_view compressed, std::size_t maxBytes, std::string& error);
 
-// Whether the bytes begin as gzip data does.
-bool isGzip(std::string_view bytes);
+// Whether the bytes begin as gzip or zlib data do (never a vector tile's
+// protobuf: its first field is a layer).
+bool isCompressed(std::string_view bytes);
 
 }  // namespace platform

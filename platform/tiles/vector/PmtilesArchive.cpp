@@ -44,7 +44,7 @@ bool isRead(PmtilesCompression compression)
 std::optional<std::string> uncompressed(std::string bytes, PmtilesCompression compression, std::size_t most,
                                         std::string& error)
 {
-    if (compression == PmtilesCompression::Gzip || (compression == PmtilesCompression::Unknown && isGzip(bytes)))
+    if (compression == PmtilesCompression::Gzip || (compression == PmtilesCompression::Unknown && isCompressed(bytes)))
         return inflate(bytes, most, error);
     return bytes;
 }
@@ -167,7 +167,7 @@ PmtilesArchive::Directory PmtilesArchive::leaf(std::uint64_t offset, std::uint32
     return directory;
 }
 
-Tile PmtilesArchive::tile(TileKey key) const
+Tile PmtilesArchive::stored(TileKey key) const
 {
     if (!key.isValid())
         return {};

@@ -4,6 +4,7 @@
 #include "platform/UniqueFd.h"
 #include "platform/tiles/vector/PmtilesDirectory.h"
 #include "platform/tiles/vector/PmtilesHeader.h"
+#include "platform/tiles/vector/StoredTiles.h"
 
 #include <filesystem>
 #include <list>
@@ -19,9 +20,9 @@ namespace platform {
 // few kept), a tile's bytes when asked for; never the whole file. Every
 // offset and length is checked against the part of the file it lies in.
 // Directories and metadata stored without compression or with gzip are
-// read (and of unknown compression, gzip where their bytes begin as gzip
-// does); tiles the same. Methods may be called from any thread at once.
-class PmtilesArchive {
+// read (and of unknown compression, inflated where their bytes begin as
+// gzip or zlib data do); tiles the same. Methods may be called from any thread at once.
+class PmtilesArchive final : public StoredTiles {
 public:
     static constexpr std::size_t kMaxDirectoryBytes = 8 << 20;           // as stored
     static constexpr std::size_t kMaxInflatedDirectoryBytes = 32 << 20;  // inflated
@@ -47,7 +48,7 @@ public:
     // The tile's bytes, inflated (`encoded`, Ready); Missing where the
     // archive holds no such tile; Failed, with `error`, where what should
     // lead to it is broken or cannot be read.
-    Tile tile(TileKey key) const;
+    Tile stored(TileKey key) const override;
 
 private:
     using Directory = std::shared_ptr<const std::vector<PmtilesEntry>>;

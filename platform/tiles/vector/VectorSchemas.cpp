@@ -1,5 +1,8 @@
 #include "platform/tiles/vector/VectorSchemas.h"
 
+#include "platform/tiles/vector/Inflate.h"
+#include "platform/tiles/vector/MvtDecoder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -73,6 +76,18 @@ std::vector<std::string> vectorLayerNames(std::string_view json)
         if (id != layer.end() && id->is_string())
             names.push_back(id->get<std::string>().substr(0, kMaxNameBytes));
     }
+    return names;
+}
+
+std::vector<std::string> vectorLayerNamesOfTile(std::string_view stored)
+{
+    std::string error;
+    const auto inflated =
+        isCompressed(stored) ? inflate(stored, MvtLimits::kMaxTileBytes, error) : std::optional<std::string>(stored);
+    const auto tile = inflated ? decodeVectorTile(*inflated, error) : std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& layer : tile ? tile->layers : std::vector<VectorLayer>())
+        names.push_back(layer.name);
     return names;
 }
 

@@ -21,4 +21,8 @@ std::optional<VectorSchema> vectorSchemaOf(std::span<const std::string> layerNam
 // at most 256 names, each cut to 64 bytes.
 std::vector<std::string> vectorLayerNames(std::string_view json);
 
+// The names of the layers of a tile as stored (gzip or zlib, or not
+// compressed); none when it cannot be decoded.
+std::vector<std::string> vectorLayerNamesOfTile(std::string_view stored);
+
 }  // namespace platform

@@ -46,7 +46,7 @@ TEST(FallbackTileSource, ItsSecondStandsInWhileTheFirstsTilesLoadAlsoUnderTheMap
 {
     testsupport::TestServices fakes;
     testsupport::TemporaryDirectory maps("fieldcompass-maps");
-    const auto folder = std::make_shared<platform::MapsFolder>(fakes.services, maps.path());
+    const auto folder = std::make_shared<platform::MapsFolder>(fakes.services, maps.path(), platform::MapDrawing{});
     const auto first = std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Standard);
     const auto second = std::make_shared<FakeTileSource>(platform::MapViewKind::Google, platform::MapLook::Satellite);
     const auto fallback = std::make_shared<platform::FallbackTileSource>(first, second);
@@ -54,8 +54,8 @@ TEST(FallbackTileSource, ItsSecondStandsInWhileTheFirstsTilesLoadAlsoUnderTheMap
     EXPECT_EQ(first->standIn(), nullptr);
     EXPECT_EQ(fallback->standIn(), second);
     // Over the map files, the stand-in is the next source's: none over the offline map.
-    EXPECT_EQ(platform::MapsFolderTileSource(folder, fallback).standIn(), second);
-    EXPECT_EQ(platform::MapsFolderTileSource(folder, second).standIn(), nullptr);
+    EXPECT_EQ(platform::MapsFolderTileSource(folder, fallback, platform::MapLook::Standard).standIn(), second);
+    EXPECT_EQ(platform::MapsFolderTileSource(folder, second, platform::MapLook::Standard).standIn(), nullptr);
 }
 
 }  // namespace

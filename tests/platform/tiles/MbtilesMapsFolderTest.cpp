@@ -53,8 +53,8 @@ protected:
 
     void open()
     {
-        folder = std::make_shared<MapsFolder>(fakes.services, maps);
-        source = std::make_shared<MapsFolderTileSource>(folder, next);
+        folder = std::make_shared<MapsFolder>(fakes.services, maps, platform::MapDrawing{});
+        source = std::make_shared<MapsFolderTileSource>(folder, next, platform::MapLook::Standard);
     }
 
     testsupport::TestServices fakes;

@@ -11,10 +11,12 @@ TEST(Inflate, GzipAndZlibDataWithinTheirBound)
     std::string error;
     for (const bool gzip : {true, false}) {
         const std::string packed = testsupport::compressed(text, gzip);
-        EXPECT_EQ(platform::isGzip(packed), gzip);
+        EXPECT_TRUE(platform::isCompressed(packed));
         EXPECT_EQ(platform::inflate(packed, text.size(), error), text) << error;
     }
     EXPECT_EQ(platform::inflate(testsupport::compressed(""), 0, error), "");
+    EXPECT_FALSE(platform::isCompressed(std::string("\x1a\x02\x0a\x00", 4)));  // a vector tile's first layer
+    EXPECT_FALSE(platform::isCompressed("\x1f"));
 }
 
 TEST(Inflate, BrokenOrOverlongDataIsRefused)

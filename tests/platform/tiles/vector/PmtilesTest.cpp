@@ -153,13 +153,13 @@ TEST_F(Pmtiles, TilesThroughTheRootAndLeafDirectoriesGzippedOrNot)
         const auto archive = written(content);
         ASSERT_TRUE(archive) << layout.what;
         for (const auto& [key, bytes] : tiles()) {
-            const Tile tile = archive->tile(key);
+            const Tile tile = archive->stored(key);
             ASSERT_EQ(tile.status, Tile::Status::Ready) << layout.what << " " << tile.error;
             EXPECT_EQ(tile.encoded, bytes) << layout.what;
         }
         for (const TileKey absent : {TileKey{10, 499, 300}, TileKey{10, 520, 319}, TileKey{9, 250, 150},
                                      TileKey{0, 0, 0}, TileKey{11, 1000, 600}, TileKey{10, 1024, 0}}) {
-            EXPECT_EQ(archive->tile(absent).status, Tile::Status::Missing) << layout.what;
+            EXPECT_EQ(archive->stored(absent).status, Tile::Status::Missing) << layout.what;
         }
         std::string error;
         EXPECT_EQ(archive->metadata(error), content.metadata) << layout.what << error;
@@ -248,8 +248,8 @@ TEST_F(Pmtiles, ABrokenLeafOrTileFailsThatTileOnly)
     const auto keyOf = [&content](std::size_t entry) {
         return *platform::pmtilesTileKey(content.entries[entry].tileId);
     };
-    EXPECT_EQ(archive->tile(keyOf(3)).status, Tile::Status::Failed);
-    EXPECT_EQ(archive->tile(keyOf(4)).status, Tile::Status::Ready);
+    EXPECT_EQ(archive->stored(keyOf(3)).status, Tile::Status::Failed);
+    EXPECT_EQ(archive->stored(keyOf(4)).status, Tile::Status::Ready);
 
     // A leaf directory that is not gzip, though the header says so.
     std::string bytes;
@@ -264,10 +264,10 @@ TEST_F(Pmtiles, ABrokenLeafOrTileFailsThatTileOnly)
     std::string error;
     archive = PmtilesArchive::open(file, error);
     ASSERT_TRUE(archive) << error;
-    const Tile broken = archive->tile(keyOf(0));
+    const Tile broken = archive->stored(keyOf(0));
     EXPECT_EQ(broken.status, Tile::Status::Failed);
     EXPECT_FALSE(broken.error.empty());
-    EXPECT_EQ(archive->tile(keyOf(10)).status, Tile::Status::Ready);
+    EXPECT_EQ(archive->stored(keyOf(10)).status, Tile::Status::Ready);
 }
 
 }  // namespace
