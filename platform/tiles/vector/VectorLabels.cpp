@@ -168,9 +168,11 @@ private:
         return frame.inside(at) ? std::optional(at) : std::nullopt;
     }
 
-    void add(MapLabel::Kind kind, std::string text, int importance, float textPixels, std::vector<QPointF> path)
+    // In the colours of its kind, unless given others.
+    void add(MapLabel::Kind kind, std::string text, int importance, float textPixels, std::vector<QPointF> path,
+             std::optional<VectorStyle::Text> given = {})
     {
-        const auto colours = style_.text(kind);
+        const auto colours = given.value_or(style_.text(kind));
         MapLabel label{kind, std::move(text), importance, {}, textPixels * scale_, colours.colour, colours.halo};
         for (const QPointF p : path)
             label.path.emplace_back(static_cast<float>(p.x()), static_cast<float>(p.y()));
@@ -199,13 +201,33 @@ private:
             kPeakRank * 100 + std::clamp(static_cast<int>(elevation / 50), 0, 99), kPeakText, {*at});
     }
 
-    void addWater(const TileFrame& frame, const VectorFeature& f)
+    void addWater(TileFrame& frame, const VectorFeature& f)
     {
+        const std::string_view name = f.text("name");
+        if (name.empty())
+            return;
+        if (f.type == VectorFeature::Type::LineString) {
+            addRiver(frame, f, name);
+            return;
+        }
         const std::string_view kind = f.text(schema_ == VectorSchema::OpenMapTiles ? "class" : "kind");
         const Rank* rank = rankOf(kWaters, kind.empty() ? "water" : kind);
-        const auto at = f.type == VectorFeature::Type::Polygon ? std::nullopt : anchorOf(frame, f);
-        if (rank && at && !f.text("name").empty())
-            add(MapLabel::Kind::Water, std::string(f.text("name")), rank->rank * 100, rank->text, {*at});
+        const auto at = f.type == VectorFeature::Type::Point ? anchorOf(frame, f) : std::nullopt;
+        if (rank && at)
+            add(MapLabel::Kind::Water, std::string(name), rank->rank * 100, rank->text, {*at});
+    }
+
+    // A river's or stream's name goes along it as a street's does, in the
+    // water's colours.
+    void addRiver(TileFrame& frame, const VectorFeature& f, std::string_view name)
+    {
+        const std::string_view kind = f.text(schema_ == VectorSchema::OpenMapTiles ? "class" : "kind");
+        const bool river = kind == "river" || kind == "canal";
+        if (!river && kind != "stream")
+            return;
+        if (drawn_.z < (river ? 13 : 15))
+            return;
+        addAlong(frame, f, name, river ? 2100 : 2040, style_.text(MapLabel::Kind::Water));
     }
 
     void addRoad(TileFrame& frame, const VectorFeature& f)
@@ -215,13 +237,21 @@ private:
         if (name.empty() || !road || road->drawn == Drawn::Rail || drawn_.z < firstNameZoom(road->drawn))
             return;
         const int importance = 2000 + 10 * (static_cast<int>(road->drawn) - static_cast<int>(Drawn::Path));
-        // A piece too short for a few letters is left to the tile beside.
+        addAlong(frame, f, name, importance, style_.text(MapLabel::Kind::Road));
+    }
+
+    // A name along each part of a line inside the tile; a part too short for
+    // a few letters is left to the tile beside.
+    void addAlong(TileFrame& frame, const VectorFeature& f, std::string_view name, int importance,
+                  VectorStyle::Text colours)
+    {
         const double shortest = 2 * kRoadText * scale_;
         for (const auto& line : f.lines) {
             for (const QPolygonF& piece : frame.piecesInside(line)) {
-                if (lengthOf(piece) >= shortest)
-                    add(MapLabel::Kind::Road, std::string(name), importance, kRoadText,
-                        std::vector<QPointF>(piece.begin(), piece.end()));
+                if (lengthOf(piece) < shortest)
+                    continue;
+                add(MapLabel::Kind::Road, std::string(name), importance, kRoadText,
+                    std::vector<QPointF>(piece.begin(), piece.end()), colours);
             }
         }
     }

@@ -107,7 +107,7 @@ Palette standardPalette()
     set(Drawn::Glacier, QColor(221, 236, 236));
     set(Drawn::Water, QColor(170, 211, 223));
     set(Drawn::Reserve, {}, QColor(100, 160, 90, 130));
-    set(Drawn::Building, QColor(217, 208, 201), QColor(196, 184, 176));
+    set(Drawn::Building, QColor(208, 198, 190), QColor(178, 166, 156));
     set(Drawn::Stream, QColor(170, 211, 223));
     set(Drawn::River, QColor(170, 211, 223));
     set(Drawn::Contour, QColor(186, 150, 110, 110));
@@ -116,9 +116,9 @@ Palette standardPalette()
     set(Drawn::Track, QColor(153, 102, 51));
     set(Drawn::Steps, QColor(250, 128, 114));
     set(Drawn::Rail, QColor(140, 140, 140));
-    set(Drawn::Service, QColor(255, 255, 255), QColor(190, 180, 170));
-    set(Drawn::Minor, QColor(255, 255, 255), QColor(190, 180, 170));
-    set(Drawn::Tertiary, QColor(255, 255, 255), QColor(180, 170, 160));
+    set(Drawn::Service, QColor(255, 255, 255), QColor(170, 160, 150));
+    set(Drawn::Minor, QColor(255, 255, 255), QColor(170, 160, 150));
+    set(Drawn::Tertiary, QColor(255, 255, 255), QColor(160, 150, 140));
     set(Drawn::Secondary, QColor(247, 250, 191), QColor(160, 160, 110));
     set(Drawn::Primary, QColor(252, 214, 164), QColor(200, 150, 90));
     set(Drawn::Trunk, QColor(249, 178, 156), QColor(200, 110, 90));
@@ -146,8 +146,8 @@ Palette terrainPalette()
     set(Drawn::Rock, QColor(222, 210, 196));
     set(Drawn::Glacier, QColor(236, 244, 248));
     set(Drawn::Water, QColor(163, 204, 222));
-    set(Drawn::Stream, QColor(150, 192, 214));
-    set(Drawn::River, QColor(150, 192, 214));
+    set(Drawn::Stream, QColor(163, 204, 222));
+    set(Drawn::River, QColor(163, 204, 222));
     set(Drawn::Contour, QColor(150, 100, 50, 170));
     set(Drawn::IndexContour, QColor(130, 80, 30, 230));
     set(Drawn::RegionBorder, QColor(150, 130, 150));

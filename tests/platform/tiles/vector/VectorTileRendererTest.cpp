@@ -287,7 +287,8 @@ const MapLabel* labelNamed(const std::vector<MapLabel>& labels, const std::strin
 }
 
 // A village and a town (this one in the tile's buffer), a peak, a lake's
-// name and a street that runs on beyond the tile, in each schema's words.
+// name, and a river and a street that run on beyond the tile, in each
+// schema's words.
 VectorTile namedPlaces(VectorSchema schema)
 {
     VectorTile tile;
@@ -310,6 +311,9 @@ VectorTile namedPlaces(VectorSchema schema)
                                                         {omt ? "ele" : "elevation", P(std::int64_t{2183})}}));
     layerOf(tile, omt ? "water_name" : "water")
         .features.push_back(pointFeature({1500, 3000}, {{omt ? "class" : "kind", P("lake")}, {"name", P("Blausee")}}));
+    const TilePath river{{-64, 3500}, {4160, 3600}};
+    layerOf(tile, omt ? "water_name" : "water")
+        .features.push_back(lineFeature(river, {{omt ? "class" : "kind", P("river")}, {"name", P("Amberbach")}}));
     const TilePath street{{-300, 2500}, {2000, 2400}, {4400, 2600}};
     if (omt)
         layerOf(tile, "transportation_name")
@@ -327,14 +331,15 @@ TEST(VectorTileRenderer, LabelsOfferedAreTheTilesOwnInItsPixels)
         const TileKey key{15, 17000, 11500};
         const Tile tile = draw(namedPlaces(schema), schema, key, MapLook::Standard, 512, key);
         const auto& labels = tile.labels;
-        EXPECT_EQ(labels.size(), 5u) << int(schema);
+        EXPECT_EQ(labels.size(), 6u) << int(schema);
         EXPECT_FALSE(labelNamed(labels, "Oberau")) << "in the buffer, the tile beside's";
         const auto* village = labelNamed(labels, "Talheim");
         const auto* hamlet = labelNamed(labels, "Unterau");
         const auto* peak = labelNamed(labels, "Hochkopf 2183 m");
         const auto* lake = labelNamed(labels, "Blausee");
         const auto* street = labelNamed(labels, "Seestrasse");
-        ASSERT_TRUE(village && hamlet && peak && lake && street) << int(schema);
+        const auto* river = labelNamed(labels, "Amberbach");
+        ASSERT_TRUE(village && hamlet && peak && lake && street && river) << int(schema);
         EXPECT_EQ(village->kind, MapLabel::Kind::Place);
         EXPECT_EQ(village->path, (std::vector<std::pair<float, float>>{{128, 128}}));
         EXPECT_GT(village->importance, hamlet->importance);
@@ -343,6 +348,9 @@ TEST(VectorTileRenderer, LabelsOfferedAreTheTilesOwnInItsPixels)
         EXPECT_EQ(lake->kind, MapLabel::Kind::Water);
         EXPECT_EQ(street->kind, MapLabel::Kind::Road);
         EXPECT_GE(street->path.size(), 3u);
+        EXPECT_EQ(river->kind, MapLabel::Kind::Road);
+        EXPECT_EQ(river->color, lake->color);
+        EXPECT_NE(river->color, street->color);
         for (const auto& label : labels) {
             EXPECT_TRUE(insideTile(label, 512)) << label.text;
             EXPECT_NE(label.color, label.halo) << label.text;
