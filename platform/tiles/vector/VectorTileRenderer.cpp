@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace platform {
 
@@ -25,20 +26,21 @@ bool isWithin(TileKey drawn, TileKey source)
     return (drawn.x >> down) == source.x && (drawn.y >> down) == source.y;
 }
 
-// The shapes of a tile by what they are drawn as and on which level, each
-// kind in one path so that it is filled or stroked once: where two roads of
-// a class meet, their casings lie under both.
+// The shapes of a tile by what they are drawn as and on which level, a kind
+// in few paths, each filled or stroked once: where two roads of a class meet
+// within one, a single casing lies under both. Qt's antialiasing rasteriser
+// slows down sharply on an outline of thousands of shapes (a city tile
+// drew nine times slower with each kind in one path), so a path holds a few
+// dozen elements.
 class Shapes {
 public:
-    QPainterPath& of(Drawn drawn, Level level) { return paths_[static_cast<int>(drawn)][static_cast<int>(level)]; }
+    using Paths = std::vector<QPainterPath>;
+
+    const Paths& of(Drawn drawn, Level level) const { return paths_[static_cast<int>(drawn)][static_cast<int>(level)]; }
 
     void gather(const VectorTile& tile, VectorSchema schema, TileKey source, TileKey drawn, const VectorStyle& style,
                 int pixels)
     {
-        for (auto& levels : paths_) {
-            for (auto& path : levels)
-                path.setFillRule(Qt::WindingFill);
-        }
         for (const auto& layer : tile.layers) {
             const LayerRole role = layerRole(schema, layer.name);
             if (role == LayerRole::None || layer.extent == 0)
@@ -48,7 +50,7 @@ public:
                 const auto found = classify(schema, role, feature);
                 if (!found || !style.shows(found->drawn))
                     continue;
-                QPainterPath& path = of(found->drawn, found->level);
+                QPainterPath& path = pathFor(found->drawn, found->level);
                 for (const auto& polygon : feature.polygons)
                     frame.addPolygon(path, polygon);
                 for (const auto& line : feature.lines)
@@ -58,27 +60,40 @@ public:
     }
 
 private:
-    std::array<std::array<QPainterPath, kLevelCount>, kDrawnCount> paths_;
+    static constexpr int kElementsPerPath = 64;
+
+    QPainterPath& pathFor(Drawn drawn, Level level)
+    {
+        Paths& paths = paths_[static_cast<int>(drawn)][static_cast<int>(level)];
+        if (paths.empty() || paths.back().elementCount() >= kElementsPerPath) {
+            paths.emplace_back();
+            paths.back().setFillRule(Qt::WindingFill);
+        }
+        return paths.back();
+    }
+
+    std::array<std::array<Paths, kLevelCount>, kDrawnCount> paths_;
 };
 
-void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
+void stroke(QPainter& painter, const Shapes::Paths& paths, const QPen& pen)
 {
-    if (pen.style() != Qt::NoPen && !path.isEmpty())
+    if (pen.style() == Qt::NoPen)
+        return;
+    for (const auto& path : paths)
         painter.strokePath(path, pen);
 }
 
-void fillArea(QPainter& painter, Shapes& shapes, const VectorStyle& style, Drawn drawn)
+void fillArea(QPainter& painter, const Shapes& shapes, const VectorStyle& style, Drawn drawn)
 {
-    const QPainterPath& path = shapes.of(drawn, Level::Ground);
-    if (path.isEmpty())
-        return;
     const auto& area = style.area(drawn);
-    if (area.fill.style() != Qt::NoBrush)
-        painter.fillPath(path, area.fill);
-    stroke(painter, path, area.edge);
+    for (const auto& path : shapes.of(drawn, Level::Ground)) {
+        if (area.fill.style() != Qt::NoBrush)
+            painter.fillPath(path, area.fill);
+    }
+    stroke(painter, shapes.of(drawn, Level::Ground), area.edge);
 }
 
-void strokeLine(QPainter& painter, Shapes& shapes, const VectorStyle& style, Drawn drawn, Level level)
+void strokeLine(QPainter& painter, const Shapes& shapes, const VectorStyle& style, Drawn drawn, Level level)
 {
     stroke(painter, shapes.of(drawn, level), style.line(drawn, level).line);
     stroke(painter, shapes.of(drawn, level), style.line(drawn, level).overlay);
@@ -86,7 +101,7 @@ void strokeLine(QPainter& painter, Shapes& shapes, const VectorStyle& style, Dra
 
 // Bottom to top: the ground's cover, water, contours and buildings; then per
 // level, from tunnels to bridges, every casing under every line; borders last.
-void drawShapes(QPainter& painter, Shapes& shapes, const VectorStyle& style)
+void drawShapes(QPainter& painter, const Shapes& shapes, const VectorStyle& style)
 {
     for (int i = static_cast<int>(Drawn::Earth); i <= static_cast<int>(Drawn::Reserve); ++i)
         fillArea(painter, shapes, style, static_cast<Drawn>(i));
