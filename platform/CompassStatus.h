@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,10 @@ struct CompassStatus {
     // "sensor proxy", "gpsd compass", "demo compass"); empty while none has
     // come, and again once its source went away: the device has no compass.
     std::string source;
+    // How many degrees either side of the heading shown the true one may
+    // lie; none where the source cannot tell (not calibrated, no model
+    // field at the position yet, a source that does not say).
+    std::optional<int> headingSpread;
     // The headings chosen are made up by a built-in stand-in and must say so.
     bool standIn = false;
 };

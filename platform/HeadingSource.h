@@ -21,9 +21,14 @@ public:
     virtual void stopUpdatingHeading() = 0;
     // A device-orientation code (see HeadingOrientation.h).
     virtual void setHeadingOrientation(int32_t orientation) = 0;
-    // The model's total field intensity where the device last was, in
-    // microteslas; a source that calibrates compares its field with it.
-    virtual void setExpectedFieldStrength(double microteslas) { (void)microteslas; }
+    // The model's total field intensity where the device last was and its
+    // horizontal part, in microteslas; a source that calibrates compares
+    // its field with them and tells how far its headings can be trusted.
+    virtual void setExpectedField(double microteslas, double horizontalMicroteslas)
+    {
+        (void)microteslas;
+        (void)horizontalMicroteslas;
+    }
 };
 
 using HeadingSourceFactory = std::function<std::unique_ptr<HeadingSource>()>;

@@ -39,7 +39,8 @@ void CombinedLocationSource::fixUpdated(const LocationFix* fix)
                                           MagneticDeclination::decimalYear(services_.now()));
         declination_ = MagneticDeclination::degreesOf(field);
         status_.trueHeadingFromModel = true;
-        headings_->setExpectedFieldStrength(std::hypot(field.north, field.east, field.down) / 1000);
+        headings_->setExpectedField(std::hypot(field.north, field.east, field.down) / 1000,
+                                    std::hypot(field.north, field.east) / 1000);
     }
     if (delegate_)
         delegate_->locationUpdated(fix);

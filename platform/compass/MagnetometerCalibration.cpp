@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -107,6 +108,26 @@ void MagnetometerCalibration::add(const Vector3& sample)
 int MagnetometerCalibration::directionsSeen() const
 {
     return int(std::count_if(samples_.begin(), samples_.end(), [](const auto& s) { return s.has_value(); }));
+}
+
+std::optional<double> MagnetometerCalibration::residual() const
+{
+    if (!calibrated_ || directionsSeen() < kResidualSamples)
+        return std::nullopt;
+    std::vector<double> radii;
+    for (const auto& s : samples_) {
+        if (s)
+            radii.push_back(length(corrected(*s)));
+    }
+    double mean = 0;
+    for (const double r : radii)
+        mean += r / static_cast<double>(radii.size());
+    if (!(mean > 0))
+        return std::nullopt;
+    double squares = 0;
+    for (const double r : radii)
+        squares += (r - mean) * (r - mean);
+    return std::sqrt(squares / static_cast<double>(radii.size())) / mean;
 }
 
 bool MagnetometerCalibration::coversEnoughDirections() const

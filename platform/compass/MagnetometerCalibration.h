@@ -43,6 +43,11 @@ public:
     // Directions seen, 0 up to kDirections.
     int directionsSeen() const;
     bool coversEnoughDirections() const;
+    // How far the corrected samples of the directions seen lie off their
+    // sphere: the root mean square of their distance from its radius, as a
+    // share of it. None before a fit, or with fewer than kResidualSamples.
+    std::optional<double> residual() const;
+    static constexpr int kResidualSamples = 6;
 
 private:
     Vector3 centre() const;

@@ -1,5 +1,7 @@
 #include "platform/compass/MagnetometerCompass.h"
 
+#include "platform/compass/HeadingSpread.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -89,6 +91,16 @@ void MagnetometerCompass::take(const IioMagnetometer::Sample& sample)
             listener->sampled(field, ground_);
 }
 
+std::optional<int> MagnetometerCompass::spread(double magnitude) const
+{
+    if (!calibration_.isCalibrated())
+        return std::nullopt;
+    const double ground = length(ground_);
+    const double level = ground > 0 ? std::clamp(-ground_.z / ground, -1.0, 1.0) : 1.0;
+    return headingSpreadDegrees({calibration_.residual().value_or(kRestoredResidual), magnitude, expected_,
+                                 expectedHorizontal_, std::acos(level) * 180 / M_PI});
+}
+
 void MagnetometerCompass::judge(double magnitude)
 {
     using Calibration = CompassStatus::Calibration;
@@ -99,6 +111,7 @@ void MagnetometerCompass::judge(double magnitude)
         status_.calibration = Calibration::Interference;
     else
         status_.calibration = Calibration::Good;
+    status_.headingSpread = spread(magnitude);
 
     if (status_.calibration == Calibration::Good) {
         troubleSince_.reset();

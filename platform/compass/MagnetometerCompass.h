@@ -30,6 +30,9 @@ class MagnetometerCompass {
 public:
     static constexpr std::chrono::seconds kPromptAfter{1};
     static constexpr double kLargestMismatch = 0.15;
+    // The residual a calibration restored from an earlier launch is taken
+    // to have until enough of this launch's samples tell its own.
+    static constexpr double kRestoredResidual = 0.03;
 
     enum ErrorCode : int32_t {
         kNoMagnetometer = 20,
@@ -60,8 +63,13 @@ public:
     void subscribe(Listener* listener);
     void unsubscribe(Listener* listener);
 
-    // The model's total intensity at the last fix, µT; 0: no fix yet.
-    void setExpectedFieldStrength(double microteslas) { expected_ = microteslas; }
+    // The model's total intensity at the last fix and its horizontal part,
+    // µT; 0: no fix yet.
+    void setExpectedField(double microteslas, double horizontalMicroteslas)
+    {
+        expected_ = microteslas;
+        expectedHorizontal_ = horizontalMicroteslas;
+    }
 
     // One sample as read; the timer's work, open for benchmarks.
     void take(const IioMagnetometer::Sample& sample);
@@ -72,6 +80,7 @@ private:
     void start();
     void stop();
     void judge(double magnitude);
+    std::optional<int> spread(double magnitude) const;
     void fail(int32_t code, const char* message);
 
     const Services& services_;
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<Accelerometer> accelerometer_;
     Vector3 ground_{0, 0, -1};  // lying face up until the accelerometer says
     double expected_ = 0;
+    double expectedHorizontal_ = 0;
     RunLoop::TimerId timer_ = 0;
     bool failing_ = false;
     std::optional<RunLoop::TimePoint> troubleSince_;

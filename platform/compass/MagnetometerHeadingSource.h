@@ -26,7 +26,10 @@ public:
     void startUpdatingHeading() override { compass_->subscribe(this); }
     void stopUpdatingHeading() override { compass_->unsubscribe(this); }
     void setHeadingOrientation(int32_t orientation) override { axis_ = headingReferenceAxis(orientation); }
-    void setExpectedFieldStrength(double microteslas) override { compass_->setExpectedFieldStrength(microteslas); }
+    void setExpectedField(double microteslas, double horizontalMicroteslas) override
+    {
+        compass_->setExpectedField(microteslas, horizontalMicroteslas);
+    }
 
 private:
     void sampled(const Vector3& field, const Vector3& ground) override;

@@ -29,6 +29,7 @@ void NamedHeadingsSource::headingUpdated(const HeadingEvent& event)
 void NamedHeadingsSource::headingLost()
 {
     status_.source.clear();
+    status_.headingSpread.reset();
     if (delegate_)
         delegate_->headingLost();
 }

@@ -56,6 +56,11 @@ std::string ReadoutTexts::distanceText(double metres, bool metric)
 
 std::string ReadoutTexts::headingText(double heading) { return " " + PrintfFormat::fixed(heading, 0) + "\u00B0"; }
 
+std::string ReadoutTexts::headingSpreadText(std::optional<int> degrees)
+{
+    return "\u00B1" + (degrees ? std::to_string(*degrees) + "\u00B0" : std::string("?"));
+}
+
 std::string ReadoutTexts::compassCourseText(double heading)
 {
     return "  " + PrintfFormat::fixed(heading, 0) + "\u00B0";

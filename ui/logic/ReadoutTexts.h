@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The texts of the main screen's read-outs, in the metric or the imperial
@@ -30,4 +31,7 @@ public:
     static std::string headingText(double heading);           // " %.f°"
     static std::string compassCourseText(double heading);     // "  %.f°"
     static std::string fieldStrengthText(double microtesla);  // "%d μT"
+    // How far the heading can be trusted: "±4°", or "±?" where the compass
+    // cannot tell.
+    static std::string headingSpreadText(std::optional<int> degrees);
 };

@@ -76,6 +76,9 @@ void CompassPresenter::updateCompassDegree()
     v.lblMagneticField->setText(QString::fromStdString(ReadoutTexts::fieldStrengthText(info->magneticFieldStength())));
     v.lblHeading->setText(QString::fromStdString(ReadoutTexts::headingText(heading)));
     v.lblCompassCours->setText(QString::fromStdString(ReadoutTexts::compassCourseText(heading)));
+    const platform::CompassStatus* compass = services_.compass;
+    v.lblHeadingSpread->setText(
+        QString::fromStdString(ReadoutTexts::headingSpreadText(compass ? compass->headingSpread : std::nullopt)));
     v.lblCompassOriantation->setText(
         QString::fromStdString(UnitConverter::headingSymbol(ReadoutTexts::truncated(heading))));
     std::lock_guard lock(compassUpdatesLock_);
@@ -89,6 +92,7 @@ void CompassPresenter::showNoHeading()
     for (PointLabel* label : {v.lblMagneticField, v.lblHeading, v.lblCompassCours})
         label->setText(kDash);
     v.lblCompassOriantation->setText({});
+    v.lblHeadingSpread->setText({});
     createCircleWithStartAngle();
 }
 

@@ -227,6 +227,7 @@ void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight
     caption(b, v, part, {10, 0, 100, 11}, "HEADING");
     v.lblHeading = b.label(part, {4, 10, 96, 36}, kBold, 32);
     v.lblCompassOriantation = b.label(part, {100, 16, 56, 28}, kBold, 20);
+    v.lblHeadingSpread = b.label(part, {152, 20, 38, 22}, kRegular, 13);
     v.btnRefreshPosition = b.button<SpinningButton>(part, {190, 10, 34, 34}, "btnRefresh", b.services().loop());
     v.btnFlash = b.button(part, {232, 8, 38, 38}, {});
     v.btnFlash->setImage(Builder::picture("btnFlashON", {38 * b.s(), 38 * b.s()}), PointButton::State::Selected);

@@ -52,6 +52,7 @@ struct MainScreenViews {
     PointView* viewAccelerometer = nullptr;
     PointImageView* imgAccelerometer = nullptr;
     PointLabel* lblHeading = nullptr;
+    PointLabel* lblHeadingSpread = nullptr;
     PointLabel* lblCompassCours = nullptr;
     PointLabel* lblCompassOriantation = nullptr;
     PointLabel* lblMagneticField = nullptr;

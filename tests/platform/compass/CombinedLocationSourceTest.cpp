@@ -21,11 +21,16 @@ struct ScriptedHeadings : platform::HeadingSource {
     void startUpdatingHeading() override { running = true; }
     void stopUpdatingHeading() override { running = false; }
     void setHeadingOrientation(int32_t code) override { orientation = code; }
-    void setExpectedFieldStrength(double microteslas) override { expected = microteslas; }
+    void setExpectedField(double microteslas, double horizontalMicroteslas) override
+    {
+        expected = microteslas;
+        horizontal = horizontalMicroteslas;
+    }
     platform::LocationSourceDelegate* delegate = nullptr;
     bool running = false;
     int32_t orientation = 1;
     double expected = 0;
+    double horizontal = 0;
 };
 
 struct Recorder : platform::LocationSourceDelegate {
@@ -89,6 +94,7 @@ TEST(CombinedLocationSource, FixesFromOneHeadingsFromTheOtherReferredToTrueNorth
     EXPECT_TRUE(status.trueHeadingFromModel);
     const auto field = model.fieldAt(47.3663, 8.5432, 408, platform::MagneticDeclination::decimalYear(services.now()));
     EXPECT_NEAR(h->expected, std::hypot(field.north, field.east, field.down) / 1000, 1e-9);
+    EXPECT_NEAR(h->horizontal, std::hypot(field.north, field.east) / 1000, 1e-9);
     EXPECT_EQ(recorder.fixes, 2);
 
     f->deliverError({7, "fixes"});

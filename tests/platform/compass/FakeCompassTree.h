@@ -73,6 +73,7 @@ public:
 
     std::filesystem::path magnetometer() const { return root_ / "iio:device1"; }
     double fieldStrength() const { return platform::length(field_); }
+    double horizontalStrength() const { return field_.x; }
 
     void hold(const Attitude& a)
     {

@@ -64,7 +64,7 @@ protected:
                                                         platform::DefaultsStore::open(storeFile), status);
         source = std::make_unique<platform::MagnetometerHeadingSource>(compass);
         source->setDelegate(&recorder);
-        source->setExpectedFieldStrength(tree.fieldStrength());
+        source->setExpectedField(tree.fieldStrength(), tree.horizontalStrength());
         source->startUpdatingHeading();
     }
 
@@ -175,9 +175,37 @@ TEST_F(MagnetometerCompassTest, PromptAfterASecondOfNeedAndDownWhenGood)
     EXPECT_FALSE(status.promptShown);  // the provider said no
 
     // Without a fix there is nothing to compare with.
-    source->setExpectedFieldStrength(0);
+    source->setExpectedField(0, 0);
     hold({0, 0, 0});
     EXPECT_EQ(status.calibration, CompassStatus::Calibration::Good);
+}
+
+// How far a heading can be trusted: a few degrees once calibrated and
+// still in the model's field, many beside a magnet, unknown before the
+// calibration and without a model field.
+TEST_F(MagnetometerCompassTest, TheHeadingsSpreadFollowsTheCalibrationAndTheField)
+{
+    launch();
+    hold({0, 0, 0});
+    EXPECT_EQ(status.headingSpread, std::nullopt);
+
+    turnAround();
+    hold({40, 0, 0});
+    ASSERT_TRUE(status.headingSpread);
+    const int still = *status.headingSpread;
+    EXPECT_GE(still, 2);
+    EXPECT_LE(still, 5);
+    hold({40, 0, 90});
+    EXPECT_GT(*status.headingSpread, still);  // on its side, the ground's direction counts for more
+
+    tree.extraField = {0, 0, -15};
+    hold({40, 0, 0});
+    EXPECT_GE(*status.headingSpread, 25);
+    tree.extraField = {};
+
+    source->setExpectedField(0, 0);
+    hold({40, 0, 0});
+    EXPECT_EQ(status.headingSpread, std::nullopt);
 }
 
 TEST_F(MagnetometerCompassTest, TroubleWithTheDeviceIsOneLocationErrorPerSpell)

@@ -14,6 +14,8 @@ TEST(ReadoutTexts, CourseHeadingAndFieldTexts)
     EXPECT_EQ(ReadoutTexts::headingText(45.7), " 46\u00B0");
     EXPECT_EQ(ReadoutTexts::compassCourseText(45.7), "  46\u00B0");
     EXPECT_EQ(ReadoutTexts::fieldStrengthText(48.9), "48 \u03BCT");
+    EXPECT_EQ(ReadoutTexts::headingSpreadText(4), "\u00B14\u00B0");
+    EXPECT_EQ(ReadoutTexts::headingSpreadText(std::nullopt), "\u00B1?");
 }
 
 TEST(ReadoutTexts, AccuracyIsATenthOfTheValueInTheUnitSystem)

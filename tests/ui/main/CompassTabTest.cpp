@@ -240,6 +240,18 @@ TEST_F(CompassTabTest, HeadingTextsAndFieldStrength)
     EXPECT_EQ(views().lblHeading->text(), QString::fromUtf8(" 49\u00B0"));
 }
 
+TEST_F(CompassTabTest, HowFarTheHeadingCanBeTrustedStandsBesideIt)
+{
+    platform::CompassStatus status;
+    services.compass = &status;
+    launch();
+    heading(45.7);
+    EXPECT_EQ(views().lblHeadingSpread->text(), QString::fromUtf8("\u00B1?"));
+    status.headingSpread = 4;
+    heading(50);
+    EXPECT_EQ(views().lblHeadingSpread->text(), QString::fromUtf8("\u00B14\u00B0"));
+}
+
 // No compass, or one whose source went away: the tab is as loaded, with
 // nothing to mark, until a heading comes.
 TEST_F(CompassTabTest, WithoutAHeadingTheTabStaysAsLoadedAndALostOneTakesItBack)
@@ -250,6 +262,7 @@ TEST_F(CompassTabTest, WithoutAHeadingTheTabStaysAsLoadedAndALostOneTakesItBack)
         for (const PointLabel* label : {views().lblHeading, views().lblCompassCours, views().lblMagneticField})
             EXPECT_EQ(label->text(), dash) << when;
         EXPECT_EQ(views().lblCompassOriantation->text(), "") << when;
+        EXPECT_EQ(views().lblHeadingSpread->text(), "") << when;
         EXPECT_EQ(views().imgBigCompass->rotation(), 0) << when;
         EXPECT_EQ(views().compass->rotation(), 0) << when;
         EXPECT_TRUE(views().arcView->isHidden()) << when;
