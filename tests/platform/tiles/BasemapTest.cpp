@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <atomic>
 #include <cmath>
@@ -127,6 +128,30 @@ TEST(Basemap, LandAndSeaInEveryLookAndTheLooksDiffer)
         pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(pictures.size(), 4u);
+}
+
+TEST(Basemap, TheGroundAloneIsSeaAndLandWithoutLakes)
+{
+    const auto data = shipped();
+    ASSERT_TRUE(data);
+    const auto ground = [&](TileKey key, MapLook look, int pixels) {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        BasemapRenderer::drawGround(painter, data.get(), key, look, pixels);
+        return image;
+    };
+    for (MapLook look : {MapLook::Standard, MapLook::Terrain}) {
+        const QColor sea = colourAt(data.get(), look, 30, -40, 4);
+        const auto [ladoga, atLake] = tileAt(61.0, 31.5, 6);
+        EXPECT_EQ(colourAt(data.get(), look, 61.0, 31.5, 6), sea);
+        EXPECT_NE(ground(ladoga, look, 256).pixelColor(atLake), sea) << int(look);
+        const auto [atlantic, atSea] = tileAt(30, -40, 4);
+        EXPECT_EQ(ground(atlantic, look, 256).pixelColor(atSea), sea) << int(look);
+        // Drawn for the pixels asked: land to the far corner of the steppe's tile.
+        const QImage steppe = ground(tileAt(50.0, 60.0, 6).first, look, 512);
+        EXPECT_NE(steppe.pixelColor(0, 0), sea) << int(look);
+        EXPECT_NE(steppe.pixelColor(511, 511), sea) << int(look);
+    }
 }
 
 TEST(Basemap, LakesRiversAndTownsShowInEveryLook)
