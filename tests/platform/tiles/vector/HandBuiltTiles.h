@@ -58,11 +58,12 @@ inline platform::VectorLayer& layerOf(platform::VectorTile& tile, const std::str
     return tile.layers.back();
 }
 
-// A drawn tile's pixels as an image, sharing them.
+// A copy of a drawn tile's pixels as an image, which may outlive the tile.
 inline QImage imageOf(const platform::Tile& tile)
 {
     return QImage(reinterpret_cast<const uchar*>(tile.pixels.data()), tile.size, tile.size, tile.size * 4,
-                  QImage::Format_ARGB32_Premultiplied);
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
 }
 
 }  // namespace testsupport

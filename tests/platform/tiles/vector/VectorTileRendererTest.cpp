@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using platform::Drawn;
 using platform::Level;
@@ -374,6 +375,24 @@ TEST(VectorTileRenderer, OverzoomedTilesOfferTheLabelsOfTheirSquare)
     EXPECT_TRUE(labelNamed(south.labels, "Blausee"));
     ASSERT_TRUE(labelNamed(south.labels, "Seestrasse"));
     EXPECT_TRUE(insideTile(*labelNamed(south.labels, "Seestrasse"), 256));
+}
+
+TEST(VectorTileRenderer, OneRendererDrawsOnSeveralThreadsAtOnce)
+{
+    const VectorTileRenderer renderer(platform::BasemapData::load(SOURCE_DIR "/data/basemap.bin"));
+    const VectorTile tile = namedPlaces(VectorSchema::OpenMapTiles);
+    const Tile alone = renderer.render(tile, VectorSchema::OpenMapTiles, kKey, kKey, MapLook::Terrain, 256);
+    std::vector<Tile> drawn(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& out : drawn)
+            threads.emplace_back(
+                [&] { out = renderer.render(tile, VectorSchema::OpenMapTiles, kKey, kKey, MapLook::Terrain, 256); });
+    }
+    for (const auto& each : drawn) {
+        EXPECT_EQ(each.pixels, alone.pixels);
+        EXPECT_EQ(each.labels.size(), alone.labels.size());
+    }
 }
 
 }  // namespace
