@@ -1,6 +1,8 @@
 // The libcamera camera's cost per frame, from a mapped buffer to the frame
-// its source delivers, against a plain copy of the same bytes. The buffer
-// is a memfd of the frame's size, mapped as the source maps a camera's.
+// its source delivers, against a plain copy of the same bytes. The buffers
+// are memfds of the frame's size, mapped as the source maps a camera's:
+// one, which stays in the processor's cache, or four taken in turn as a
+// camera's requests come back.
 #include "platform/UniqueFd.h"
 #include "platform/camera/libcamera/FrameConverter.h"
 #include "platform/camera/libcamera/MappedPlanes.h"
@@ -57,14 +59,24 @@ private:
     std::unique_ptr<platform::MappedPlanes> mapped_;
 };
 
+std::vector<std::unique_ptr<FakeBuffer>> fakeBuffers(std::size_t count, std::size_t bytes)
+{
+    std::vector<std::unique_ptr<FakeBuffer>> buffers;
+    for (std::size_t i = 0; i < count; ++i)
+        buffers.push_back(std::make_unique<FakeBuffer>(bytes));
+    return buffers;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     const int32_t width = int32_t(state.range(0));
     const int32_t height = int32_t(state.range(1));
     const std::size_t bytes = frameBytes(PixelLayout::Xrgb8888, width, height);
-    const FakeBuffer buffer(bytes);
+    const auto buffers = fakeBuffers(std::size_t(state.range(2)), bytes);
     std::vector<uint8_t> copy(bytes);
+    std::size_t next = 0;
     for (auto _ : state) {
+        const FakeBuffer& buffer = *buffers[next++ % buffers.size()];
         std::memcpy(copy.data(), buffer.mapped().planes()[0].data, bytes);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
@@ -77,9 +89,11 @@ void handOff(benchmark::State& state, PixelLayout layout)
 {
     const int32_t width = int32_t(state.range(0));
     const int32_t height = int32_t(state.range(1));
-    const FakeBuffer buffer(frameBytes(layout, width, height));
+    const auto buffers = fakeBuffers(std::size_t(state.range(2)), frameBytes(layout, width, height));
     platform::FrameConverter converter(layout, width, height, strideOf(layout, width));
+    std::size_t next = 0;
     for (auto _ : state) {
+        const FakeBuffer& buffer = *buffers[next++ % buffers.size()];
         buffer.mapped().beginRead();
         platform::VideoFrame frame = converter.convert(buffer.mapped().planes());
         buffer.mapped().endRead();
@@ -93,10 +107,12 @@ void BM_HandOffXrgb8888(benchmark::State& state) { handOff(state, PixelLayout::X
 void BM_HandOffNv12(benchmark::State& state) { handOff(state, PixelLayout::Nv12); }
 void BM_HandOffYuyv(benchmark::State& state) { handOff(state, PixelLayout::Yuyv); }
 
-#define FRAME_SIZES Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Memcpy)->FRAME_SIZES;
-BENCHMARK(BM_HandOffXrgb8888)->FRAME_SIZES;
-BENCHMARK(BM_HandOffNv12)->FRAME_SIZES;
-BENCHMARK(BM_HandOffYuyv)->FRAME_SIZES;
+// Width, height, buffers.
+#define FRAMES                                                                                                         \
+    ArgsProduct({{1280}, {720}, {1, 4}})->ArgsProduct({{1920}, {1080}, {1, 4}})->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_Memcpy)->FRAMES;
+BENCHMARK(BM_HandOffXrgb8888)->FRAMES;
+BENCHMARK(BM_HandOffNv12)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandOffYuyv)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

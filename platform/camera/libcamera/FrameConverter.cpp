@@ -81,15 +81,41 @@ std::array<PlaneShape, 3> planeShapes(PixelLayout layout, int32_t height, int32_
     return {PlaneShape{row, rows}, PlaneShape{0, 0}, PlaneShape{0, 0}};
 }
 
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// XRGB8888 is B, G, R, X in memory; VideoFrame wants R, G, B, opaque. Four
+// pixels a byte shuffle, which ARM always has and x86 from SSSE3 on.
+[[gnu::always_inline]] inline void reorderPixels(const uint8_t* in, uint8_t* out, int32_t width)
+{
+    const Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Bytes16 pixels;
+        std::memcpy(&pixels, in + 4 * x, sizeof pixels);
+        pixels = __builtin_shufflevector(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15) | opaque;
+        std::memcpy(out + 4 * x, &pixels, sizeof pixels);
+    }
+    for (; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * x, 4);
+        pixel = 0xff000000u | ((pixel & 0xffu) << 16) | (pixel & 0xff00u) | ((pixel >> 16) & 0xffu);
+        std::memcpy(out + 4 * x, &pixel, 4);
+    }
+}
+
+void reorderPlain(const uint8_t* in, uint8_t* out, int32_t width) { reorderPixels(in, out, width); }
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] void reorderSsse3(const uint8_t* in, uint8_t* out, int32_t width)
+{
+    reorderPixels(in, out, width);
+}
+
 using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
-// XRGB8888 is B, G, R, X in memory; VideoFrame wants R, G, B, opaque. Eight
-// pixels a byte shuffle, which x86 has from SSSE3 on (chosen at load time)
-// and ARM always.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "ssse3", "default")))
-#endif
-void reorderRow(const uint8_t* in, uint8_t* out, int32_t width)  // in may be out
+// Eight pixels a shuffle, half the instructions: a frame in the cache
+// goes at the pace of a copy.
+[[gnu::target("avx2")]] void reorderAvx2(const uint8_t* in, uint8_t* out, int32_t width)
 {
     const Bytes32 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                             0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
@@ -102,12 +128,22 @@ void reorderRow(const uint8_t* in, uint8_t* out, int32_t width)  // in may be ou
                  opaque;
         std::memcpy(out + 4 * x, &pixels, sizeof pixels);
     }
-    for (; x < width; ++x) {
-        uint32_t pixel;
-        std::memcpy(&pixel, in + 4 * x, 4);
-        pixel = 0xff000000u | ((pixel & 0xffu) << 16) | (pixel & 0xff00u) | ((pixel >> 16) & 0xffu);
-        std::memcpy(out + 4 * x, &pixel, 4);
-    }
+    reorderPixels(in + 4 * x, out + 4 * x, width - x);
+}
+#endif
+
+// Chosen once, by asking the processor rather than through an ifunc, which
+// runs before the sanitisers' runtime does.
+void reorderRow(const uint8_t* in, uint8_t* out, int32_t width)
+{
+#if defined(__x86_64__)
+    static const auto reorder = __builtin_cpu_supports("avx2")    ? reorderAvx2
+                                : __builtin_cpu_supports("ssse3") ? reorderSsse3
+                                                                  : reorderPlain;
+#else
+    constexpr auto reorder = reorderPlain;
+#endif
+    reorder(in, out, width);
 }
 
 }  // namespace
@@ -160,14 +196,9 @@ VideoFrame FrameConverter::reordered(const PixelPlane& plane) const
     frame.width = width_;
     frame.height = height_;
     frame.stride = 4 * width_;
-    // Each row copied, then reordered while it is in the cache: cheaper
-    // than clearing the whole frame first, which resizing would.
-    frame.pixels.reserve(std::size_t(frame.stride) * std::size_t(height_));
-    for (int32_t y = 0; y < height_; ++y) {
-        const uint8_t* in = plane.data + std::size_t(y) * std::size_t(stride_);
-        frame.pixels.insert(frame.pixels.end(), in, in + frame.stride);
-        reorderRow(frame.row(y), frame.row(y), width_);
-    }
+    frame.pixels.resize(std::size_t(frame.stride) * std::size_t(height_));
+    for (int32_t y = 0; y < height_; ++y)
+        reorderRow(plane.data + std::size_t(y) * std::size_t(stride_), frame.row(y), width_);
     return frame;
 }
 
