@@ -15,6 +15,7 @@
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
 #include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/demo/DemoAccelerometer.h"
+#include "platform/geoclue/GeoClueLocationSource.h"
 #include "platform/geodesy/GroundDistance.h"
 #include "platform/iio/IioAccelerometer.h"
 #include "platform/nominatim/NominatimReverseGeocoder.h"
@@ -38,6 +39,18 @@
 #include <memory>
 
 namespace {
+
+// The installed .desktop file's name without ".desktop": GeoClue's agent
+// knows the program by it.
+constexpr const char* kDesktopId = "fieldcompass";
+
+// Every GeoClue source of the process shares the one client, which opens
+// its connection to the system bus only when first started.
+platform::LocationSourceFactory geoClueSources(const platform::Services& services)
+{
+    auto client = std::make_shared<platform::GeoClueClient>(services, kDesktopId);
+    return [client] { return std::make_unique<platform::GeoClueLocationSource>(client); };
+}
 
 std::unique_ptr<platform::ReverseGeocoder> offlineGeocoder(const platform::Services& services)
 {
@@ -355,7 +368,8 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     magneticModel_ = std::make_unique<platform::MagneticDeclination>(modelFile);
     if (!magneticModel_->isLoaded())
         platform::log("magnetic model missing: " + modelFile.string());
-    locations_ = std::make_unique<LocationChooser>(services_, *magneticModel_, line.location);
+    locations_ =
+        std::make_unique<LocationChooser>(services_, *magneticModel_, line.location, geoClueSources(services_));
     headings_ = std::make_unique<HeadingChooser>(services_, *magneticModel_, line,
                                                  platform::DefaultsStore::standardUserDefaults);
     services_.compass = &headings_->status();

@@ -43,8 +43,10 @@ bool isPort(const std::string& text)
 std::optional<LocationOption> parseLocationOption(const std::string& text)
 {
     LocationOption option;
-    if (text == "demo" || text == "auto") {
-        option.kind = text == "demo" ? LocationOption::Kind::Demo : LocationOption::Kind::Auto;
+    if (text == "demo" || text == "auto" || text == "geoclue") {
+        option.kind = text == "demo"      ? LocationOption::Kind::Demo
+                      : text == "geoclue" ? LocationOption::Kind::GeoClue
+                                          : LocationOption::Kind::Auto;
         return option;
     }
     std::string scheme = "gpsd://";
@@ -132,7 +134,7 @@ void applyLocation(const std::string& value, CommandLine& line)
     if (auto location = parseLocationOption(value))
         line.location = *location;
     else
-        line.error = "--location: not auto, demo, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
+        line.error = "--location: not auto, demo, geoclue, gpsd://HOST:PORT or auto://HOST:PORT: " + value;
 }
 
 void applyHeading(const std::string& value, CommandLine& line)
@@ -259,10 +261,11 @@ const CommandLineOption kOptions[] = {
      "send nothing over the network: offline map, places and no weather (the main screen's NET switch turns "
      "the network on again)",
      applyOffline},
-    {"--location", "auto|demo|gpsd://HOST:PORT|auto://HOST:PORT",
+    {"--location", "auto|demo|geoclue|gpsd://HOST:PORT|auto://HOST:PORT",
      "where readings come from: auto (default) is the gpsd daemon at localhost:2947 (or auto://HOST:PORT) "
-     "when it answers, else the built-in demo walk, marked DEMO and without headings; demo and "
-     "gpsd://HOST:PORT force one (gpsd:// alone means localhost:2947)",
+     "when it answers, else GeoClue, the system's location service, when it allows this program, else the "
+     "built-in demo walk, marked DEMO and without headings; demo, geoclue and gpsd://HOST:PORT force one "
+     "(gpsd:// alone means localhost:2947)",
      applyLocation},
     {"--heading", "iio|sensorproxy|gpsd|demo",
      "where headings come from, whatever --location says: the IIO magnetometer, iio-sensor-proxy, the gpsd "

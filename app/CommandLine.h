@@ -9,9 +9,10 @@
 #include <vector>
 
 // Where fixes and headings come from: a gpsd daemon when it answers, else
-// the demo walk without headings (Auto), or one of them for good.
+// GeoClue when it grants the start, else the demo walk without headings
+// (Auto), or one of them for good.
 struct LocationOption {
-    enum class Kind { Auto, Demo, Gpsd };
+    enum class Kind { Auto, Demo, Gpsd, GeoClue };
     Kind kind = Kind::Auto;
     std::string host = "localhost";  // the daemon, tried or forced
     std::string port = "2947";
@@ -84,11 +85,11 @@ struct CommandLine {
 };
 
 // `arguments` without the program name. No arguments: the windowed app on
-// its defaults (gpsd when it answers, else the demo walk).
+// its defaults (gpsd when it answers, else GeoClue, else the demo walk).
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// "auto", "demo", "gpsd://HOST:PORT" or "auto://HOST:PORT" (the port may be
-// left out; an IPv6 host goes in brackets).
+// "auto", "demo", "geoclue", "gpsd://HOST:PORT" or "auto://HOST:PORT" (the
+// port may be left out; an IPv6 host goes in brackets).
 std::optional<LocationOption> parseLocationOption(const std::string& text);
 
 // "synthetic", "file:PATH" or "/dev/videoN".

@@ -1,11 +1,14 @@
 #include "app/LocationChooser.h"
 
+#include "core/AccuracyFilter.h"
 #include "platform/demo/DemoLocationSource.h"
+#include "platform/geoclue/GeoClueClient.h"
 #include "platform/gpsd/GpsdLocationSource.h"
 
 #include <algorithm>
 
 using platform::LocationStatus;
+using State = LocationStatus::State;
 
 // Sees what the daemon reports, whichever source the screens follow.
 class LocationChooser::DaemonWatch final : public platform::LocationSourceDelegate {
@@ -21,19 +24,32 @@ private:
     LocationChooser& chooser_;
 };
 
+// Sees what GeoClue grants and reports, whichever source the screens follow.
+class LocationChooser::GeoClueWatch final : public platform::LocationSourceDelegate {
+public:
+    explicit GeoClueWatch(LocationChooser& chooser) : chooser_(chooser) {}
+    void locationStarted() override { chooser_.geoClueStarted(); }
+    void locationUpdated(const platform::LocationFix* fix) override { chooser_.geoClueReported(fix); }
+    void locationFailed(const platform::LocationError& error) override { chooser_.geoClueFailed(error); }
+
+private:
+    LocationChooser& chooser_;
+};
+
 // One location manager that hands on the events of the chosen source only,
 // and carries its settings and running updates over when the choice changes;
 // the headings of the source left behind are lost with it.
 class LocationChooser::FollowingSource final : public platform::LocationSource {
 public:
+    // Any of the three may be missing, but not the one followed now.
     FollowingSource(LocationChooser& chooser, std::unique_ptr<LocationSource> standIn,
-                    std::unique_ptr<LocationSource> daemon)
-        : chooser_(chooser), sources_{std::move(standIn), std::move(daemon)}
+                    std::unique_ptr<LocationSource> daemon, std::unique_ptr<LocationSource> geoclue)
+        : chooser_(chooser), sources_{std::move(standIn), std::move(daemon), std::move(geoclue)}
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kSources; ++i)
             if (sources_[i])
                 sources_[i]->setDelegate(&relays_[i]);
-        active_ = chooser.onDaemon_ && sources_[1] ? 1 : 0;
+        active_ = int(chooser.followed_);
         chooser_.sources_.push_back(this);
     }
     ~FollowingSource() override
@@ -86,9 +102,9 @@ public:
         each([&](LocationSource& s) { s.setHeadingOrientation(orientation); });
     }
 
-    void follow(bool daemon)
+    void follow(Followed followed)
     {
-        const int next = daemon && sources_[1] ? 1 : 0;
+        const int next = int(followed);
         if (next == active_ || !sources_[next])
             return;
         active().stopUpdatingLocation();
@@ -139,9 +155,10 @@ private:
                 apply(*source);
     }
 
+    static constexpr int kSources = 3;
     LocationChooser& chooser_;
-    std::unique_ptr<LocationSource> sources_[2];  // the stand-in, the daemon
-    Relay relays_[2] = {{*this, 0}, {*this, 1}};
+    std::unique_ptr<LocationSource> sources_[kSources];  // as Followed counts them
+    Relay relays_[kSources] = {{*this, 0}, {*this, 1}, {*this, 2}};
     int active_ = 0;
     platform::LocationSourceDelegate* delegate_ = nullptr;
     bool updatingLocation_ = false;
@@ -149,18 +166,32 @@ private:
 };
 
 LocationChooser::LocationChooser(const platform::Services& services, const platform::MagneticDeclination& model,
-                                 const LocationOption& option)
-    : services_(services), model_(model), option_(option)
+                                 const LocationOption& option, platform::LocationSourceFactory geoclue)
+    : services_(services), model_(model), option_(option), geoclue_(std::move(geoclue))
 {
-    if (option_.kind == LocationOption::Kind::Demo)
+    using Kind = LocationOption::Kind;
+    if (option_.kind == Kind::Demo)
         return;
+    if (option_.kind != Kind::Gpsd && geoclue_) {
+        geoClueWatch_ = std::make_unique<GeoClueWatch>(*this);
+        watchedGeoClue_ = geoclue_();
+        watchedGeoClue_->setDelegate(geoClueWatch_.get());
+    }
+    if (option_.kind == Kind::GeoClue) {
+        if (!watchedGeoClue_)
+            throw platform::MissingService("GeoClue source factory");
+        followed_ = Followed::GeoClue;
+        watchGeoClue(true);
+        return;
+    }
     daemons_ = std::make_unique<platform::GpsdDaemons>(services_, model_);
     watch_ = std::make_unique<DaemonWatch>(*this);
     watchedDaemon_ = std::make_unique<platform::GpsdLocationSource>(daemons_->connection(option_.host, option_.port));
     watchedDaemon_->setDelegate(watch_.get());
     watchedDaemon_->startUpdatingLocation();
-    onDaemon_ = option_.kind == LocationOption::Kind::Gpsd;
-    if (option_.kind == LocationOption::Kind::Auto)
+    if (option_.kind == Kind::Gpsd)
+        followed_ = Followed::Daemon;
+    if (option_.kind == Kind::Auto)
         probeTimer_ = services_.loop().scheduleAfter(kFirstProbe, [this] {
             probe();
             probeTimer_ = services_.loop().scheduleRepeating(kProbePeriod, [this] { probe(); });
@@ -174,27 +205,38 @@ LocationChooser::~LocationChooser()
             services_.loop().cancel(*timer);
     if (watchedDaemon_)
         watchedDaemon_->setDelegate(nullptr);
+    if (watchedGeoClue_)
+        watchedGeoClue_->setDelegate(nullptr);
 }
 
 std::unique_ptr<platform::LocationSource> LocationChooser::makeSource()
 {
-    std::unique_ptr<platform::LocationSource> standIn, daemon;
-    // Standing in for a daemon, the walk gives a position only: its headings
-    // are a compass's only when the user asked for the walk itself.
+    using Kind = LocationOption::Kind;
+    std::unique_ptr<platform::LocationSource> standIn, daemon, geoclue;
+    // Standing in, the walk gives a position only: its headings are a
+    // compass's only when the user asked for the walk itself.
     using Compass = platform::DemoLocationSource::Compass;
-    if (option_.kind != LocationOption::Kind::Gpsd)
+    if (option_.kind == Kind::Auto || option_.kind == Kind::Demo)
         standIn = std::make_unique<platform::DemoLocationSource>(
-            services_, model_, option_.kind == LocationOption::Kind::Demo ? Compass::Walked : Compass::None);
+            services_, model_, option_.kind == Kind::Demo ? Compass::Walked : Compass::None);
     if (daemons_)
         daemon = std::make_unique<platform::GpsdLocationSource>(daemons_->connection(option_.host, option_.port));
-    return std::make_unique<FollowingSource>(*this, std::move(standIn), std::move(daemon));
+    if (watchedGeoClue_)
+        geoclue = geoclue_();
+    return std::make_unique<FollowingSource>(*this, std::move(standIn), std::move(daemon), std::move(geoclue));
 }
 
 LocationStatus LocationChooser::status() const
 {
-    if (!onDaemon_)
-        return {"demo", LocationStatus::State::Fix, true};
-    return {daemonName(), daemonState_, false};
+    switch (followed_) {
+    case Followed::StandIn:
+        return {"demo", State::Fix, true, -1, geoClueRefused_ ? "GeoClue access denied" : ""};
+    case Followed::Daemon:
+        return {daemonName(), daemonState_, false};
+    case Followed::GeoClue:
+        break;
+    }
+    return geoClueStatus_;
 }
 
 void LocationChooser::setStatusHandler(std::function<void(const LocationStatus&)> handler)
@@ -208,23 +250,79 @@ std::string LocationChooser::daemonName() const
     return "gpsd " + (bare ? option_.host : "[" + option_.host + "]") + ":" + option_.port;
 }
 
+// GeoClue runs only while it may be taken: its agent may ask the user, and
+// its positions may come from the network.
 void LocationChooser::probe()
 {
-    if (!onDaemon_ && !daemonAway_ && watchedDaemon_->isConnected())
-        follow(true);
+    if (followed_ != Followed::Daemon && !daemonAway_ && watchedDaemon_->isConnected()) {
+        stopLossTimer();
+        follow(Followed::Daemon);
+        watchGeoClue(false);
+    } else if (followed_ == Followed::StandIn) {
+        watchGeoClue(true);
+    }
 }
 
-void LocationChooser::follow(bool daemon)
+void LocationChooser::follow(Followed followed)
 {
-    onDaemon_ = daemon;
+    followed_ = followed;
     for (FollowingSource* source : sources_)
-        source->follow(daemon);
+        source->follow(followed);
     changed();
+}
+
+void LocationChooser::watchGeoClue(bool on)
+{
+    if (!watchedGeoClue_ || watchingGeoClue_ == on)
+        return;
+    watchingGeoClue_ = on;
+    geoClueStatus_ = {"GeoClue"};
+    geoClueRefused_ = false;
+    if (on)
+        watchedGeoClue_->startUpdatingLocation();
+    else
+        watchedGeoClue_->stopUpdatingLocation();
+}
+
+void LocationChooser::geoClueStarted()
+{
+    geoClueStatus_ = {"GeoClue"};
+    geoClueRefused_ = false;
+    if (option_.kind == LocationOption::Kind::Auto && followed_ == Followed::StandIn)
+        return follow(Followed::GeoClue);
+    if (followed_ == Followed::GeoClue) {
+        stopLossTimer();
+        changed();
+    }
+}
+
+void LocationChooser::geoClueReported(const platform::LocationFix* fix)
+{
+    const double accuracy = fix ? fix->horizontalAccuracy : -1;
+    const LocationStatus before = geoClueStatus_;
+    if (accuracy >= 0 && accuracy <= AccuracyFilter::kMaximumAccuracy)
+        geoClueStatus_ = {"GeoClue", State::Fix};
+    else if (accuracy > AccuracyFilter::kMaximumAccuracy)
+        geoClueStatus_ = {"GeoClue", State::Coarse, false, accuracy};
+    if (followed_ != Followed::GeoClue)
+        return;
+    stopLossTimer();
+    if (geoClueStatus_ != before)
+        changed();
+}
+
+void LocationChooser::geoClueFailed(const platform::LocationError& error)
+{
+    geoClueStatus_ = {"GeoClue", State::Lost, false, -1, error.message};
+    geoClueRefused_ = error.code == platform::GeoClueClient::kAccessDenied;
+    if (followed_ == Followed::GeoClue)
+        startLossTimer();
+    if (followed_ == Followed::GeoClue || geoClueRefused_)
+        changed();
 }
 
 void LocationChooser::daemonReported(bool located, bool failed)
 {
-    using State = LocationStatus::State;
     const State before = daemonState_;
     daemonAway_ = !located && (failed || daemonAway_);
     const bool lost = !located && (failed || before == State::Fix);
@@ -232,23 +330,24 @@ void LocationChooser::daemonReported(bool located, bool failed)
         daemonState_ = State::Fix;
     else if (lost && before == State::Fix)
         daemonState_ = State::Lost;
-    if (located)
+    if (located && followed_ == Followed::Daemon)
         stopLossTimer();
-    else if (lost)
+    else if (lost && followed_ == Followed::Daemon)
         startLossTimer();
-    if (onDaemon_ && daemonState_ != before)
+    if (followed_ == Followed::Daemon && daemonState_ != before)
         changed();
 }
 
-// Chosen by default, a daemon without a fix for a whole period gives way
-// to the stand-in.
+// Chosen by default, a source without a fix for a whole period gives way to
+// the stand-in, and GeoClue is asked at once, unless it was the one lost.
 void LocationChooser::startLossTimer()
 {
-    if (lostTimer_ || !onDaemon_ || option_.kind != LocationOption::Kind::Auto)
+    if (lostTimer_ || followed_ == Followed::StandIn || option_.kind != LocationOption::Kind::Auto)
         return;
     lostTimer_ = services_.loop().scheduleAfter(kProbePeriod, [this] {
         lostTimer_.reset();
-        follow(false);
+        follow(Followed::StandIn);
+        watchGeoClue(true);
     });
 }
 

@@ -2,7 +2,11 @@
 #include "app/Readout.h"
 #include "app/WindowedApp.h"
 
+#include <QCoreApplication>
+
+#include <clocale>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -15,9 +19,16 @@ int main(int argc, char** argv)
         std::fputs(commandLineUsage().c_str(), stdout);
         return 0;
     }
-    if (line.mode == CommandLine::Mode::Readout)
-        return runReadout(line);
     // Qt sees no arguments of ours.
     int qtArgc = 1;
+    if (line.mode == CommandLine::Mode::Readout) {
+        // Qt's D-Bus, which GeoClue's client and iio-sensor-proxy's source
+        // use, needs an application object; the lines keep the locale of the
+        // C library, so that numbers print in one form.
+        const std::string locale = std::setlocale(LC_ALL, nullptr);
+        const QCoreApplication qt(qtArgc, argv);
+        std::setlocale(LC_ALL, locale.c_str());
+        return runReadout(line);
+    }
     return runWindowedApp(qtArgc, argv, line);
 }

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr double kMaximumAccuracy = 50.0;
 constexpr int kWarmUpFixes = 3;
 
 }  // namespace

@@ -8,6 +8,9 @@
 // should warm up together. Main run loop only.
 class AccuracyFilter {
 public:
+    // A fix any coarser is not a position.
+    static constexpr double kMaximumAccuracy = 50.0;
+
     enum class Verdict {
         Reset,   // not usable: the warm-up starts over
         WarmUp,  // one of the warm-up fixes

@@ -45,6 +45,8 @@ std::string describe(const CommandLine& line)
     }
     if (line.location.kind == LocationOption::Kind::Demo)
         return "readout demo";
+    if (line.location.kind == LocationOption::Kind::GeoClue)
+        return "readout geoclue";
     const bool forced = line.location.kind == LocationOption::Kind::Gpsd;
     return std::string(forced ? "readout gpsd " : "readout auto ") + line.location.host + " " + line.location.port;
 }
@@ -59,6 +61,8 @@ TEST(CommandLine, ParsesTheReadoutAndItsLocationSource)
         {{"--readout", "--location", "auto"}, "readout auto localhost 2947"},
         {{"--readout", "--location", "auto://127.0.0.1:3001"}, "readout auto 127.0.0.1 3001"},
         {{"--readout", "--location", "demo"}, "readout demo"},
+        {{"--readout", "--location", "geoclue"}, "readout geoclue"},
+        {{"--location", "geoclue://"}, "error"},
         {{"--readout", "--location", "gpsd://gps.local:2948"}, "readout gpsd gps.local 2948"},
         {{"--readout", "--location", "gpsd://127.0.0.1"}, "readout gpsd 127.0.0.1 2947"},
         {{"--readout", "--location", "gpsd://"}, "readout gpsd localhost 2947"},

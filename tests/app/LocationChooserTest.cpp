@@ -1,7 +1,9 @@
 #include "app/HeadingChooser.h"
 #include "app/LocationChooser.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/geoclue/GeoClueClient.h"
 #include "tests/core/FakeGpsd.h"
+#include "tests/support/ScriptedLocationSource.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -29,12 +31,50 @@ struct Collector : platform::LocationSourceDelegate {
     int headingLosses = 0;
 };
 
+// GeoClue's sources, driven by hand; what each is told goes to all that
+// update, as from one client.
+struct HandGeoClue {
+    platform::LocationSourceFactory factory()
+    {
+        return [this] {
+            auto source = std::make_unique<platform::ScriptedLocationSource>();
+            source->hasHeading = false;
+            made.push_back(source.get());
+            return source;
+        };
+    }
+    // The chooser's own, made first.
+    const platform::ScriptedLocationSource& watch() const { return *made.front(); }
+    void grant() const
+    {
+        for (auto* source : made)
+            if (source->updatingLocation && source->delegate())
+                source->delegate()->locationStarted();
+    }
+    void fix(double accuracy) const
+    {
+        platform::LocationFix fix;
+        fix.latitude = 46.5;
+        fix.longitude = 7.25;
+        fix.horizontalAccuracy = accuracy;
+        for (auto* source : made)
+            source->deliverFix(fix);
+    }
+    void fail(int32_t code, const std::string& reason) const
+    {
+        for (auto* source : made)
+            source->deliverError({code, reason});
+    }
+
+    std::vector<platform::ScriptedLocationSource*> made;
+};
+
 // A chooser on the manual loop, with one started source as a screen has.
 class LocationChooserTest : public ::testing::Test {
 protected:
     LocationChooserTest() { services.mainLoop = &loop; }
 
-    void choose(LocationOption::Kind kind, const std::string& port)
+    void choose(LocationOption::Kind kind, const std::string& port, bool withGeoClue = false)
     {
         LocationOption option;
         option.kind = kind;
@@ -42,7 +82,9 @@ protected:
         option.port = port;
         source.reset();
         collector = {};
-        chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), option);
+        geoclue.made.clear();
+        chooser = std::make_unique<LocationChooser>(services, testsupport::shippedMagneticModel(), option,
+                                                    withGeoClue ? geoclue.factory() : nullptr);
         source = chooser->makeSource();
         source->setDelegate(&collector);
         source->startUpdatingLocation();
@@ -65,6 +107,7 @@ protected:
     platform::ManualRunLoop loop;
     platform::Services services;
     FakeGpsd gpsd;
+    HandGeoClue geoclue;
     std::unique_ptr<LocationChooser> chooser;
     std::unique_ptr<platform::LocationSource> source;
     Collector collector;
@@ -147,6 +190,87 @@ TEST_F(LocationChooserTest, ForcedChoicesNeverSwitch)
     loop.advance(LocationChooser::kProbePeriod * 3);
     EXPECT_EQ(chooser->status(), (LocationStatus{"gpsd 127.0.0.1:" + nobody, State::Searching, false}));
     EXPECT_TRUE(collector.latitudes.empty());  // no walk behind a forced daemon
+}
+
+// GeoClue comes after the daemon and before the walk, asked only once the
+// daemon has not answered, and taken as soon as it grants the start.
+TEST_F(LocationChooserTest, WithoutADaemonGeoClueIsTakenOnceItGrants)
+{
+    const std::string nobody = unusedLoopbackPort();
+    choose(LocationOption::Kind::Auto, nobody, true);
+    EXPECT_FALSE(geoclue.watch().updatingLocation) << "not asked before the daemon was looked for";
+    probed();
+    EXPECT_TRUE(geoclue.watch().updatingLocation);
+    EXPECT_TRUE(chooser->status().standIn);
+
+    std::vector<LocationStatus> told;
+    chooser->setStatusHandler([&](const LocationStatus& status) { told.push_back(status); });
+    geoclue.grant();
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Searching}));
+    collector.latitudes.clear();
+    geoclue.fix(12);
+    EXPECT_EQ(collector.latitudes, std::vector<double>{46.5}) << "GeoClue's fix, not the walk's";
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Fix}));
+    geoclue.fix(120.4);
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Coarse, false, 120.4}));
+    geoclue.fix(50);
+    EXPECT_EQ(chooser->status().state, State::Fix) << "the provider's own limit";
+    EXPECT_EQ(told.size(), 4u);
+    loop.advance(LocationChooser::kProbePeriod * 2);
+    EXPECT_EQ(chooser->status().source, "GeoClue");
+}
+
+TEST_F(LocationChooserTest, ADaemonThatAnswersComesBeforeGeoClue)
+{
+    choose(LocationOption::Kind::Auto, gpsd.port(), true);
+    ASSERT_TRUE(gpsd.waitForClients(1));
+    probed();
+    EXPECT_EQ(chooser->status().source, "gpsd 127.0.0.1:" + gpsd.port());
+    EXPECT_FALSE(geoclue.watch().updatingLocation) << "GeoClue never asked";
+}
+
+// Refused, GeoClue is not taken, and the walk says why it stands in.
+TEST_F(LocationChooserTest, ARefusedGeoClueLeavesTheWalkWithItsReason)
+{
+    choose(LocationOption::Kind::Auto, unusedLoopbackPort(), true);
+    probed();
+    geoclue.fail(platform::GeoClueClient::kAccessDenied, "access denied");
+    EXPECT_EQ(chooser->status(), (LocationStatus{"demo", State::Fix, true, -1, "GeoClue access denied"}));
+    collector.latitudes.clear();
+    loop.advance(2s);
+    EXPECT_FALSE(collector.latitudes.empty()) << "the walk's fixes";
+
+    geoclue.fail(platform::GeoClueClient::kNoAnswer, "no answer");
+    EXPECT_EQ(chooser->status(), (LocationStatus{"demo", State::Fix, true})) << "only a refusal is the walk's reason";
+}
+
+TEST_F(LocationChooserTest, GeoClueLostForAPeriodGivesWayToTheWalkUntilItGrantsAgain)
+{
+    choose(LocationOption::Kind::Auto, unusedLoopbackPort(), true);
+    probed();
+    geoclue.grant();
+    geoclue.fix(8);
+    geoclue.fail(platform::GeoClueClient::kServiceGone, "service gone");
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Lost, false, -1, "service gone"}));
+    loop.advance(LocationChooser::kProbePeriod - 1s);
+    EXPECT_EQ(chooser->status().source, "GeoClue");
+    loop.advance(1s);
+    EXPECT_TRUE(chooser->status().standIn);
+
+    geoclue.grant();
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Searching}));
+}
+
+TEST_F(LocationChooserTest, ForcedGeoClueNeverSwitchesAndShowsItsReason)
+{
+    choose(LocationOption::Kind::GeoClue, gpsd.port(), true);
+    EXPECT_TRUE(geoclue.watch().updatingLocation);
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Searching}));
+    geoclue.fail(platform::GeoClueClient::kAccessDenied, "access denied");
+    loop.advance(LocationChooser::kProbePeriod * 3);
+    EXPECT_EQ(chooser->status(), (LocationStatus{"GeoClue", State::Lost, false, -1, "access denied"}));
+    EXPECT_TRUE(collector.latitudes.empty()) << "no walk, and no daemon, behind forced GeoClue";
+    EXPECT_EQ(gpsd.clients(), 0);
 }
 
 // What the screens get: the chooser's sources with the chosen headings.

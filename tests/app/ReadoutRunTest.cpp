@@ -1,7 +1,9 @@
 #include "tests/core/FakeGpsd.h"
 #include "tests/platform/compass/FakeCompassTree.h"
+#include "tests/support/FakeGeoClue.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GpsFake.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,27 @@ TEST(Readout, TakesTheDaemonThatAnswersOverTheDemo)
     EXPECT_EQ(std::count_if(readout.lines.begin(), readout.lines.end(),
                             [](const std::string& line) { return line.rfind("compass magnetic", 0) == 0; }),
               0);
+}
+
+// As on a phone: GeoClue on the system bus, here the test's own, knows the
+// program by its desktop file's name.
+TEST(Readout, ForcedGeoClueGivesItsFixes)
+{
+    const auto app = testsupport::makeCoreApplication();
+    testsupport::PrivateBus bus;
+    if (!bus.start())
+        GTEST_SKIP() << "no dbus-daemon";
+    testsupport::FakeGeoClue geoclue(bus.address());
+    ASSERT_TRUE(geoclue.serve());
+    RunningReadout readout(0, {"--location", "geoclue"}, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus.address().toStdString()});
+    ASSERT_TRUE(readout.started());
+    ASSERT_TRUE(geoclue.waitUntilStarted());
+    EXPECT_EQ(geoclue.clientProperty("DesktopId").toString(), "fieldcompass");
+    // The first fix after the start only clears the provider's failure state.
+    for (quint64 second : {1, 2})
+        geoclue.locate(testsupport::FakeGeoClue::location(46.5, 7.25, 9, 1840, 1.5, 90, second));
+    ASSERT_TRUE(readout.readUntil("location 46.500000 7.250000", 20));
+    EXPECT_EQ(readout.lines.front(), "GeoClue");
 }
 
 // Forced, made-up headings are named first, whatever gives the position.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 
 namespace testsupport {
 
@@ -48,6 +50,7 @@ public:
     }
 
     mutable std::mutex mutex;
+    mutable std::condition_variable startedChanged;
     bool refusing = false;
     bool holding = false;
     bool started = false;
@@ -85,6 +88,7 @@ private:
             return error(message, "org.freedesktop.DBus.Error.AccessDenied",
                          "Agent rejected 'fieldcompass' for user '1000'.");
         started = member == QLatin1String("Start") || (started && member != QLatin1String("Stop"));
+        startedChanged.notify_all();
         reply(message, {});
     }
     void reply(const QDBusMessage& message, const QVariantList& arguments)
@@ -157,6 +161,12 @@ bool FakeGeoClue::started() const
 {
     std::lock_guard lock(service_->mutex);
     return service_->started;
+}
+
+bool FakeGeoClue::waitUntilStarted() const
+{
+    std::unique_lock lock(service_->mutex);
+    return service_->startedChanged.wait_for(lock, std::chrono::seconds(5), [this] { return service_->started; });
 }
 
 QVariant FakeGeoClue::clientProperty(const QString& name) const

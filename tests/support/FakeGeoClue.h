@@ -45,6 +45,8 @@ public:
 
     int calls(const QString& member) const;
     bool started() const;
+    // Waits (a few seconds at most) until a client has been started.
+    bool waitUntilStarted() const;
     // The latest client's property as last set; invalid where never set.
     QVariant clientProperty(const QString& name) const;
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFontMetricsF>
 
+#include <cmath>
+
 namespace {
 
 using State = platform::LocationStatus::State;
@@ -21,6 +23,8 @@ QString stateText(State state)
         return "searching";
     case State::Fix:
         return "fix";
+    case State::Coarse:
+        return "position too coarse";
     case State::Lost:
         return "fix lost";
     }
@@ -33,6 +37,7 @@ QColor lineColour(State state)
     case State::Fix:
         return QColor(255, 255, 255, 200);
     case State::Searching:
+    case State::Coarse:
         return QColor(255, 196, 0);
     case State::Lost:
         return QColor(255, 110, 90);
@@ -80,8 +85,19 @@ QString SourceStatusPresenter::lineText(const platform::LocationStatus& status) 
 {
     const QString position = status.source == "none"
                                  ? QString("no location source")
-                                 : fitted({}, QString::fromStdString(status.source), kGap + stateText(status.state));
+                                 : fitted({}, QString::fromStdString(status.source), stateAfterName(status));
     return position + kLineBreak + headingAndCamera();
+}
+
+// A coarse fix says how coarse and a reason replaces the state, so that
+// the line never shows neither a position nor why there is none.
+QString SourceStatusPresenter::stateAfterName(const platform::LocationStatus& status)
+{
+    if (status.state == State::Coarse)
+        return QString(": %1, %2 m").arg(stateText(status.state)).arg(std::lround(status.accuracy));
+    if (!status.reason.empty())
+        return ": " + QString::fromStdString(status.reason);
+    return kGap + stateText(status.state);
 }
 
 QString SourceStatusPresenter::headingAndCamera() const

@@ -10,7 +10,8 @@
 #include <optional>
 
 // What the readings come from, at a glance, in two lines: the position's
-// source and its state; then what sends the heading shown ("no compass"
+// source and its state (how coarse its fixes are, when too coarse to be a
+// position, or the reason it gives for having none); then what sends the heading shown ("no compass"
 // while nothing does) and the camera's source, marked "unavailable" once it
 // has failed (the camera screen's picture says why). Each name is shortened to
 // keep its line within the label. A "DEMO" marker shows whenever a
@@ -35,6 +36,7 @@ public:
 private:
     void show(const platform::LocationStatus& status, const QString& line);
     QString lineText(const platform::LocationStatus& status) const;
+    static QString stateAfterName(const platform::LocationStatus& status);
     QString headingAndCamera() const;
     QString fitted(const QString& before, const QString& name, const QString& after) const;
     void dashReadouts();

@@ -209,3 +209,35 @@ INSTANTIATE_TEST_SUITE_P(Screens, SourceStatusLayoutTest,
                                            platform::Screen{375, 812, 3}, platform::Screen{768, 1024, 2}));
 
 }  // namespace
+
+// The line never shows neither a position nor why there is none: fixes too
+// coarse to be one say how coarse, and a source's reason takes the state's
+// place. Without a fix the read-outs are dashes.
+TEST_F(SourceStatusTest, ACoarseFixOrAReasonIsSaidInPlaceOfTheState)
+{
+    struct Case {
+        State state;
+        bool standIn;
+        double accuracy;
+        std::string reason;
+        QString line;
+        bool dashed;
+    };
+    const Case cases[] = {
+        {State::Coarse, false, 119.6, "", "GeoClue: position too coarse, 120 m", true},
+        {State::Coarse, false, 2000, "", "GeoClue: position too coarse, 2000 m", true},
+        {State::Lost, false, -1, "access denied", "GeoClue: access denied", true},
+        {State::Fix, true, -1, "GeoClue access denied", "demo: GeoClue access denied", false},
+        {State::Searching, false, -1, "", "GeoClue" + kGap + "searching", true},
+    };
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        status = platform::LocationStatus{c.standIn ? "demo" : "GeoClue", c.state, c.standIn, c.accuracy, c.reason};
+        fix();
+        loop.advance(1s);
+        EXPECT_EQ(views().lblSourceStatus->text(), lines(c.line, ""));
+        EXPECT_EQ(readouts() == dashes(), c.dashed);
+        EXPECT_EQ(!views().lblDemo->isHidden(), c.standIn);
+    }
+}
