@@ -24,9 +24,12 @@ void drawVectorTiles(MapFile& file, const Services& services, std::shared_ptr<co
 {
     const VectorTileSource::File vector{file.path.string(), std::move(tiles),  *file.info.schema,
                                         file.info.minZoom,  file.info.maxZoom, file.info.attribution};
+    const auto drawn = [&](MapLook look) {
+        return std::make_shared<VectorTileSource>(services, vector, drawing.basemap, look, drawing.pixels);
+    };
     for (const MapLook look : {MapLook::Standard, MapLook::Terrain})
-        file.byLook[static_cast<std::size_t>(look)] =
-            std::make_shared<VectorTileSource>(services, vector, drawing.basemap, look, drawing.pixels);
+        file.byLook[static_cast<std::size_t>(look)] = drawn(look);
+    file.hybridOverlay = drawn(MapLook::Hybrid);
     file.deepestZoom = VectorTileSource::kMaxZoom;
 }
 

@@ -26,10 +26,12 @@ struct MapFile {
     // The deepest zoom it gives tiles of: its own, or for vector tiles the
     // zoom they are drawn to.
     int deepestZoom = 0;
-    // Images serve every look; vector tiles are drawn for each but
-    // satellite and hybrid (roads over imagery are left to the imagery's
-    // source), which have none.
+    // Images serve every look; vector tiles are drawn for standard and
+    // terrain, and satellite and hybrid have none.
     std::array<std::shared_ptr<TileSource>, 4> byLook;
+    // For vector tiles: their roads, paths and borders on a transparent
+    // ground, to lay over the hybrid look's imagery.
+    std::shared_ptr<TileSource> hybridOverlay;
 
     std::shared_ptr<TileSource> tiles(MapLook look) const { return byLook[static_cast<std::size_t>(look)]; }
 };

@@ -1,7 +1,8 @@
 #include "platform/tiles/mbtiles/MapsFolderTileSource.h"
 
+#include "platform/tiles/mbtiles/TileOverlay.h"
+
 #include <algorithm>
-#include <iterator>
 
 namespace platform {
 
@@ -9,7 +10,8 @@ namespace {
 
 // One request on its way through the files that cover its tile, then `next`.
 struct Attempt {
-    std::vector<std::shared_ptr<TileSource>> files;
+    // Each file's tiles, and whether they are laid over `next`'s.
+    std::vector<std::pair<std::shared_ptr<TileSource>, bool>> files;
     TileKey key;
     std::stop_token stop;
     TileSource::Done done;
@@ -22,11 +24,17 @@ void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
         attempt->next->request(attempt->key, attempt->stop, attempt->done);
         return;
     }
-    attempt->files[index]->request(attempt->key, attempt->stop, [attempt, index](Tile tile) {
-        if (tile.status == Tile::Status::Ready)
-            attempt->done(std::move(tile));
-        else
+    const bool overlay = attempt->files[index].second;
+    attempt->files[index].first->request(attempt->key, attempt->stop, [attempt, index, overlay](Tile tile) {
+        if (tile.status != Tile::Status::Ready) {
             tryFile(attempt, index + 1);
+        } else if (overlay) {
+            attempt->next->request(attempt->key, attempt->stop, [attempt, tile = std::move(tile)](Tile under) mutable {
+                attempt->done(laidOver(std::move(tile), under));
+            });
+        } else {
+            attempt->done(std::move(tile));
+        }
     });
 }
 
@@ -34,19 +42,23 @@ void tryFile(std::shared_ptr<const Attempt> attempt, std::size_t index)
 
 MapsFolderTileSource::MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next,
                                            MapLook look)
-    : folder_(std::move(folder)), next_(std::move(next)), look_(look)
+    : folder_(std::move(folder)), next_(std::move(next))
 {
-    std::copy_if(folder_->files().begin(), folder_->files().end(), std::back_inserter(files_),
-                 [look](const auto& file) { return file->tiles(look) != nullptr; });
+    for (const auto& file : folder_->files()) {
+        if (auto tiles = file->tiles(look))
+            files_.push_back({file, std::move(tiles), false});
+        else if (look == MapLook::Hybrid && file->hybridOverlay)
+            files_.push_back({file, file->hybridOverlay, true});
+    }
 }
 
 void MapsFolderTileSource::request(TileKey key, std::stop_token stop, Done done)
 {
     auto attempt = std::make_shared<Attempt>();
     const GeoBounds area = GeoBounds::of(key);
-    for (const auto& file : files_) {
+    for (const auto& [file, tiles, overlay] : files_) {
         if (key.z >= file->info.minZoom && key.z <= file->deepestZoom && file->info.bounds.overlaps(area))
-            attempt->files.push_back(file->tiles(look_));
+            attempt->files.emplace_back(tiles, overlay);
     }
     attempt->key = key;
     attempt->stop = std::move(stop);
@@ -58,16 +70,16 @@ void MapsFolderTileSource::request(TileKey key, std::stop_token stop, Done done)
 int MapsFolderTileSource::maxZoom() const
 {
     int deepest = next_->maxZoom();
-    for (const auto& file : files_)
-        deepest = std::max(deepest, file->deepestZoom);
+    for (const auto& used : files_)
+        deepest = std::max(deepest, used.file->deepestZoom);
     return deepest;
 }
 
 std::string MapsFolderTileSource::attribution() const
 {
     std::string credits = next_->attribution();
-    for (const auto& file : files_) {
-        const std::string& credit = file->info.attribution;
+    for (const auto& used : files_) {
+        const std::string& credit = used.file->info.attribution;
         if (!credit.empty() && credits.find(credit) == std::string::npos)
             credits += (credits.empty() ? "" : " \u00b7 ") + credit;
     }

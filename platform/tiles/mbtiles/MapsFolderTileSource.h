@@ -13,8 +13,10 @@ namespace platform {
 // gives it for the look; a tile no file covers or gives, or a zoom past
 // theirs, comes from `next`. A stored tile that is not a whole PNG or JPEG
 // image or vector tile is never shown: the next file or `next` stands in
-// (the file logs the first). Zooms go as deep as the deepest of the files'
-// and `next`'s; the credit names `next`'s source and the files' of the look.
+// (the file logs the first). In the hybrid look, a vector file's tile is
+// its roads laid over `next`'s imagery. Zooms go as deep as the deepest of
+// the files' and `next`'s; the credit names `next`'s source and the files'
+// of the look.
 class MapsFolderTileSource final : public TileSource {
 public:
     MapsFolderTileSource(std::shared_ptr<const MapsFolder> folder, std::shared_ptr<TileSource> next, MapLook look);
@@ -28,11 +30,16 @@ public:
     int detailZoom() const override { return next_->detailZoom(); }
 
 private:
-    // The folder's files that give tiles for the look, in its order.
-    std::vector<std::shared_ptr<MapsFolder::File>> files_;
+    // The folder's files that give tiles for the look, in its order: the
+    // tiles, and whether they are laid over `next`'s.
+    struct Used {
+        std::shared_ptr<const MapsFolder::File> file;
+        std::shared_ptr<TileSource> tiles;
+        bool overlay = false;
+    };
+    std::vector<Used> files_;
     std::shared_ptr<const MapsFolder> folder_;
     std::shared_ptr<TileSource> next_;
-    MapLook look_;
 };
 
 }  // namespace platform

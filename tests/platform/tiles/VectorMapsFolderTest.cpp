@@ -122,6 +122,17 @@ TEST_F(VectorMapsFolder, AVectorMapIsDrawnWhereItLiesUnderAMoreDetailedOneAndOve
     open(MapLook::Satellite);
     EXPECT_EQ(tileOf(kVillage15).pixels.front(), kGreen);
     EXPECT_EQ(tileOf(kVillage).pixels.front(), FakeTileSource::colourOf(MapLook::Satellite));
+
+    // Hybrid: the village's streets over the next source's imagery.
+    open(MapLook::Hybrid);
+    const std::uint32_t imagery = FakeTileSource::colourOf(MapLook::Hybrid);
+    const Tile hybrid = tileOf(kVillage);
+    ASSERT_EQ(hybrid.status, Tile::Status::Ready);
+    EXPECT_EQ(next->requested, std::vector<TileKey>{kVillage});
+    const auto shown = std::count(hybrid.pixels.begin(), hybrid.pixels.end(), imagery);
+    EXPECT_GT(shown, 256 * 256 / 2);
+    EXPECT_LT(shown, 256 * 256 - 1000);
+    EXPECT_FALSE(hybrid.labels.empty());
 }
 
 TEST_F(VectorMapsFolder, APmtilesArchiveIsDrawnAsTheSameMapInMbtilesIs)

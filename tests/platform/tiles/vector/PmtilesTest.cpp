@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using platform::PmtilesArchive;
 using platform::PmtilesCompression;
@@ -164,6 +166,29 @@ TEST_F(Pmtiles, TilesThroughTheRootAndLeafDirectoriesGzippedOrNot)
         std::string error;
         EXPECT_EQ(archive->metadata(error), content.metadata) << layout.what << error;
     }
+}
+
+TEST_F(Pmtiles, ThreadsReadAtOnceThroughLeavesTheCacheLetsGo)
+{
+    PmtilesContent content;
+    content.leafEntries = 1;  // more leaves than are kept
+    testsupport::addTiles(content, tiles());
+    ASSERT_GT(content.entries.size(), PmtilesArchive::kCachedLeaves);
+    const auto archive = written(content);
+    ASSERT_TRUE(archive);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            auto all = tiles();
+            std::rotate(all.begin(), all.begin() + 97 * t, all.end());
+            for (const auto& [key, bytes] : all)
+                wrong += archive->stored(key).encoded != bytes;
+        });
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Pmtiles, TheHeaderAsWritten)
