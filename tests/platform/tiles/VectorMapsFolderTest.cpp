@@ -158,6 +158,29 @@ TEST_F(VectorMapsFolder, APmtilesArchiveIsDrawnAsTheSameMapInMbtilesIs)
     EXPECT_TRUE(next->requested.empty());
 }
 
+TEST_F(VectorMapsFolder, APmtilesArchiveOfImagesServesThemDecodedInEveryLook)
+{
+    std::filesystem::create_directories(maps);
+    testsupport::PmtilesContent content;
+    content.tileType = platform::PmtilesTileType::Png;
+    content.tileCompression = platform::PmtilesCompression::None;
+    content.maxZoom = 15;
+    content.bounds[0] = 10.96;
+    content.bounds[1] = 46.985;
+    content.bounds[2] = 11.035;
+    content.bounds[3] = 47.02;
+    content.metadata = R"({"attribution": "Valley Survey"})";
+    testsupport::addTiles(content, {{kVillage15, testsupport::solidPng(QColor::fromRgba(kGreen))},
+                                    {kVillage, "<html>not an image</html>"}});
+    testsupport::writePmtiles(maps / "imagery.pmtiles", content);
+    for (const MapLook look : {MapLook::Standard, MapLook::Satellite, MapLook::Hybrid}) {
+        open(look);
+        EXPECT_EQ(tileOf(kVillage15).pixels.front(), kGreen);
+        EXPECT_EQ(tileOf(kVillage).pixels.front(), FakeTileSource::colourOf(look));
+        EXPECT_EQ(source->attribution(), "Fake tiles \u00b7 Valley Survey");
+    }
+}
+
 TEST_F(VectorMapsFolder, FilesOfAnotherSchemaOrCompressionAreSkippedWithALineEach)
 {
     std::filesystem::create_directories(maps);
