@@ -4,8 +4,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
-PointButton::PointButton(QWidget* parent) : PointView(parent) { keepDrawing(); }
+PointButton::PointButton(QWidget* parent) : PointView(parent)
+{
+    keepDrawing();
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
 
 void PointButton::setTitle(const QString& title) { setAttributedTitle(AttributedText(title)); }
 
@@ -73,6 +78,26 @@ void PointButton::paintInPoints(QPainter& painter)
     AttributedTextPainter::paint(painter, *this, title_, {titleFont_, titleColor_, Qt::AlignHCenter, 1}, bounds());
 }
 
+// The first finger only: a second one on the same button changes nothing.
+bool PointButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+        run(touchDownAction_, this);
+        return true;
+    case QEvent::TouchEnd:
+        released(static_cast<QTouchEvent*>(event)->points().front().position());
+        return true;
+    case QEvent::TouchCancel:
+        run(touchUpAction_, this);
+        return true;
+    case QEvent::TouchUpdate:
+        return true;
+    default:
+        return PointView::event(event);
+    }
+}
+
 void PointButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -84,7 +109,12 @@ void PointButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
+    released(event->position());
+}
+
+void PointButton::released(QPointF at)
+{
     run(touchUpAction_, this);
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(at.toPoint()))
         run(tapAction_, this);
 }

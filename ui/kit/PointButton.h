@@ -11,7 +11,9 @@
 // shrunk to fit its bounds but never enlarged (a frame larger than the image
 // gives a finger more room around the same face), a selected state with its
 // own image, a tag, and actions for touch down, touch up (inside or outside)
-// and a tap (touch up inside).
+// and a tap (touch up inside). A finger on a touch screen and the mouse's
+// left button are alike; a touch the system cancels (a shell's gesture took
+// it) ends with a touch up and no tap.
 // Extra subviews may be added like on any view; the title is not one.
 // It keeps its drawing (see keepDrawing()): a subclass that draws more
 // calls redraw() when that changes.
@@ -54,11 +56,13 @@ public:
 
 protected:
     void paintInPoints(QPainter& painter) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     static void run(const Action& action, PointButton* sender);
+    void released(QPointF at);
 
     AttributedText title_;
     ViewFont titleFont_{"ArialMT", 15};

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +44,7 @@ TileMapView::TileMapView(const platform::Services& services, platform::MapViewKi
           services, kind, [this] { update(); }, [this] { shownCameraChanged(); }),
       backdrop_(backdropOf(tiles_.look()))
 {
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 // The tiles zoomed the view out, or back in: the camera shown moved.
@@ -157,6 +162,61 @@ void TileMapView::drawStreetDetailNote(QPainter& painter)
     painter.drawText(text, flags, note);
 }
 
+bool TileMapView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touched(*static_cast<QTouchEvent*>(event));
+        return true;
+    default:
+        return PointView::event(event);
+    }
+}
+
+// One finger drags as the mouse does; a second one starts a pinch, which
+// goes on while both are down; lifting one of them ends it, and the finger
+// left drags on from where it is.
+void TileMapView::touched(const QTouchEvent& event)
+{
+    const QList<QEventPoint>& points = event.points();
+    const auto pressed = [](const QEventPoint& point) { return point.state() != QEventPoint::Released; };
+    const qsizetype down = std::count_if(points.begin(), points.end(), pressed);
+    if (event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel || down == 0) {
+        dragFrom_.reset();
+        pinch_.reset();
+        return;
+    }
+    const double ppp = pixelsPerPoint();
+    if (down == 1) {
+        const QPointF at = std::find_if(points.begin(), points.end(), pressed)->position() / ppp;
+        pinch_.reset();
+        if (dragFrom_)
+            dragTo(at);
+        else if (panEnabled_)
+            dragFrom_ = at;
+        return;
+    }
+    const QPointF first = points[0].position() / ppp;
+    const QPointF second = points[1].position() / ppp;
+    const QPointF middle = (first + second) / 2;
+    const double distance = QLineF(first, second).length();
+    dragFrom_.reset();
+    if (!pinch_ || pinch_->distance <= 0) {
+        pinch_ = Pinch{mercator().zoom(), distance, middle};
+        return;
+    }
+    // The place under the fingers stays under them.
+    MercatorCamera pinched = mercator();
+    const MapCoordinate held = pinched.coordinateForPoint(pinch_->middle);
+    pinched.setZoom(pinch_->zoom + std::log2(std::max(distance, 1.0) / pinch_->distance));
+    pinched.panBy(middle - pinched.pointForCoordinate(held));
+    pinch_->middle = middle;
+    moveCamera(pinched, false);
+}
+
 void TileMapView::mousePressEvent(QMouseEvent* event)
 {
     if (panEnabled_ && event->button() == Qt::LeftButton)
@@ -165,9 +225,12 @@ void TileMapView::mousePressEvent(QMouseEvent* event)
 
 void TileMapView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragFrom_)
-        return;
-    const QPointF at = event->position() / pixelsPerPoint();
+    if (dragFrom_)
+        dragTo(event->position() / pixelsPerPoint());
+}
+
+void TileMapView::dragTo(QPointF at)
+{
     MercatorCamera dragged = mercator();
     dragged.panBy(at - *dragFrom_);
     dragFrom_ = at;

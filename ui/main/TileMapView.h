@@ -6,13 +6,15 @@
 #include "ui/main/MapTiles.h"
 
 #include <QColor>
+#include <QTouchEvent>
 
 #include <memory>
 #include <optional>
 
 // A Web Mercator map surface: the tiles of the services' source for the
 // view and its look, their credit in a corner, the user's position as a dot,
-// dragging and wheel zoom. The two map APIs of the main screen are built on
+// dragging (a finger or the mouse) and zoom (a pinch of two fingers, about
+// the place between them, or the wheel). The two map APIs of the main screen are built on
 // it; they learn of every change of the camera shown through
 // cameraChanged(), also when the tiles zoom it out because no source serves
 // the view asked for (then a note says how to get street detail). Its
@@ -53,6 +55,7 @@ protected:
     virtual void userCoordinateChanged() {}
 
     void paintInPoints(QPainter& painter) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,12 +66,22 @@ private:
     void shownCameraChanged();
     void drawAttribution(QPainter& painter);
     void drawStreetDetailNote(QPainter& painter);
+    void dragTo(QPointF at);
+    void touched(const QTouchEvent& event);
 
     const platform::Services& services_;
     std::optional<MapCoordinate> user_;
     std::unique_ptr<platform::LocationSource> source_;
     bool panEnabled_ = true;
     std::optional<QPointF> dragFrom_;
+    // Two fingers down: the zoom and their distance when they came down,
+    // and the place between them at the last move.
+    struct Pinch {
+        double zoom;
+        double distance;
+        QPointF middle;
+    };
+    std::optional<Pinch> pinch_;
     MapTiles tiles_;
     QColor backdrop_;
 };

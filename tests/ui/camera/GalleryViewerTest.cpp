@@ -1,5 +1,6 @@
 #include "media/AssetCache.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/TouchScreen.h"
 #include "ui/camera/GalleryDeleteSheet.h"
 #include "ui/camera/GalleryGridView.h"
 #include "ui/camera/GalleryPhotoView.h"
@@ -116,6 +117,16 @@ protected:
         QCoreApplication::sendEvent(viewer.get(), &release);
     }
 
+    // A finger on the touch screen, sliding in steps as a finger does.
+    void swipe(QPointF from, QPointF to)
+    {
+        viewer->show();
+        QTest::touchEvent(viewer.get(), touchScreen()).press(0, from.toPoint());
+        for (double part : {0.25, 0.5, 0.75, 1.0})
+            QTest::touchEvent(viewer.get(), touchScreen()).move(0, (from + (to - from) * part).toPoint());
+        QTest::touchEvent(viewer.get(), touchScreen()).release(0, to.toPoint());
+    }
+
     static void writeJpeg(const std::string& path, int width, int height)
     {
         const std::vector<uint8_t> bytes = makeJpeg(width, height);
@@ -219,6 +230,21 @@ TEST_F(GalleryTest, EscapeOrASwipeDownFinishes)
     EXPECT_EQ(delegate.finished, 1);
     drag({200, 200}, {210, 400});
     EXPECT_EQ(delegate.finished, 2);
+}
+
+TEST_F(GalleryTest, AFingersSwipesPageAndCloseAndATapPausesTheMovie)
+{
+    addItems({"1.jpeg", "2.m4v"});
+    open();
+    EXPECT_EQ(shownName(), "2.m4v");
+    swipe({100, 300}, {250, 290});
+    EXPECT_EQ(shownName(), "1.jpeg");
+    swipe({300, 300}, {150, 310});
+    EXPECT_EQ(shownName(), "2.m4v");
+    swipe({200, 300}, {202, 301});
+    EXPECT_EQ(player->pauses, 1);
+    swipe({200, 200}, {210, 400});
+    EXPECT_EQ(delegate.finished, 1);
 }
 
 TEST_F(GalleryTest, SharesThePathOfTheShownItem)

@@ -4,9 +4,13 @@
 #include "tests/camera/CameraControllerFakes.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TouchScreen.h"
 #include "ui/camera/NightVisionControls.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTouchEvent>
 
 #include <filesystem>
 #include <vector>
@@ -116,6 +120,41 @@ TEST(NightVisionControls, ZoomTapsAndHoldsStayWithinTheRange)
     rig.presenter.exposureTo(-9);
     EXPECT_DOUBLE_EQ(rig.presenter.currentExp(), -2);
     EXPECT_FLOAT_EQ(rig.controller.exposureFilter()->exposure(), -2);
+}
+
+// Through the touch screen: a finger held on gain up climbs on the run
+// loop's clock until it lifts, a short touch on zoom in is one step, and a
+// hold the shell cancels stops climbing.
+TEST(NightVisionControls, AFingerHeldOnAButtonRepeatsUntilItLiftsOrIsCancelled)
+{
+    Rig rig;
+    rig.presenter.resetControls();
+    rig.view.show();
+    const auto press = [](PointButton& button) {
+        QTest::touchEvent(&button, touchScreen()).press(0, button.rect().center());
+    };
+    const auto lift = [](PointButton& button) {
+        QTest::touchEvent(&button, touchScreen()).release(0, button.rect().center());
+    };
+
+    press(rig.view.btnAmpUp());
+    rig.loop().advance(250ms);
+    lift(rig.view.btnAmpUp());
+    rig.loop().advance(1s);
+    EXPECT_NEAR(rig.presenter.currentExp(), 0.6, 1e-9);
+
+    press(rig.view.btnZoomIn());
+    rig.loop().advance(50ms);
+    lift(rig.view.btnZoomIn());
+    rig.loop().advance(1s);
+    EXPECT_NEAR(rig.presenter.currentZoom(), 1.1, 1e-9);
+
+    press(rig.view.btnAmpDown());
+    rig.loop().advance(150ms);
+    QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+    QApplication::sendEvent(&rig.view.btnAmpDown(), &cancel);
+    rig.loop().advance(1s);
+    EXPECT_NEAR(rig.presenter.currentExp(), 0.3, 1e-9);
 }
 
 TEST(NightVisionControls, APressSoonAfterAReleaseMovesTheValueTwicePerTick)

@@ -1,3 +1,4 @@
+#include "tests/support/TouchScreen.h"
 #include "tests/ui/ScreenScope.h"
 #include "ui/kit/FontResolver.h"
 #include "ui/kit/PointButton.h"
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTest>
+#include <QTouchEvent>
 
 #include <functional>
 #include <limits>
@@ -346,6 +349,35 @@ TEST(PointButton, TouchesRunTheirActionsAndATapNeedsTheReleaseInside)
     send(QEvent::MouseButtonPress, {10, 10});
     send(QEvent::MouseButtonRelease, {80, 10});
     EXPECT_EQ(events, (std::vector<std::string>{"down 2", "up", "tap", "down 2", "up"}));
+}
+
+// A finger on a touch screen: a tap, a finger that slides off before it
+// lifts, and a touch the shell takes over (cancelled), which must end a hold.
+TEST(PointButton, FingersOnATouchScreenTapAndACancelledTouchOnlyEnds)
+{
+    const ScreenScope screen({375, 667, 1});
+    PointButton button;
+    button.setFrame({0, 0, 50, 30});
+    button.show();
+    std::vector<std::string> events;
+    button.setTouchDownAction([&](PointButton*) { events.push_back("down"); });
+    button.setTouchUpAction([&](PointButton*) { events.push_back("up"); });
+    button.setTapAction([&](PointButton*) { events.push_back("tap"); });
+    QPointingDevice* finger = touchScreen();
+
+    QTest::touchEvent(&button, finger).press(0, {10, 10});
+    QTest::touchEvent(&button, finger).release(0, {12, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "tap"}));
+    events.clear();
+    QTest::touchEvent(&button, finger).press(0, {10, 10});
+    QTest::touchEvent(&button, finger).move(0, {90, 10});
+    QTest::touchEvent(&button, finger).release(0, {90, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+    events.clear();
+    QTest::touchEvent(&button, finger).press(0, {10, 10});
+    QTouchEvent cancel(QEvent::TouchCancel, finger);
+    QApplication::sendEvent(&button, &cancel);
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
 }
 
 }  // namespace

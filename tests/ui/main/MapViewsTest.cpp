@@ -1,5 +1,6 @@
 #include "platform/FallbackTileSource.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TouchScreen.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/PlatformMapView.h"
 
@@ -103,6 +104,39 @@ TEST_F(MapViews, GoogleMapCameraProjectionAndCentre)
     googleMap.setMyLocationEnabled(true);
     sources.back()->deliverFix({.latitude = -33.9, .longitude = 151.2, .horizontalAccuracy = 10});
     EXPECT_EQ(googleMap.myLocation(), (MapCoordinate{-33.9, 151.2}));
+}
+
+// Fingers on the touch screen: one drags the map, two pinch it, zooming by
+// their spread about the place between them, which stays under them.
+TEST_F(MapViews, AFingerDragsTheMapAndTwoPinchItAboutThePlaceBetweenThem)
+{
+    GoogleMapView map(services, &parent);
+    map.setFrame({0, 0, 300, 200});
+    map.animateToCameraPosition(GoogleCameraPosition::cameraWithLatitude(46, 7, 10));
+    parent.show();
+    const auto at = [&map](QPointF point) { return map.projection().coordinateForPoint(point); };
+    const auto near = [](MapCoordinate a, MapCoordinate b) {
+        return std::abs(a.latitude - b.latitude) < 1e-6 && std::abs(a.longitude - b.longitude) < 1e-6;
+    };
+
+    // Touches land on the widget's pixels.
+    const auto px = [](QPointF points) { return (points * PointView::pixelsPerPoint()).toPoint(); };
+
+    const MapCoordinate middle = at({150, 100});
+    QTest::touchEvent(&map, touchScreen()).press(0, px({150, 100}));
+    QTest::touchEvent(&map, touchScreen()).move(0, px({200, 100}));
+    QTest::touchEvent(&map, touchScreen()).move(0, px({250, 120}));
+    QTest::touchEvent(&map, touchScreen()).release(0, px({250, 120}));
+    EXPECT_TRUE(near(at({250, 120}), middle));
+    EXPECT_FLOAT_EQ(map.camera().zoom, 10);
+
+    const MapCoordinate between = at({75, 50});
+    QTest::touchEvent(&map, touchScreen()).press(0, px({50, 50})).press(1, px({100, 50}));
+    QTest::touchEvent(&map, touchScreen()).move(0, px({40, 50})).move(1, px({110, 50}));
+    QTest::touchEvent(&map, touchScreen()).move(0, px({25, 60})).move(1, px({125, 60}));
+    QTest::touchEvent(&map, touchScreen()).release(0, px({25, 60})).release(1, px({125, 60}));
+    EXPECT_FLOAT_EQ(map.camera().zoom, 11);
+    EXPECT_TRUE(near(at({75, 60}), between));
 }
 
 }  // namespace
