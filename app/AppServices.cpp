@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/CameraChoice.h"
 #include "app/CameraName.h"
 #include "app/DataDirectory.h"
 #include "app/SwitchedReverseGeocoder.h"
@@ -13,7 +14,6 @@
 #include "platform/Plugins.h"
 #include "platform/album/AlbumFolder.h"
 #include "platform/camera/synthetic/SyntheticCameraSource.h"
-#include "platform/camera/v4l2/CaptureDevices.h"
 #include "platform/demo/DemoAccelerometer.h"
 #include "platform/geoclue/GeoClueLocationSource.h"
 #include "platform/geodesy/GroundDistance.h"
@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -80,59 +79,6 @@ platform::AccelerometerFactory accelerometers(platform::RunLoop& loop, const std
             return device;
         return std::make_unique<platform::DemoAccelerometer>(loop);
     };
-}
-
-// Whether /dev has a media controller: libcamera finds its cameras, USB
-// ones too, through them, so without one the launch need not load it.
-bool hasMediaDevices()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev", error))
-        if (entry.path().filename().string().starts_with("media"))
-            return true;
-    return false;
-}
-
-// The first camera libcamera finds, the rear one where it says which that is.
-std::optional<platform::CameraDevice> libcameraCamera()
-{
-    if (!hasMediaDevices())
-        return std::nullopt;
-    const auto* directory = platform::loadPlugin<platform::CameraDirectory>("camera-libcamera");
-    if (!directory)
-        return std::nullopt;
-    std::string error;
-    const auto cameras = directory->cameras(error);
-    if (!error.empty())
-        platform::log(error);
-    const auto rear = std::find_if(cameras.begin(), cameras.end(), [](const auto& camera) {
-        return camera.position == platform::CameraPosition::Back;
-    });
-    if (rear != cameras.end())
-        return *rear;
-    return cameras.empty() ? std::nullopt : std::optional(cameras.front());
-}
-
-// By default a camera that libcamera finds, else the first capture device,
-// else the night scene.
-CameraOption chosenCamera(CameraOption option)
-{
-    if (option.kind != CameraOption::Kind::Auto)
-        return option;
-    if (const auto camera = libcameraCamera()) {
-        option.kind = CameraOption::Kind::Libcamera;
-        option.path = camera->id;
-        option.model = camera->model;
-        return option;
-    }
-    const auto devices = platform::captureDevices();
-    if (devices.empty()) {
-        option.kind = CameraOption::Kind::Synthetic;
-    } else {
-        option.kind = CameraOption::Kind::Device;
-        option.path = devices.front().path;
-    }
-    return option;
 }
 
 // A camera that a path names, from its plugin; one that has failed when
@@ -380,7 +326,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     network_.setEnabled(settings.networkEnabled && !line.offline);
     services_.network = &network_;
     services_.http = platform::switchedFetch(network_, httpClient(settings, network_.isEnabled()));
-    const CameraOption camera = chosenCamera(line.camera);
+    const CameraOption camera = chosenCamera(line.camera, systemCameraProbes());
     services_.cameraSources = cameraSources(loop, camera);
     services_.cameraStandIn = camera.kind != CameraOption::Kind::Device && camera.kind != CameraOption::Kind::Libcamera;
     services_.cameraName = cameraName(camera);
