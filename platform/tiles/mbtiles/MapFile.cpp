@@ -64,15 +64,7 @@ public:
         services_.work().post([archive = archive_, key, stop = std::move(stop), done = std::move(done)] {
             if (stop.stop_requested())
                 return;
-            Tile tile = archive->stored(key);
-            if (tile.status == Tile::Status::Ready) {
-                auto image = decodeTileImage(tile.encoded);
-                tile = image ? std::move(*image) : Tile{};
-                if (!image) {
-                    tile.status = Tile::Status::Failed;
-                    tile.error = "not a PNG or JPEG image";
-                }
-            }
+            Tile tile = decoded(archive->stored(key));
             if (!stop.stop_requested())
                 done(std::move(tile));
         });
@@ -81,6 +73,18 @@ public:
     std::string attribution() const override { return attribution_; }
 
 private:
+    static Tile decoded(Tile stored)
+    {
+        if (stored.status != Tile::Status::Ready)
+            return stored;
+        if (auto image = decodeTileImage(stored.encoded))
+            return std::move(*image);
+        Tile failed;
+        failed.status = Tile::Status::Failed;
+        failed.error = "not a PNG or JPEG image";
+        return failed;
+    }
+
     const Services& services_;
     std::shared_ptr<const PmtilesArchive> archive_;
     std::string attribution_;
