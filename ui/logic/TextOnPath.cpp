@@ -74,6 +74,14 @@ bool bendsTooMuch(const std::vector<GlyphOnPath>& glyphs)
 
 }  // namespace
 
+QPointF middleOf(std::span<const QPointF> path)
+{
+    if (path.empty())
+        return {};
+    const Walk walk({path.begin(), path.end()});
+    return walk.at(walk.length() / 2);
+}
+
 std::optional<std::vector<GlyphOnPath>> fitTextOnPath(std::span<const QPointF> path, std::span<const double> advances)
 {
     if (path.size() < 2 || advances.empty())

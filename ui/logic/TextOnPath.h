@@ -13,6 +13,10 @@ struct GlyphOnPath {
     double angle;  // the baseline's direction, degrees clockwise from east
 };
 
+// The point half way along `path` by its length, which a text fitted on it
+// is centred on; the origin for no path.
+QPointF middleOf(std::span<const QPointF> path);
+
 // The most a name's line may turn from one letter to the next, in degrees.
 inline constexpr double kMaxLetterBend = 30;
 

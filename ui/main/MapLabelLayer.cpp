@@ -56,6 +56,33 @@ QStringList graphemes(const QString& text)
     return pieces;
 }
 
+std::vector<QPointF> pointsOf(const std::vector<std::pair<float, float>>& path)
+{
+    std::vector<QPointF> points;
+    points.reserve(path.size());
+    for (const auto& [x, y] : path)
+        points.emplace_back(x, y);
+    return points;
+}
+
+QRectF boundsOf(const std::vector<std::pair<float, float>>& path)
+{
+    const auto [left, right] =
+        std::minmax_element(path.begin(), path.end(), [](auto a, auto b) { return a.first < b.first; });
+    const auto [top, bottom] =
+        std::minmax_element(path.begin(), path.end(), [](auto a, auto b) { return a.second < b.second; });
+    return QRectF(QPointF(left->first, top->second), QPointF(right->first, bottom->second));
+}
+
+// Where a label's layout starts, in view points: a road's at its tile's
+// origin, the others' at their anchor.
+QPointF originOf(const platform::MapLabel& label, const MapLabelLayer::TileLabels& tile)
+{
+    if (label.kind == platform::MapLabel::Kind::Road)
+        return tile.origin;
+    return tile.origin + QPointF(label.path.front().first, label.path.front().second) * tile.scale;
+}
+
 }  // namespace
 
 void MapLabelLayer::keepUsable(std::vector<platform::MapLabel>& labels)
@@ -65,7 +92,7 @@ void MapLabelLayer::keepUsable(std::vector<platform::MapLabel>& labels)
         labels.resize(kMaxTileLabels);
 }
 
-const MapLabelLayer::Face& MapLabelLayer::faceOf(platform::MapLabel::Kind kind, int pixels)
+MapLabelLayer::Face& MapLabelLayer::faceOf(platform::MapLabel::Kind kind, int pixels)
 {
     const auto key = std::make_pair(kind, pixels);
     if (const auto found = faces_.find(key); found != faces_.end())
@@ -74,101 +101,112 @@ const MapLabelLayer::Face& MapLabelLayer::faceOf(platform::MapLabel::Kind kind, 
     font.setPixelSize(pixels);
     font.setBold(kind == platform::MapLabel::Kind::Place);
     font.setItalic(kind == platform::MapLabel::Kind::Water);
-    return faces_.emplace(key, Face{font, QFontMetricsF(font)}).first->second;
+    return faces_.emplace(key, Face{font, QFontMetricsF(font), {}}).first->second;
 }
 
-// Lines centred on `at`, or for a peak beside its mark, `markRoom` wide.
-void MapLabelLayer::layOutLines(Layout& layout, const Face& face, const QString& text, QPointF at, double markRoom)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const double lineHeight = face.metrics.height();
-    double top = at.y() - lineHeight * lines.size() / 2;
-    for (const QString& line : lines) {
-        const double width = face.metrics.horizontalAdvance(line);
-        const double left = markRoom > 0 ? at.x() + markRoom / 2 : at.x() - width / 2;
-        layout.pieces.push_back({line, QPointF(left, top + face.metrics.ascent()), 0, QPointF()});
-        layout.boxes.emplace_back(left, top, width, lineHeight);
-        top += lineHeight;
-    }
-    layout.fits = true;
-}
-
-// Letter by letter along the road, their middles on its line.
-void MapLabelLayer::layOutAlong(Layout& layout, const Face& face, const QString& text, const std::vector<QPointF>& path)
-{
-    const QStringList letters = graphemes(text);
-    std::vector<double> advances;
-    advances.reserve(static_cast<std::size_t>(letters.size()));
-    for (const QString& letter : letters)
-        advances.push_back(face.metrics.horizontalAdvance(letter));
-    const auto glyphs = fitTextOnPath(path, advances);
-    if (!glyphs)
-        return;
-    const double height = face.metrics.ascent() + face.metrics.descent();
-    const double baseline = (face.metrics.ascent() - face.metrics.descent()) / 2;
-    for (std::size_t i = 0; i < glyphs->size(); ++i) {
-        const GlyphOnPath& glyph = (*glyphs)[i];
-        layout.pieces.push_back(
-            {letters[static_cast<qsizetype>(i)], glyph.at, glyph.angle, QPointF(-advances[i] / 2, baseline)});
-        layout.boxes.push_back(turnedBox(glyph.at, advances[i], height, glyph.angle));
-    }
-    layout.fits = true;
-}
-
-MapLabelLayer::Layout MapLabelLayer::layOut(const platform::MapLabel& label, double scale, double textScale,
-                                            double pixelRatio)
+// The text's size and, but for a road's name, its place round its anchor:
+// lines centred on it, or for a peak beside its mark.
+MapLabelLayer::Layout MapLabelLayer::measure(const platform::MapLabel& label, const TileLabels& tile, double pixelRatio)
 {
     Layout layout;
-    layout.scale = scale;
-    layout.textScale = textScale;
+    layout.textScale = tile.textScale;
     layout.pixelRatio = pixelRatio;
-    const double toScreen = scale * pixelRatio;
-    std::vector<QPointF> path;
-    path.reserve(label.path.size());
-    for (const auto& [x, y] : label.path)
-        path.emplace_back(x * toScreen, y * toScreen);
-    layout.fontPixels = std::max(1, static_cast<int>(std::lround(label.textPixels * textScale * pixelRatio)));
+    layout.fontPixels = std::max(1, static_cast<int>(std::lround(label.textPixels * tile.textScale * pixelRatio)));
     layout.halo = std::max(pixelRatio, layout.fontPixels / 8.0);
     const Face& face = faceOf(label.kind, layout.fontPixels);
     const QString text = QString::fromStdString(label.text);
-    switch (label.kind) {
-    case platform::MapLabel::Kind::Road:
-        layOutAlong(layout, face, text, path);
-        break;
-    case platform::MapLabel::Kind::Peak: {
-        const double mark = layout.fontPixels * 0.7;
-        layout.peak = path.front();
-        layout.boxes.push_back(turnedBox(path.front(), mark, mark, 0));
-        layOutLines(layout, face, text, path.front(), mark + layout.fontPixels * 0.6);
-        break;
-    }
-    case platform::MapLabel::Kind::Place:
-    case platform::MapLabel::Kind::Water:
-        layOutLines(layout, face, text, path.front(), 0);
-        break;
-    }
-    if (!layout.fits)
+    const std::vector<QPointF> path = pointsOf(label.path);
+    if (label.kind == platform::MapLabel::Kind::Road) {
+        for (const QString& letter : graphemes(text)) {
+            layout.pieces.push_back({letter, {}, 0, {}});
+            layout.advances.push_back(face.metrics.horizontalAdvance(letter));
+        }
+        layout.anchorInTile = middleOf(path);
         return layout;
-    // The halo and a hair more keep neighbours from touching.
-    const double room = layout.halo + pixelRatio;
-    for (QRectF& box : layout.boxes) {
-        box.adjust(-room, -room, room, room);
-        layout.bounds |= box;
-        box = QRectF(box.topLeft() / pixelRatio, box.size() / pixelRatio);
     }
-    layout.anchor = layout.bounds.center() / pixelRatio;
-    const bool alongRoad = label.kind == platform::MapLabel::Kind::Road;
-    layout.anchorInTile = alongRoad ? layout.bounds.center() / toScreen : path.front() / toScreen;
+    layout.anchorInTile = path.front();
+    double left = 0;
+    if (label.kind == platform::MapLabel::Kind::Peak) {
+        const double mark = layout.fontPixels * 0.7;
+        layout.peak = QPointF();
+        layout.boxes.push_back(turnedBox(QPointF(), mark, mark, 0));
+        left = mark / 2 + layout.fontPixels * 0.3;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const double lineHeight = face.metrics.height();
+    double top = -lineHeight * static_cast<double>(lines.size()) / 2;
+    for (const QString& line : lines) {
+        const double width = face.metrics.horizontalAdvance(line);
+        const double from = layout.peak ? left : -width / 2;
+        layout.pieces.push_back({line, QPointF(from, top + face.metrics.ascent()), 0, QPointF()});
+        layout.boxes.emplace_back(from, top, width, lineHeight);
+        top += lineHeight;
+    }
+    layout.fits = true;
+    finish(layout);
     return layout;
 }
 
-MapLabelLayer::Layout& MapLabelLayer::layoutOf(const TileLabels& tile, std::size_t index, double pixelRatio)
+// Letter by letter along the road at `scale`, their middles on its line.
+void MapLabelLayer::setAlong(Layout& layout, const platform::MapLabel& label, double scale)
 {
+    layout.scale = scale;
+    layout.boxes.clear();
+    layout.bounds = QRectF();
+    layout.sprite = QImage();
+    std::vector<QPointF> path = pointsOf(label.path);
+    for (QPointF& point : path)
+        point *= scale * layout.pixelRatio;
+    const auto glyphs = fitTextOnPath(path, layout.advances);
+    layout.fits = glyphs.has_value();
+    if (!glyphs)
+        return;
+    const QFontMetricsF& metrics = faceOf(label.kind, layout.fontPixels).metrics;
+    const double height = metrics.ascent() + metrics.descent();
+    const double baseline = (metrics.ascent() - metrics.descent()) / 2;
+    for (std::size_t i = 0; i < glyphs->size(); ++i) {
+        const GlyphOnPath& glyph = (*glyphs)[i];
+        Piece& piece = layout.pieces[i];
+        piece.at = glyph.at;
+        piece.angle = glyph.angle;
+        piece.from = QPointF(-layout.advances[i] / 2, baseline);
+        layout.boxes.push_back(turnedBox(glyph.at, layout.advances[i], height, glyph.angle));
+    }
+    finish(layout);
+}
+
+// The halo and a hair more keep neighbours from touching.
+void MapLabelLayer::finish(Layout& layout)
+{
+    const double room = layout.halo + layout.pixelRatio;
+    for (QRectF& box : layout.boxes) {
+        box.adjust(-room, -room, room, room);
+        layout.bounds |= box;
+        box = QRectF(box.topLeft() / layout.pixelRatio, box.size() / layout.pixelRatio);
+    }
+    layout.anchor = layout.bounds.center() / layout.pixelRatio;
+}
+
+MapLabelLayer::Layout* MapLabelLayer::layoutOf(const TileLabels& tile, std::size_t index, double pixelRatio,
+                                               const QRectF& view)
+{
+    const platform::MapLabel& label = (*tile.labels)[index];
     Layout& layout = layouts_[Key{tile.key, index}];
-    if (layout.scale != tile.scale || layout.textScale != tile.textScale || layout.pixelRatio != pixelRatio)
-        layout = layOut((*tile.labels)[index], tile.scale, tile.textScale, pixelRatio);
+    if (layout.textScale != tile.textScale || layout.pixelRatio != pixelRatio)
+        layout = measure(label, tile, pixelRatio);
     layout.drawn = draws_;
-    return layout;
+    if (!tile.part.contains(layout.anchorInTile))
+        return nullptr;
+    // A road's name is set along its road only where that comes near the view.
+    if (label.kind == platform::MapLabel::Kind::Road && layout.scale != tile.scale) {
+        const QRectF reach = boundsOf(label.path);
+        const QRectF inView(tile.origin + reach.topLeft() * tile.scale, reach.size() * tile.scale);
+        const double room = layout.fontPixels / pixelRatio;
+        if (!inView.adjusted(-room, -room, room, room).intersects(view))
+            return nullptr;
+        setAlong(layout, label, tile.scale);
+    }
+    return layout.fits ? &layout : nullptr;
 }
 
 void MapLabelLayer::drawSprite(Layout& layout, const platform::MapLabel& label)
@@ -176,11 +214,19 @@ void MapLabelLayer::drawSprite(Layout& layout, const platform::MapLabel& label)
     const QRect area = layout.bounds.toAlignedRect();
     layout.sprite = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     layout.sprite.fill(Qt::transparent);
-    const Face& face = faceOf(label.kind, layout.fontPixels);
+    Face& face = faceOf(label.kind, layout.fontPixels);
+    const bool alongRoad = label.kind == platform::MapLabel::Kind::Road;
     QPainterPath outline;
     for (const Piece& piece : layout.pieces) {
         QPainterPath letters;
-        letters.addText(piece.from, face.font, piece.text);
+        if (alongRoad) {
+            auto [held, made] = face.outlines.try_emplace(piece.text);
+            if (made)
+                held->second.addText(QPointF(), face.font, piece.text);
+            letters = held->second.translated(piece.from);
+        } else {
+            letters.addText(piece.from, face.font, piece.text);
+        }
         QTransform place;
         place.translate(piece.at.x(), piece.at.y());
         place.rotate(piece.angle);
@@ -210,11 +256,11 @@ void MapLabelLayer::draw(QPainter& painter, const std::vector<TileLabels>& tiles
     std::vector<std::pair<const TileLabels*, std::size_t>> sources;
     for (const TileLabels& tile : tiles) {
         for (std::size_t i = 0; i < tile.labels->size(); ++i) {
-            const Layout& layout = layoutOf(tile, i, pixelRatio);
-            if (!layout.fits || !tile.part.contains(layout.anchorInTile))
+            const Layout* layout = layoutOf(tile, i, pixelRatio, view);
+            if (!layout)
                 continue;
-            candidates.push_back(
-                {(*tile.labels)[i].importance, (*tile.labels)[i].text, layout.anchor, layout.boxes, tile.origin});
+            const platform::MapLabel& label = (*tile.labels)[i];
+            candidates.push_back({label.importance, label.text, layout->anchor, layout->boxes, originOf(label, tile)});
             sources.emplace_back(&tile, i);
         }
     }
@@ -226,9 +272,9 @@ void MapLabelLayer::draw(QPainter& painter, const std::vector<TileLabels>& tiles
         Layout& layout = layouts_[Key{tile->key, index}];
         if (layout.sprite.isNull())
             drawSprite(layout, (*tile->labels)[index]);
-        const QPoint origin = toScreen.map(tile->origin).toPoint();
-        painter.drawImage(origin + layout.bounds.topLeft().toPoint(), layout.sprite);
         const LabelCandidate& shown = candidates[chosen];
+        const QPoint origin = toScreen.map(shown.offset).toPoint();
+        painter.drawImage(origin + layout.bounds.topLeft().toPoint(), layout.sprite);
         QRectF box;
         for (const QRectF& part : shown.boxes)
             box |= part.translated(shown.offset);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -22,9 +23,11 @@ class QPainter;
 // The names the tiles under one map view offer, placed at each draw in one
 // layer above all the tiles, so that none is cut at a tile's edge: the most
 // important first, none over another, a name repeated near by once
-// (placeLabels), in the map's font with a halo. Each name is laid out and
-// drawn for the scale it shows at once, then only copied while the map
-// pans; a name that is not shown costs no drawing. Main run loop only.
+// (placeLabels), in the map's font with a halo. A name is measured once
+// for the size its text shows at, a road's name set along its road once
+// for the scale its tile shows at, and each is drawn once it is first
+// shown; a pan then only copies them, a pinch sets and draws the roads'
+// names again. Main run loop only.
 class MapLabelLayer {
 public:
     // Names of the same text closer than this, in points, are shown once.
@@ -69,28 +72,31 @@ private:
         double angle = 0;
         QPointF from;
     };
-    // One label as laid out for a scale, in the screen's pixels from the
-    // tile's origin; its boxes in view points from there.
+    // One label as laid out, in the screen's pixels from its own origin:
+    // the tile's for a road's name, its anchor for the others. Its boxes
+    // are in view points from there.
     struct Layout {
-        double scale = 0;
-        double textScale = 0;
+        double textScale = 0;  // measured for, with
         double pixelRatio = 0;
-        bool fits = false;  // a road's name its road has room for
-        QPointF anchorInTile;
-        QPointF anchor;
-        std::vector<QRectF> boxes;
-        std::vector<Piece> pieces;
+        double scale = 0;  // set along its road for
         int fontPixels = 0;
         double halo = 0;
+        QPointF anchorInTile;  // a road's: the middle of its line
+        std::vector<Piece> pieces;
+        std::vector<double> advances;  // of the pieces, a road's letters
         std::optional<QPointF> peak;
+        bool fits = false;  // false: a road's name its road has no room for
+        QPointF anchor;
+        std::vector<QRectF> boxes;
         QRectF bounds;
-        // Drawn once first shown.
-        QImage sprite;
+        QImage sprite;            // drawn once first shown
         std::uint64_t drawn = 0;  // the latest draw that wanted it
     };
     struct Face {
         QFont font;
         QFontMetricsF metrics;
+        // The outline of each letter drawn so far, which is costly to get.
+        std::unordered_map<QString, QPainterPath> outlines;
     };
     struct Key {
         std::uint64_t tile;
@@ -104,11 +110,12 @@ private:
         }
     };
 
-    Layout& layoutOf(const TileLabels& tile, std::size_t index, double pixelRatio);
-    Layout layOut(const platform::MapLabel& label, double scale, double textScale, double pixelRatio);
-    static void layOutLines(Layout& layout, const Face& face, const QString& text, QPointF at, double markRoom);
-    static void layOutAlong(Layout& layout, const Face& face, const QString& text, const std::vector<QPointF>& path);
-    const Face& faceOf(platform::MapLabel::Kind kind, int pixels);
+    // The layout for the tile as shown; null where it is not worth one.
+    Layout* layoutOf(const TileLabels& tile, std::size_t index, double pixelRatio, const QRectF& view);
+    Layout measure(const platform::MapLabel& label, const TileLabels& tile, double pixelRatio);
+    void setAlong(Layout& layout, const platform::MapLabel& label, double scale);
+    static void finish(Layout& layout);
+    Face& faceOf(platform::MapLabel::Kind kind, int pixels);
     void drawSprite(Layout& layout, const platform::MapLabel& label);
 
     std::unordered_map<Key, Layout, KeyHash> layouts_;

@@ -77,6 +77,13 @@ TEST(TextOnPath, TheTextIsCentredOnTheLineAndReadsLeftToRight)
     }
 }
 
+TEST(TextOnPath, TheMiddleIsHalfWayAlongTheLine)
+{
+    const std::vector<QPointF> bent{{0, 0}, {30, 0}, {30, 10}};
+    EXPECT_EQ(middleOf(bent), QPointF(20, 0));
+    EXPECT_EQ(middleOf(std::vector<QPointF>{{4, 5}}), QPointF(4, 5));
+}
+
 TEST(TextOnPath, LettersFollowACurveOneChordEach)
 {
     // A quarter of a wide circle, down and to the right: each letter turns

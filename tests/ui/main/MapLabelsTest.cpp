@@ -23,10 +23,6 @@ constexpr QRgb kGreen = 0xff00ff00;
 constexpr int kZoom = 4;
 constexpr int kSide = 512;  // tile pixels: two to a point, as a drawn source gives them
 
-// The tiles of row 8 at zoom 4: tile 8 and, east of it, tile 9.
-const TileKey kWest{kZoom, 8, 8};
-const TileKey kEast{kZoom, 9, 8};
-
 MapLabel place(std::string text, int importance, float x, float y, QRgb colour = kBlue)
 {
     return {MapLabel::Kind::Place, std::move(text), importance, {{x, y}}, 24, colour, 0xffffffff};
@@ -38,7 +34,7 @@ MapLabel road(std::string text, std::vector<std::pair<float, float>> path)
 }
 
 // A 300 by 200 point Google map whose middle is on the edge between the
-// two tiles, half way down them: the west tile's pixel (0, 0) is at
+// tiles 8 and 9 of row 8 at zoom 4, half way down them: the west tile's pixel (0, 0) is at
 // (-106, -28) in the view, the east tile's at (150, -28).
 class MapLabels : public ::testing::Test {
 protected:
