@@ -110,6 +110,24 @@ TEST_F(MapLabels, ANameNearATilesEdgeIsDrawnWholeAboveTheNextTile)
     EXPECT_EQ(pixelsOf(picture, kBlue, 0, box.left()) + pixelsOf(picture, kBlue, box.right(), 300), 0);
 }
 
+// Names of the tiles held round the view reach into it as the view comes
+// near, rather than appearing whole once their tile is in it.
+TEST_F(MapLabels, ANameAnchoredJustBeyondTheViewShowsWhatReachesIn)
+{
+    MapLabel large = place("Northam", 1, 300, 508);
+    large.textPixels = 40;
+    const auto map = mapOffering({{{8, 7}, {large}}});
+    EXPECT_TRUE(shownTexts(*map).empty());
+    // The view's top 4 points below the top of row 8: the name's middle 6 points above it.
+    const MapCoordinate near = MercatorCamera::coordinateAt(QPointF(9.0 / 16, (8 * 256 + 104) / 4096.0));
+    map->setCamera(GoogleCameraPosition::cameraWithLatitude(near.latitude, near.longitude, kZoom));
+    map->grab();
+    ASSERT_EQ(shownTexts(*map), std::vector<std::string>{"Northam"});
+    const QRectF box = map->tiles().shownLabels().front().box;
+    EXPECT_NEAR(box.center().y(), -6, 1);
+    EXPECT_GT(box.bottom(), 0);
+}
+
 TEST_F(MapLabels, OfTwoOverlappingNamesTheMoreImportantIsShown)
 {
     struct Case {
