@@ -19,7 +19,7 @@ namespace platform {
 // its labels with it. Missing before the file's first zoom, where the file
 // holds no tile, and in the satellite look; Failed where the tile cannot be
 // read or decoded, and the first such tile is logged. The ground under the
-// map (vtrender's VectorTileRenderer) is the offline map's, read from its
+// map (VectorTileRenderer's) is the offline map's, read from its
 // file at the first tile drawn, on the work queue.
 class VectorTileSource final : public TileSource {
 public:
