@@ -25,6 +25,14 @@ public:
     // Metres; negative: the position is invalid.
     double horizontalAccuracy() const { return horizontalAccuracy_; }
     void setHorizontalAccuracy(double value) { horizontalAccuracy_ = value; }
+    // Metres, of the altitude, as the fix's source estimates it (see
+    // platform::LocationFix).
+    double verticalAccuracy() const { return verticalAccuracy_; }
+    void setVerticalAccuracy(double value) { verticalAccuracy_ = value; }
+    // One of the warm-up's records: its altitude, vertical accuracy and
+    // course are still the last steady fix's.
+    bool isWarmUp() const { return warmUp_; }
+    void setWarmUp(bool value) { warmUp_ = value; }
 
 private:
     double latitude_ = 0;
@@ -33,6 +41,8 @@ private:
     double speed_ = 0;
     double course_ = 0;
     double horizontalAccuracy_ = 0;
+    double verticalAccuracy_ = -1;
+    bool warmUp_ = false;
 };
 
 // Whether `info` carries a fix the read-outs may show: a valid speed and

@@ -60,6 +60,7 @@ void LocationProvider::locationUpdated(const platform::LocationFix* fix)
         lInfo_.setLongitude(fix->longitude);
         lInfo_.setLatitude(fix->latitude);
         lInfo_.setSpeed(fix->speed);
+        lInfo_.setWarmUp(true);
         sendLocationInfo();
         return;
     }
@@ -68,7 +69,9 @@ void LocationProvider::locationUpdated(const platform::LocationFix* fix)
     lInfo_.setLongitude(fix->longitude);
     lInfo_.setLatitude(fix->latitude);
     lInfo_.setAltitude(fix->altitude);
+    lInfo_.setVerticalAccuracy(fix->verticalAccuracy);
     lInfo_.setCourse(fix->course);
+    lInfo_.setWarmUp(false);
     sendLocationInfo();
 }
 

@@ -14,6 +14,9 @@ struct LocationFix {
     double horizontalAccuracy = -1;  // metres; negative: the position is invalid
     double speed = -1;               // metres per second; negative: invalid
     double course = -1;              // degrees from true north; negative: invalid
+    // Metres, of the altitude; negative: not estimated; infinite: the fix
+    // has no altitude (a 2D fix), whatever `altitude` holds.
+    double verticalAccuracy = -1;
 };
 
 struct HeadingEvent {

@@ -54,7 +54,11 @@ GpsdPosition position(const json& report)
     fix.speed = within(number(report, "speed"), 0, std::numeric_limits<double>::max()).value_or(-1);
     const auto track = within(number(report, "track"), 0, 360);
     fix.course = track ? MagneticDeclination::normalizedDegrees(*track) : -1;
-    fix.altitude = number(report, "altMSL").value_or(number(report, "alt").value_or(0));
+    const std::optional<double> altitude = number(report, "altMSL") ? number(report, "altMSL") : number(report, "alt");
+    fix.altitude = altitude.value_or(0);
+    const bool threeD = number(report, "mode").value_or(0) >= 3 && altitude;
+    fix.verticalAccuracy = !threeD ? std::numeric_limits<double>::infinity()
+                                   : within(number(report, "epv"), 0, std::numeric_limits<double>::max()).value_or(-1);
     position.magneticVariation = within(number(report, "magvar"), -180, 180);
     return position;
 }

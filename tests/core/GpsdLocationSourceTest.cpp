@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,9 +70,12 @@ protected:
     std::unique_ptr<GpsdLocationSource> source;
 };
 
+constexpr double kNoAltitude = std::numeric_limits<double>::infinity();
+
 struct TpvCase {
     const char* report;
     double accuracy, latitude, longitude, speed, course, altitude;
+    double vertical = kNoAltitude;
 };
 
 }  // namespace
@@ -80,8 +84,10 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
 {
     const TpvCase cases[] = {
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":7.5,"epx":3,"epy":4,"speed":1.25,"track":90.5,)"
-         R"("altMSL":35.25,"altHAE":80})",
-         7.5, 51.5, -0.125, 1.25, 90.5, 35.25},
+         R"("altMSL":35.25,"altHAE":80,"epv":9.5})",
+         7.5, 51.5, -0.125, 1.25, 90.5, 35.25, 9.5},
+        {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"eph":5,"alt":-20,"epv":-1})", 5, 51.5, -0.125, -1, -1, -20,
+         -1},
         {R"({"class":"TPV","mode":3,"lat":51.5,"lon":-0.125,"epx":3,"epy":4})", 4, 51.5, -0.125, -1, -1, 0},
         {R"({"class":"TPV","mode":2,"lat":-37.5,"lon":175.25,"epy":6,"alt":12})", 6, -37.5, 175.25, -1, -1, 12},
         {R"({"class":"TPV","mode":2,"lat":51.5,"lon":-0.125,"speed":0})", -1, 51.5, -0.125, 0, -1, 0},
@@ -114,6 +120,7 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixes)
         EXPECT_EQ(fix.speed, cases[i].speed);
         EXPECT_EQ(fix.course, cases[i].course);
         EXPECT_EQ(fix.altitude, cases[i].altitude);
+        EXPECT_EQ(fix.verticalAccuracy, cases[i].vertical);
     }
 }
 

@@ -179,6 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "acc 5", "loc 10 20 spd 2 alt 300 crs 90 acc 5"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The warm-up's records say so, for listeners that must not take their
+// altitude for the fix's own; the vertical accuracy comes with the altitude.
+TEST_F(StartedProvider, WarmUpRecordsAreMarkedAndKeepTheSteadyVerticalAccuracy)
+{
+    std::vector<std::pair<bool, double>> seen;
+    for (double vertical : {6.0, 7.0, 8.0, 9.0}) {
+        LocationFix fix = fixWith(5);
+        fix.verticalAccuracy = vertical;
+        source().deliverFix(fix);
+        seen.emplace_back(provider->lInfo()->isWarmUp(), provider->lInfo()->verticalAccuracy());
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, double>>{{true, -1}, {true, -1}, {true, -1}, {false, 9}}));
+}
+
 TEST_F(StartedProvider, ErrorSwallowsTheNextFixAndRestartsTheWarmUp)
 {
     for (int i = 0; i < 4; ++i)
