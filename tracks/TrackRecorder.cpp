@@ -22,13 +22,13 @@ constexpr double kLeastVerticalAccuracy = 1;
 std::string storeTrouble(const std::string& why)
 {
     return why.find(sqlite3_errstr(SQLITE_FULL)) != std::string::npos ? "the disk is full"
-                                                                        : "the track file cannot be written";
+                                                                      : "the track file cannot be written";
 }
 
 std::string openTrouble(const std::string& why)
 {
     return why.find("newer version") != std::string::npos ? "the track file is from a newer version of the app"
-                                                           : "the track file cannot be opened";
+                                                          : "the track file cannot be opened";
 }
 
 double climbAccuracy(const TrackPoint& point, double vertical)
@@ -41,8 +41,8 @@ double climbAccuracy(const TrackPoint& point, double vertical)
 // The fix as stored: altitude and course only where they are its own.
 TrackPoint pointOf(const LocationInfo& info, TrackRecorder::Clock::time_point at)
 {
-    TrackPoint point{at, info.latitude(), info.longitude(), std::nullopt, info.horizontalAccuracy(), std::nullopt,
-                     std::nullopt};
+    TrackPoint point{at,           info.latitude(), info.longitude(), std::nullopt, info.horizontalAccuracy(),
+                     std::nullopt, std::nullopt};
     if (info.speed() >= 0)
         point.speed = info.speed();
     if (!info.isWarmUp() && std::isfinite(info.verticalAccuracy()))
@@ -139,8 +139,8 @@ void TrackRecorder::resumeUnfinished()
         for (size_t i = 0; i < segment.size(); ++i)
             count(segment[i], i > 0 ? &segment[i - 1] : nullptr, -1);
         if (segment.front().time && segment.back().time)
-            figures_.duration += std::chrono::duration_cast<platform::RunLoop::Duration>(*segment.back().time -
-                                                                                        *segment.front().time);
+            figures_.duration +=
+                std::chrono::duration_cast<platform::RunLoop::Duration>(*segment.back().time - *segment.front().time);
     }
     begin(id);
 }

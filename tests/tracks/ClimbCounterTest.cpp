@@ -49,12 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClimbCase{"FlatGroundNoisyGps", [](int) { return 420.0; }, 5, 0, 0, 5},
                       ClimbCase{"FlatGroundPoorGps", [](int) { return 420.0; }, 15, 0, 0, 15},
                       // 300 m up in the first half hour, down again in the second
-                      ClimbCase{"UpAndDown",
-                                [](int s) { return 1000.0 + 300.0 * (s < 1800 ? s : 3600 - s) / 1800; }, 5, 300,
-                                300, 15},
+                      ClimbCase{"UpAndDown", [](int s) { return 1000.0 + 300.0 * (s < 1800 ? s : 3600 - s) / 1800; }, 5,
+                                300, 300, 15},
                       // a ridge of small climbs, 20 m each way every five minutes
-                      ClimbCase{"RollingRidge",
-                                [](int s) { return 1500.0 + 10 * std::sin(s * 2 * M_PI / 300); }, 2, 240, 240, 60}),
+                      ClimbCase{"RollingRidge", [](int s) { return 1500.0 + 10 * std::sin(s * 2 * M_PI / 300); }, 2,
+                                240, 240, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClimbCounterTest, APauseBreaksOffWithoutCountingTheWayBetween)

@@ -1,11 +1,11 @@
 #include "core/LocationProvider.h"
 #include "platform/ManualRunLoop.h"
+#include "platform/geodesy/GroundDistance.h"
 #include "tests/support/FakeSleepInhibitor.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TemporaryDirectory.h"
-#include "platform/geodesy/GroundDistance.h"
 #include "tests/support/ScriptedLocationSource.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tracks/TrackRecorder.h"
 
 #include <gtest/gtest.h>
@@ -191,8 +191,8 @@ TEST_F(TrackRecorderTest, APauseEndsTheSegmentAndCountsInNoFigure)
     EXPECT_NEAR(figures.length, 30, 0.1);
     EXPECT_EQ(figures.duration, seconds{3 + 3});
     EXPECT_EQ(store->tracks().front().end, kStart + seconds{3} + minutes{10} + seconds{5});
-    EXPECT_EQ(inhibitor.calls, (std::vector<std::string>{"hold Recording a track", "release",
-                                                         "hold Recording a track", "release"}));
+    EXPECT_EQ(inhibitor.calls,
+              (std::vector<std::string>{"hold Recording a track", "release", "hold Recording a track", "release"}));
     EXPECT_EQ(recorder().state(), State::Stopped);
     EXPECT_EQ(recorder().figures().duration, seconds{6});
 }

@@ -61,9 +61,8 @@ protected:
     // The holds logind lists: what, who, why and mode of each.
     std::vector<std::vector<QString>> holds()
     {
-        const QDBusMessage reply = connection_->call(
-            QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
-                                           "org.freedesktop.login1.Manager", "ListInhibitors"));
+        const QDBusMessage reply = connection_->call(QDBusMessage::createMethodCall(
+            "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListInhibitors"));
         std::vector<std::vector<QString>> listed;
         if (reply.type() != QDBusMessage::ReplyMessage)
             return listed;
@@ -108,7 +107,8 @@ TEST_F(LogindSleepInhibitorTest, HoldsSleepOffUntilReleased)
         inhibitor.hold("Recording a track");
         inhibitor.hold("Recording a track");
         EXPECT_TRUE(inhibitor.isHeld());
-        EXPECT_EQ(holds(), (std::vector<std::vector<QString>>{{"sleep", "fieldcompass", "Recording a track", "block"}}));
+        EXPECT_EQ(holds(),
+                  (std::vector<std::vector<QString>>{{"sleep", "fieldcompass", "Recording a track", "block"}}));
         inhibitor.release();
         EXPECT_FALSE(inhibitor.isHeld());
         EXPECT_TRUE(holdsBecome(0));
