@@ -36,6 +36,9 @@ CaptureDialog::CaptureDialog(PointView& over, const QString& title, const QStrin
     buttons_ = box.addButtons(buttons);
     for (PointButton* button : buttons_)
         button->setTapAction([this, title = button->title()](PointButton*) { this->answer(title); });
+    if (field_ && !buttons_.empty())
+        QObject::connect(field_, &QLineEdit::returnPressed,
+                         [this, last = buttons_.back()->title()] { this->answer(last); });
     box.finish(screen.width, screen.height);
     raise();
     show();

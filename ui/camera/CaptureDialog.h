@@ -13,7 +13,9 @@ class QLineEdit;
 // A modal dialog over the camera screen: a title, a message or a one-line
 // text field, and a row of buttons. A tap on a button closes the dialog,
 // answers with that button's title and the field's text, and lets the
-// event loop delete it.
+// event loop delete it. The field takes the focus, so that the input method
+// brings up an on-screen keyboard where the system has one; its Return (a
+// phone keyboard's Done) answers as the last button does.
 class CaptureDialog : public PointView {
 public:
     using Answer = std::function<void(const QString& button, const QString& text)>;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QTest>
 
 #include <dlfcn.h>
 
@@ -286,6 +287,23 @@ TEST_F(CaptureFlowTest, TheDescriptionLabelShowsOnlyAGivenDescriptionAndTheReado
     }
     ASSERT_FALSE(rendered[0].isNull());
     EXPECT_NE(rendered[0], rendered[1]) << "the shown title is drawn into the photo";
+}
+
+// As an on-screen keyboard types: keys into the field, which has the focus
+// from the start, and its Done key (Return) confirms as "OK" would.
+TEST_F(CaptureFlowTest, TheDescriptionIsTypedIntoTheFocusedFieldAndReturnSavesIt)
+{
+    open();
+    CaptureDialog* dialog = shoot();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->window()->focusWidget(), dialog->textField());
+    QTest::keyClicks(dialog->textField(), "Summit");
+    QTest::keyClick(dialog->textField(), Qt::Key_Return);
+    loop.runPending();
+    EXPECT_EQ(flow().presentedDialog(), nullptr);
+    EXPECT_EQ(v().photo.lblTitlePhoto->text(), "Summit");
+    ASSERT_TRUE(assets->lastAssetPath());
+    EXPECT_EQ(tagsOf(bytesOf(*assets->lastAssetPath())).at("Exif.Image.ImageDescription"), "Summit");
 }
 
 TEST_F(CaptureFlowTest, BothCopiesCarryTheFixTheHeadingAsShownAndTheDescription)
