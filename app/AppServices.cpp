@@ -41,7 +41,7 @@ namespace {
 
 // The installed .desktop file's name without ".desktop": GeoClue's agent
 // knows the program by it.
-constexpr const char* kDesktopId = "fieldcompass";
+constexpr const char* kDesktopId = FIELDCOMPASS_APP_ID;
 
 // Every GeoClue source of the process shares the one client, which opens
 // its connection to the system bus only when first started.

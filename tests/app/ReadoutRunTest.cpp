@@ -260,7 +260,7 @@ TEST(Readout, ForcedGeoClueGivesItsFixes)
     RunningReadout readout(0, {"--location", "geoclue"}, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus.address().toStdString()});
     ASSERT_TRUE(readout.started());
     ASSERT_TRUE(geoclue.waitUntilStarted());
-    EXPECT_EQ(geoclue.clientProperty("DesktopId").toString(), "fieldcompass");
+    EXPECT_EQ(geoclue.clientProperty("DesktopId").toString(), FIELDCOMPASS_APP_ID);
     // The first fix after the start only clears the provider's failure state.
     for (quint64 second : {1, 2})
         geoclue.locate(testsupport::FakeGeoClue::location(46.5, 7.25, 9, 1840, 1.5, 90, second));
