@@ -151,6 +151,8 @@ void GeoClueClient::started()
 {
     step_ = Step::Running;
     tellStarted();
+    if (!nextPath_.empty())
+        read(QString::fromStdString(std::exchange(nextPath_, {})));
 }
 
 void GeoClueClient::tellStarted()
@@ -194,12 +196,11 @@ void GeoClueClient::abandon()
 }
 
 // One at a time: a location that comes while one is read waits, and only
-// the newest does.
+// the newest does. GeoClue announces a location it already has before it
+// answers the start: that one waits for the answer.
 void GeoClueClient::locationUpdated(const QString& path)
 {
-    if (step_ != Step::Running)
-        return;
-    if (reading_)
+    if (reading_ || step_ != Step::Running)
         nextPath_ = path.toStdString();
     else
         read(path);

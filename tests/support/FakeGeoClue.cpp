@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <utility>
 
 namespace testsupport {
 
@@ -53,6 +54,7 @@ public:
     mutable std::condition_variable startedChanged;
     bool refusing = false;
     bool holding = false;
+    QVariantMap locationOnStart;
     bool started = false;
     int clients = 0;
     QString client;
@@ -87,9 +89,12 @@ private:
         if (member == QLatin1String("Start") && refusing)
             return error(message, "org.freedesktop.DBus.Error.AccessDenied",
                          "Agent rejected 'fieldcompass' for user '1000'.");
+        // As GeoClue does, a location it has is announced before the start's answer.
+        if (member == QLatin1String("Start") && !locationOnStart.isEmpty())
+            connection_.send(locationUpdated(std::exchange(locationOnStart, {})));
+        reply(message, {});
         started = member == QLatin1String("Start") || (started && member != QLatin1String("Stop"));
         startedChanged.notify_all();
-        reply(message, {});
     }
     void reply(const QDBusMessage& message, const QVariantList& arguments)
     {
@@ -149,6 +154,12 @@ void FakeGeoClue::locate(const QVariantMap& properties)
 {
     std::lock_guard lock(service_->mutex);
     connection_.send(service_->locationUpdated(properties));
+}
+
+void FakeGeoClue::locateOnStart(const QVariantMap& properties)
+{
+    std::lock_guard lock(service_->mutex);
+    service_->locationOnStart = properties;
 }
 
 int FakeGeoClue::calls(const QString& member) const

@@ -42,6 +42,8 @@ public:
     // A new Location object with these properties, announced by the latest
     // client's LocationUpdated.
     void locate(const QVariantMap& properties);
+    // The next start announces a location before it is answered.
+    void locateOnStart(const QVariantMap& properties);
 
     int calls(const QString& member) const;
     bool started() const;

@@ -122,6 +122,18 @@ TEST_F(GeoClueClientTest, FixesFlowWithTheirFieldsToEverySourceOfOneClient)
     ASSERT_TRUE(until([&] { return !geoclue->started(); }));
 }
 
+// GeoClue announces the location it has before it answers the start.
+TEST_F(GeoClueClientTest, ALocationAnnouncedBeforeTheStartsAnswerIsRead)
+{
+    ASSERT_TRUE(geoclue->serve());
+    geoclue->locateOnStart(FakeGeoClue::location(46.5, 7.25, 12, 0, 0, 0, 1));
+    Recorder recorder;
+    startSource(recorder);
+    ASSERT_TRUE(until([&] { return recorder.fixes.size() == 1; }));
+    EXPECT_EQ(recorder.starts, 1);
+    EXPECT_EQ(recorder.fixes[0].latitude, 46.5);
+}
+
 // Asked again, the agent would ask the user again: a refusal stands until
 // the updates start anew.
 TEST_F(GeoClueClientTest, ARefusalIsOneErrorAndIsNotAskedAgain)
