@@ -4,9 +4,11 @@
 #include "app/Desktop.h"
 #include "app/PhotoShot.h"
 #include "app/QuitOnSignals.h"
+#include "app/TrackRecording.h"
 #include "camera/CameraController.h"
 #include "platform/Log.h"
 #include "platform/SharedServices.h"
+#include "platform/logind/LogindSleepInhibitor.h"
 #include "platform/qt/QtRunLoop.h"
 #include "ui/camera/CameraViewController.h"
 #include "ui/camera/NightVisionControls.h"
@@ -122,10 +124,12 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
     const std::filesystem::path settingsFolder = app.services().folders.config;
     app.services().openApplicationSettings = [settingsFolder] { openFolder(settingsFolder); };
     platform::SharedServicesScope shared(app.services());
+    platform::LogindSleepInhibitor sleepInhibitor;
+    TrackRecording tracks(app.services(), sleepInhibitor);
 
     int status = 0;
     {
-        AppDelegate delegate(app.hubParts(), desktop(app.services(), fit));
+        AppDelegate delegate(app.hubParts(), desktop(app.services(), fit), tracks.recorder());
         WindowAlerts alerts(delegate);
         // Closed before the delegate: the controller draws into the camera
         // screen's view, which the delegate's window owns.

@@ -79,6 +79,7 @@ void CameraViewController::viewDidLoad()
 
     controls_ = std::make_unique<NightVisionControls>(*views_.controls, *cameraController_, services_.loop());
     captureFlow_ = std::make_unique<CaptureFlow>(context, *controls_, assets_);
+    captureFlow_->setPhotoSavedAction(photoSaved_);
 
     readouts_->getAddressFromLocation();
     orientation_.screenOriantation = platform::kOrientationPortrait;

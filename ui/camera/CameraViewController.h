@@ -21,6 +21,7 @@ class CameraReadoutsPresenter;
 class CaptureFlow;
 class GalleryViewer;
 class NightVisionControls;
+struct PhotoMetadata;
 
 // The camera screen: the processed camera picture full screen, and over it
 // the live read-out of where the device is and where it points
@@ -61,6 +62,12 @@ public:
     // What keeps the display awake while the screen is shown (true) and lets
     // it dim again (false).
     void setIdleTimerAction(std::function<void(bool disabled)> action) { idleTimerAction_ = std::move(action); }
+    // Told of every photo the screen stores in the library (see
+    // CaptureFlow::PhotoSaved); set before the view loads.
+    void setPhotoSavedAction(std::function<void(const std::string& asset, const PhotoMetadata& metadata)> saved)
+    {
+        photoSaved_ = std::move(saved);
+    }
     void btnBackTap();
     void resizeViews();
 
@@ -111,6 +118,7 @@ private:
     GalleryVideoPlayers players_;
     std::function<void()> pop_;
     std::function<void(bool disabled)> idleTimerAction_;
+    std::function<void(const std::string& asset, const PhotoMetadata& metadata)> photoSaved_;
     std::function<void(const std::string& path)> shareFile_;
 
     CameraScreenViews views_;

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <filesystem>
+
 namespace {
 
 constexpr int kStampQuality = 100;
@@ -171,7 +173,8 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
     if (!jpeg)
         return showError("The photo could not be made.");
     // A photo without its tags is still worth keeping.
-    if (std::optional<std::vector<uint8_t>> tagged = ExifWriter::write(*jpeg, photoMetadata(title)))
+    const PhotoMetadata metadata = photoMetadata(title);
+    if (std::optional<std::vector<uint8_t>> tagged = ExifWriter::write(*jpeg, metadata))
         jpeg = std::move(tagged);
 
     platform::CameraSource* source = context_.camera.fetchVideoCamera();
@@ -183,16 +186,19 @@ void CaptureFlow::saveImage(const std::vector<uint8_t>& data, const std::string&
                                                                   source->resumeCameraCapture();
                                                               if (error)
                                                                   return showError(error->message());
-                                                              stored(*jpeg);
+                                                              stored(*jpeg, metadata);
                                                           });
 }
 
-void CaptureFlow::stored(const std::vector<uint8_t>& jpeg)
+void CaptureFlow::stored(const std::vector<uint8_t>& jpeg, const PhotoMetadata& metadata)
 {
-    context_.views.previewImageView->showFile(HKFileUtility::getThumbNailForPath(assets_.lastAssetPath()));
+    const std::optional<std::string> path = assets_.lastAssetPath();
+    context_.views.previewImageView->showFile(HKFileUtility::getThumbNailForPath(path));
     std::string why;
     if (!platform::AlbumWriter(services_.folders.album.get()).writePhoto(jpeg, services_.now(), why))
         platform::log(why);
+    if (photoSaved_ && path)
+        photoSaved_(std::filesystem::path(*path).filename().string(), metadata);
 }
 
 PhotoMetadata CaptureFlow::photoMetadata(const std::string& description) const

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -30,6 +31,9 @@ class PointLabel;
 // the camera's thread and is passed over.
 class CaptureFlow {
 public:
+    // A photo stored in the library: its item's file name and what it records.
+    using PhotoSaved = std::function<void(const std::string& asset, const PhotoMetadata& metadata)>;
+
     // Everything in `context`, `controls` and `assets` outlives the flow;
     // the camera has its chain. The flow sets the photo's orientation code
     // in the context's recorded orientation.
@@ -37,6 +41,9 @@ public:
     ~CaptureFlow();
     CaptureFlow(const CaptureFlow&) = delete;
     CaptureFlow& operator=(const CaptureFlow&) = delete;
+
+    // Told of every photo stored from now on, after the album's copy.
+    void setPhotoSavedAction(PhotoSaved saved) { photoSaved_ = std::move(saved); }
 
     void captureMedia();
     // Composes, renders and saves the stamped photo of the still in `data`.
@@ -69,7 +76,7 @@ private:
     void stillArrived(std::vector<uint8_t> jpeg, const std::optional<std::string>& error);
     void showError(const std::string& message);
     Stamp stampFor(int64_t orientation) const;
-    void stored(const std::vector<uint8_t>& jpeg);
+    void stored(const std::vector<uint8_t>& jpeg, const PhotoMetadata& metadata);
 
     CameraScreenContext context_;
     const platform::Services& services_;
@@ -77,5 +84,6 @@ private:
     AssetCache& assets_;
     PointView* indicator_;
     QPointer<CaptureDialog> dialog_;
+    PhotoSaved photoSaved_;
     std::stop_source stop_;
 };

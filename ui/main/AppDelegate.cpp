@@ -1,11 +1,26 @@
 #include "ui/main/AppDelegate.h"
 
+#include "media/PhotoMetadata.h"
 #include "ui/camera/CameraViewController.h"
 
-AppDelegate::AppDelegate(HubParts hubParts, Platform platform, std::string mapsAPIKey)
+namespace {
+
+// Where a photo was taken as its tags record it, at the time it was saved;
+// none without a fix.
+std::optional<TrackPoint> photoPlace(const PhotoMetadata& photo, std::chrono::system_clock::time_point saved)
+{
+    if (!photo.latitude || !photo.longitude)
+        return std::nullopt;
+    return TrackPoint{saved, *photo.latitude, *photo.longitude, photo.altitude, photo.horizontalAccuracy, {}, {}};
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(HubParts hubParts, Platform platform, TrackRecorder& recorder, std::string mapsAPIKey)
     : hubParts_(std::move(hubParts)),
       services_(hubParts_.services),
       platform_(std::move(platform)),
+      recorder_(recorder),
       mapsAPIKey_(std::move(mapsAPIKey))
 {
 }
@@ -27,9 +42,14 @@ bool AppDelegate::application()
     initializeStoryBoardBasedOnScreenSize();
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(hubParts_);
+    coreBase_->locationProvider()->registerForLocationUpdate(&recorder_);
     mainScreen->setCameraScreenMaker([this] {
         auto screen = std::make_unique<CameraViewController>(hubParts_, allAssetPathsCache_, platform_.galleryPlayers);
         screen->setIdleTimerAction(platform_.setIdleTimerDisabled);
+        screen->setPhotoSavedAction([this](const std::string& asset, const PhotoMetadata& photo) {
+            if (const std::optional<TrackPoint> place = photoPlace(photo, services_.now()))
+                recorder_.addPhoto(asset, photo.description, *place);
+        });
         return screen;
     });
     mainScreen->setCoreBase(coreBase_);

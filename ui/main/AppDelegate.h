@@ -2,6 +2,7 @@
 
 #include "core/HKCoreBase.h"
 #include "media/AssetCache.h"
+#include "tracks/TrackRecorder.h"
 #include "ui/camera/GalleryVideoPlayer.h"
 #include "ui/main/LaunchListing.h"
 #include "ui/main/MainWindow.h"
@@ -34,8 +35,9 @@ public:
 
     // Every hub it makes, the launch hub and each camera screen's, is made
     // of `hubParts`, whose services outlive the delegate; `mapsAPIKey` comes
-    // from the settings.
-    AppDelegate(HubParts hubParts, Platform platform, std::string mapsAPIKey = {});
+    // from the settings. `recorder`, which outlives the delegate too, hears
+    // the launch hub's fixes and the camera screens' photos.
+    AppDelegate(HubParts hubParts, Platform platform, TrackRecorder& recorder, std::string mapsAPIKey = {});
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -53,12 +55,14 @@ public:
 
     MainWindow* window() const { return window_.get(); }
     std::shared_ptr<HKCoreBase> coreBase() const { return coreBase_; }
+    TrackRecorder& trackRecorder() const { return recorder_; }
     AssetCache& allAssetPathsCache();
 
 private:
     HubParts hubParts_;
     const platform::Services& services_;
     Platform platform_;
+    TrackRecorder& recorder_;
     std::string mapsAPIKey_;
     std::unique_ptr<MainWindow> window_;
     std::shared_ptr<HKCoreBase> coreBase_;

@@ -523,3 +523,24 @@ TEST_F(CaptureFlowTest, ARecordingShowsItsIndicatorAndRunningTimeUntilStopped)
 }
 
 }  // namespace
+
+// What becomes a waypoint of a track being recorded: the library item's
+// name and the fix its tags record.
+TEST_F(CaptureFlowTest, AStoredPhotoIsToldWithItsLibraryNameAndWhatItRecords)
+{
+    std::vector<std::pair<std::string, PhotoMetadata>> told;
+    screen = makeScreen();
+    screen->setPhotoSavedAction(
+        [&](const std::string& asset, const PhotoMetadata& metadata) { told.emplace_back(asset, metadata); });
+    screen->view();
+    screen->viewWillAppear();
+    screen->viewDidAppear();
+    loop.runPending();
+    fix(47.3769, 8.5417);
+    takePhoto("Lake view");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, fs::path(*assets->lastAssetPath()).filename());
+    EXPECT_EQ(told[0].second.latitude, 47.3769);
+    EXPECT_EQ(told[0].second.longitude, 8.5417);
+    EXPECT_EQ(told[0].second.description, "Lake view");
+}

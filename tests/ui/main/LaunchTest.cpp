@@ -1,5 +1,6 @@
 #include "MainScreenFixture.h"
 #include "tests/support/BusyWorkers.h"
+#include "tests/support/FakeSleepInhibitor.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SyncRecorder.h"
 #include "ui/main/AppDelegate.h"
@@ -15,6 +16,18 @@ namespace {
 
 class LaunchTest : public MainScreenTest {
 protected:
+    void SetUp() override
+    {
+        MainScreenTest::SetUp();
+        std::filesystem::create_directories(services.folders.documents);
+        store.emplace(services.folders.documents / "tracks.sqlite", loop, nullptr);
+        tracks.emplace(
+            *store, loop, [this] { return services.now(); }, inhibitor, services.geodesic);
+    }
+
+    std::optional<TrackStore> store;
+    testsupport::FakeSleepInhibitor inhibitor;
+    std::optional<TrackRecorder> tracks;
     void addToLibrary(const std::string& name) const
     {
         std::filesystem::create_directories(services.folders.documents / "Library");
@@ -39,7 +52,7 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
         addToLibrary("1700000001.jpeg");
         return MainWindowFactory::makeWindow(services);
     };
-    AppDelegate delegate(testsupport::testHubParts(services), desktop, "test-key");
+    AppDelegate delegate(testsupport::testHubParts(services), desktop, *tracks, "test-key");
     running = &delegate;
     EXPECT_TRUE(delegate.application());
     loop.runPending();
@@ -68,6 +81,14 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
     providerSource->deliverHeading({.magneticHeading = 90, .trueHeading = 92, .x = 30, .y = 40, .z = 0});
     EXPECT_EQ(mainScreen->views().lblMagneticField->text(), QString::fromUtf8("50 \u03BCT"));
     EXPECT_EQ(delegate.coreBase()->cInfo(), delegate.coreBase()->locationProvider()->cInfo());
+
+    // So does the track recorder, whatever screen is shown.
+    TrackRecorder& recorder = delegate.trackRecorder();
+    recorder.start("Launched");
+    for (double latitude : {47.0, 47.001, 47.002, 47.003, 47.004})
+        providerSource->deliverFix({.latitude = latitude, .longitude = 8, .horizontalAccuracy = 5, .speed = 1});
+    ASSERT_EQ(recorder.track().segments.size(), 1u);
+    EXPECT_EQ(recorder.track().segments[0].size(), 4u) << "all but the fix the provider's creation swallows";
 }
 
 TEST_F(LaunchTest, TheWorkersListingFillsTheCacheOnTheMainLoop)
