@@ -5,14 +5,24 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A laptop's window of one pixel a point would give photos half the detail
+// of a phone's.
+constexpr double kLeastPixelsPerPoint = 2;
+
+}  // namespace
 
 QImage StampRenderer::imageWithView(PointView& view)
 {
     const bool opaque = view.backgroundColor().alpha() == 255;
     // The widget's geometry is in the window's pixels, which the device may
     // draw with several of its own each.
-    const double ratio = PointView::devicePixelsPerPoint() / PointView::pixelsPerPoint();
+    const double ratio =
+        std::max(PointView::devicePixelsPerPoint(), kLeastPixelsPerPoint) / PointView::pixelsPerPoint();
     QImage image((QSizeF(view.size()) * ratio).toSize(),
                  opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Renders a view tree offscreen, hidden or not, the way a capture keeps it:
-// at the view's bounds times the device's pixels per point, opaque exactly
+// at the view's bounds times the device's pixels per point (two at least, so
+// that a photo keeps its detail on a screen of fewer), opaque exactly
 // when the view's background is. The view's own turn is not applied, so the
 // landscape stamp comes out as the landscape picture it holds.
 class StampRenderer {

@@ -159,14 +159,14 @@ TEST_F(CameraEndToEndTest, APhotoAndATwoSecondVideoEndUpInTheLibraryWithThumbnai
         ASSERT_FALSE(thumbnail.isNull());
         EXPECT_GT(meanLevel(thumbnail), 10) << "the clip's picture, not black";
     }
-    EXPECT_EQ(QImage(QString::fromStdString(library[0])).size(), QSize(375, 667)) << "the stamp at its size";
+    EXPECT_EQ(QImage(QString::fromStdString(library[0])).size(), QSize(750, 1334)) << "two pixels a point at least";
 
     std::vector<fs::path> album = filesIn(services.folders.album.get());
     ASSERT_EQ(album.size(), 2u);
     std::partition(album.begin(), album.end(), [](const fs::path& file) { return file.extension() != ".m4v"; });
     EXPECT_EQ(album[1].extension(), ".m4v");
     EXPECT_EQ(testsupport::readText(album[1]), testsupport::readText(library[1]));
-    EXPECT_EQ(QImage(QString::fromStdString(album[0].string())).size(), QSize(375, 667)) << album[0];
+    EXPECT_EQ(QImage(QString::fromStdString(album[0].string())).size(), QSize(750, 1334)) << album[0];
 
     vc.viewWillAppear();
     EXPECT_TRUE(vc.views().previewImageView->hasImage());

@@ -130,7 +130,8 @@ testing::AssertionResult drawnIn(const QImage& rendered, const PointView& stamp,
 {
     if (!label.isVisibleTo(&stamp) || label.text().isEmpty())
         return testing::AssertionFailure() << "hidden or empty";
-    const QRect area(label.mapTo(&stamp, QPoint()), label.size());
+    const double r = rendered.devicePixelRatio();
+    const QRect area = QRectF(QPointF(label.mapTo(&stamp, QPoint())) * r, QSizeF(label.size()) * r).toRect();
     if (!rendered.rect().contains(area))
         return testing::AssertionFailure() << "outside the stamp";
     const QImage part = rendered.copy(area);
@@ -145,11 +146,15 @@ TEST_F(CaptureFlowTest, StampsRenderAtTheirBoundsTimesTheScreenScaleWithTheirTex
 {
     struct Case {
         double height;
+        double scale;
         QSize portrait, landscape;
     };
-    for (const Case& c : {Case{667, {750, 1334}, {1334, 750}}, Case{812, {750, 1624}, {1494, 750}}}) {
+    // A screen of one pixel a point still gives photos of two.
+    for (const Case& c : {Case{667, 2, {750, 1334}, {1334, 750}}, Case{812, 2, {750, 1624}, {1494, 750}},
+                          Case{667, 1, {750, 1334}, {1334, 750}}, Case{667, 3, {1125, 2001}, {2001, 1125}}}) {
         SCOPED_TRACE(c.height);
-        services.screen = {375, c.height, 2};
+        SCOPED_TRACE(c.scale);
+        services.screen = {375, c.height, c.scale};
         shared.emplace(services);
         open();
         fix(47.3769, 8.5417);
