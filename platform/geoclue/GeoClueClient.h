@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -23,10 +24,12 @@ class BusThread;
 // bus), shared by every GeoClue location source of the process, and running
 // while one of them updates locations. Starting asks the manager for the
 // client (GetClient), gives it the program's desktop id, the exact accuracy
-// level and no distance threshold, and starts it; each LocationUpdated then
-// has the new Location object's properties read and handed to the sources,
-// unless they were found before the last ones handed on. With no source
-// updating, the client is stopped.
+// level and no distance threshold, and starts it, which the sources updating
+// are told (locationStarted). Each LocationUpdated then has the new Location
+// object's properties read, one at a time with the newest waiting, and
+// handed to the sources, unless they were found before the last ones handed
+// on; one announced before the start is answered waits for the answer. With
+// no source updating, the client is stopped.
 //
 // Nothing waits: calls go out and their answers and GeoClue's signals come
 // in on a D-Bus thread of the client's own (made at the first start, which
