@@ -230,13 +230,17 @@ TEST_F(SourceStatusTest, ACoarseFixOrAReasonIsSaidInPlaceOfTheState)
         {State::Fix, true, -1, "GeoClue access denied", "demo: GeoClue access denied", false},
         {State::Searching, false, -1, "", "GeoClue" + kGap + "searching", true},
     };
+    services.screen = {320, 568, 2};
     launch();
+    const PointLabel& label = *views().lblSourceStatus;
+    const QFontMetricsF metrics(FontResolver::resolve(label.viewFont(), label), &label);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         status = platform::LocationStatus{c.standIn ? "demo" : "GeoClue", c.state, c.standIn, c.accuracy, c.reason};
         fix();
         loop.advance(1s);
-        EXPECT_EQ(views().lblSourceStatus->text(), lines(c.line, ""));
+        EXPECT_EQ(label.text(), lines(c.line, ""));
+        EXPECT_LE(metrics.horizontalAdvance(c.line), label.frame().width) << "whole on the smallest screen";
         EXPECT_EQ(readouts() == dashes(), c.dashed);
         EXPECT_EQ(!views().lblDemo->isHidden(), c.standIn);
     }
