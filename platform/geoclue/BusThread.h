@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QString>
 #include <QThread>
@@ -29,6 +30,8 @@ public:
     BusThread& operator=(const BusThread&) = delete;
 
     bool isConnected() const { return connection_.isConnected(); }
+    // Why the connection failed, where it did.
+    QString error() const { return connection_.lastError().message(); }
 
     // Sends `message` without waiting: `answered` gets its reply, or its
     // error (D-Bus's own NoReply after `timeoutMs`).

@@ -115,6 +115,11 @@ void GeoClueClient::begin()
     }
     ++generation_;
     step_ = Step::Asking;
+    // Qt's D-Bus would leave a call on no connection unanswered.
+    if (!bus_->isConnected()) {
+        log("GeoClue: no bus: " + bus_->error().toStdString());
+        return fail(kNoService, "no service");
+    }
     ask(call(kManagerPath, kManager, QStringLiteral("GetClient")),
         orFail([this](const QDBusMessage& reply) { clientGiven(reply); }));
 }

@@ -216,3 +216,13 @@ TEST_F(GeoClueClientTest, NoServiceIsOneErrorUntilOneComes)
     ASSERT_TRUE(geoclue->serve());
     ASSERT_TRUE(until([&] { return recorder.starts == 1; }));
 }
+
+// Qt's D-Bus leaves a call on no connection unanswered: not waited for.
+TEST_F(GeoClueClientTest, NoBusIsNoServiceAtOnce)
+{
+    client = std::make_shared<GeoClueClient>(services, "fieldcompass-test", "unix:path=/nonexistent/bus");
+    Recorder recorder;
+    startSource(recorder);
+    ASSERT_TRUE(until([&] { return !recorder.errors.empty(); }));
+    EXPECT_EQ(recorder.errors[0].message, "no service");
+}
