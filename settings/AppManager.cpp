@@ -10,6 +10,7 @@ constexpr const char* kIsFirstKey = "isFirst_ver1.0";
 constexpr const char* kIsTrueNorthKey = "isTrueNorth";
 constexpr const char* kIsMetricKey = "isMetric";
 constexpr const char* kCordTypeKey = "cordType";
+constexpr const char* kGridNotationKey = "gridNotation";
 
 constexpr double kLayoutWidth = 320;
 
@@ -40,10 +41,12 @@ void AppManager::loadSettings()
         store->setBool(true, kIsTrueNorthKey);
         store->setBool(false, kIsMetricKey);
         store->setInteger(0, kCordTypeKey);
+        store->setInteger(static_cast<int64_t>(GridNotation::AsCordType), kGridNotationKey);
     }
     isTrueNorth_ = store->boolForKey(kIsTrueNorthKey);
     isMetric_ = store->boolForKey(kIsMetricKey);
     cordType_ = static_cast<int32_t>(store->integerForKey(kCordTypeKey));
+    gridNotation_ = gridNotationFromCode(store->integerForKey(kGridNotationKey));
 }
 
 void AppManager::saveSettings()
@@ -53,6 +56,7 @@ void AppManager::saveSettings()
     store->setBool(isTrueNorth_, kIsTrueNorthKey);
     store->setBool(isMetric_, kIsMetricKey);
     store->setInteger(cordType_, kCordTypeKey);
+    store->setInteger(static_cast<int64_t>(gridNotation_), kGridNotationKey);
     store->synchronize();
 }
 

@@ -2,15 +2,16 @@
 
 #include "platform/DefaultsStore.h"
 #include "settings/ScalableView.h"
+#include "units/GridNotation.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-// The process-wide settings object: north reference, unit system and
-// coordinate format in memory, their first-run values in the standard
-// defaults store, and the scaling of layouts made for a 320-point-wide
-// screen to the screen in use.
+// The process-wide settings object: north reference, unit system,
+// coordinate format and grid notation in memory, their first-run values in
+// the standard defaults store, and the scaling of layouts made for a
+// 320-point-wide screen to the screen in use.
 class AppManager {
 public:
     using StoreOpener = std::function<std::shared_ptr<platform::DefaultsStore>()>;
@@ -31,6 +32,13 @@ public:
     void setIsMetric(bool isMetric) { isMetric_ = isMetric; }
     int32_t cordType() const { return cordType_; }
     void setCordType(int32_t cordType) { cordType_ = cordType; }
+    // The notation of the camera's read-out, its stamps and the share text,
+    // stored under "gridNotation": 0 that of `cordType` (the camera's line)
+    // and the share text's latitude and longitude, as before the setting
+    // was; 1 UTM (UPS beyond it); 2 MGRS. A stored code that names none
+    // reads as 0. The first run stores 0.
+    GridNotation gridNotation() const { return gridNotation_; }
+    void setGridNotation(GridNotation notation) { gridNotation_ = notation; }
 
     // |main screen width in points| / 320, read afresh at every call.
     static double scaleFactor();
@@ -47,4 +55,5 @@ private:
     bool isTrueNorth_ = false;
     bool isMetric_ = false;
     int32_t cordType_ = 0;
+    GridNotation gridNotation_ = GridNotation::AsCordType;
 };

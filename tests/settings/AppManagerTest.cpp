@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace fs = std::filesystem;
 using platform::DefaultsStore;
@@ -41,11 +42,14 @@ TEST_F(AppManagerTest, FirstRunOnAnEmptyStoreStoresAndTakesTheFirstRunValues)
     EXPECT_TRUE(manager.isTrueNorth());
     EXPECT_FALSE(manager.isMetric());
     EXPECT_EQ(manager.cordType(), 0);
+    EXPECT_EQ(manager.gridNotation(), GridNotation::AsCordType);
 
     auto store = DefaultsStore::open(storeFile());  // read from the file: the manager has let go
     EXPECT_TRUE(store->boolForKey("isFirst_ver1.0"));
     EXPECT_TRUE(store->boolForKey("isTrueNorth"));
     EXPECT_FALSE(store->boolForKey("isMetric"));
+    EXPECT_NE(readText(storeFile()).find("\"gridNotation\""), std::string::npos);
+    EXPECT_EQ(store->integerForKey("gridNotation"), 0);
 }
 
 TEST_F(AppManagerTest, AStoreThatAlreadyHoldsTheMarkerIsLeftUntouched)
@@ -69,6 +73,7 @@ TEST_F(AppManagerTest, SettersChangeOnlyMemoryAndSaveSettingsWritesAndFlushes)
     manager.setIsMetric(true);
     manager.setIsTrueNorth(false);
     manager.setCordType(1);
+    manager.setGridNotation(GridNotation::Mgrs);
     EXPECT_TRUE(manager.isMetric());
     EXPECT_EQ(readText(storeFile()), before);
     {
@@ -82,7 +87,31 @@ TEST_F(AppManagerTest, SettersChangeOnlyMemoryAndSaveSettingsWritesAndFlushes)
     EXPECT_TRUE(reloaded.isMetric());
     EXPECT_FALSE(reloaded.isTrueNorth());
     EXPECT_EQ(reloaded.cordType(), 1);
+    EXPECT_EQ(reloaded.gridNotation(), GridNotation::Mgrs);
     EXPECT_NE(readText(storeFile()), before);
+}
+
+// A store of a version before the setting, and codes that name no notation
+// (another version's, or edited by hand), read as the format code's.
+TEST_F(AppManagerTest, TheGridNotationIsReadBackAndAnUnknownCodeIsTheFormatCodes)
+{
+    const std::pair<std::optional<int64_t>, GridNotation> cases[] = {
+        {std::nullopt, GridNotation::AsCordType},
+        {1, GridNotation::Utm},
+        {2, GridNotation::Mgrs},
+        {3, GridNotation::AsCordType},
+        {-1, GridNotation::AsCordType},
+    };
+    for (const auto& [stored, notation] : cases) {
+        fs::remove(storeFile());
+        storeAlreadyHolds(true, false, 0);
+        if (stored) {
+            auto store = DefaultsStore::open(storeFile());
+            store->setInteger(*stored, "gridNotation");
+            ASSERT_TRUE(store->synchronize());
+        }
+        EXPECT_EQ(AppManager(opener()).gridNotation(), notation) << stored.value_or(-99);
+    }
 }
 
 TEST_F(AppManagerTest, SharedInstanceIsOneObjectOverTheStandardStore)
