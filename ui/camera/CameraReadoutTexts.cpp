@@ -88,6 +88,14 @@ AttributedText longitude(double degrees, int32_t cordType, double labelSize)
     return coordinate(degrees, cordType, labelSize, "  ", false);
 }
 
+std::optional<AttributedText> gridPosition(double latitude, double longitude, GridNotation notation)
+{
+    const std::optional<NamedGridReference> named = gridReference(notation, latitude, longitude);
+    if (!named)
+        return std::nullopt;
+    return AttributedText(QString::fromStdString(named->grid + " " + named->reference));
+}
+
 AttributedText heading(double degrees, double labelSize)
 {
     const QString symbol = QString::fromStdString(UnitConverter::headingSymbol(static_cast<int32_t>(degrees)));

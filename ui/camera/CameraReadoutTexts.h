@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/AttributedText.h"
+#include "units/GridNotation.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ AttributedText accuracy(double metres, bool metric, double labelSize);
 // hemisphere part in bold, 1 decimal degrees, any other DMM.
 AttributedText latitude(double degrees, int32_t cordType, double labelSize);
 AttributedText longitude(double degrees, int32_t cordType, double labelSize);
+// The position on the chosen grid after the grid's name, "UTM 38S 444141
+// 3684706", "MGRS 38S MB 44140 84706"; none in the format code's notation
+// or where the position has no reference.
+std::optional<AttributedText> gridPosition(double latitude, double longitude, GridNotation notation);
 // "  <heading>°<compass point>", all bold in the read-out's yellow.
 AttributedText heading(double degrees, double labelSize);
 

@@ -32,6 +32,27 @@ void CameraReadoutsPresenter::viewWillAppear()
     date_ =
         DateFormatter("MM.dd.yyyy", services.localeId, services.timeZoneId).stringFromDate(services.now()).value_or("");
     refreshDemoMarker();
+    showGridChoice();
+}
+
+void CameraReadoutsPresenter::chooseGridNotation(GridNotation notation)
+{
+    AppManager& settings = *AppManager::sharedInstance();
+    settings.setGridNotation(notation);
+    settings.saveSettings();
+    showGridChoice();
+    if (const std::optional<ShownFix::Values>& fix = context_.shownFix.values())
+        buildPosition(fix->latitude, fix->longitude);
+    showCoordinateLine();
+}
+
+void CameraReadoutsPresenter::showGridChoice()
+{
+    NightVisionControlsView& controls = *context_.views.controls;
+    const GridNotation notation = AppManager::sharedInstance()->gridNotation();
+    controls.btnLatLon().setSelected(notation == GridNotation::AsCordType);
+    controls.btnUtm().setSelected(notation == GridNotation::Utm);
+    controls.btnMgrs().setSelected(notation == GridNotation::Mgrs);
 }
 
 void CameraReadoutsPresenter::updatedLocationInfoReceived(LocationInfo* info)
@@ -62,11 +83,24 @@ void CameraReadoutsPresenter::updateLocationMonitor(LocationInfo* info)
 {
     if (info) {
         getAddressFromLocation();
-        const int32_t cordType = AppManager::sharedInstance()->cordType();
-        attrLat_ = CameraReadoutTexts::latitude(info->latitude(), cordType, labelSize());
-        attrLng_ = CameraReadoutTexts::longitude(info->longitude(), cordType, labelSize());
+        buildPosition(info->latitude(), info->longitude());
     }
     updateAccuracyInfoReceived(info ? info->horizontalAccuracy() : 0);
+}
+
+// On the chosen grid, else in the coordinate format code's notation.
+void CameraReadoutsPresenter::buildPosition(double latitude, double longitude)
+{
+    const AppManager& settings = *AppManager::sharedInstance();
+    if (settings.gridNotation() == GridNotation::AsCordType) {
+        attrGrid_.reset();
+        attrLat_ = CameraReadoutTexts::latitude(latitude, settings.cordType(), labelSize());
+        attrLng_ = CameraReadoutTexts::longitude(longitude, settings.cordType(), labelSize());
+    } else {
+        attrGrid_ = CameraReadoutTexts::gridPosition(latitude, longitude, settings.gridNotation());
+        attrLat_.reset();
+        attrLng_.reset();
+    }
 }
 
 void CameraReadoutsPresenter::updateAccuracyInfoReceived(double accuracy)
@@ -113,7 +147,7 @@ void CameraReadoutsPresenter::showCoordinateLine()
     if (const std::optional<double> degrees = shownHeading())
         heading = CameraReadoutTexts::heading(*degrees, labelSize());
     AttributedText line;
-    for (const std::optional<AttributedText>& part : {attrLat_, attrLng_, heading, gpsCourse_})
+    for (const std::optional<AttributedText>& part : {attrLat_, attrLng_, attrGrid_, heading, gpsCourse_})
         if (part)
             line.append(*part);
     const CameraScreenViews& v = context_.views;

@@ -7,20 +7,22 @@
 #include "ui/camera/CameraScreenContext.h"
 #include "ui/kit/AttributedText.h"
 #include "units/DateFormatter.h"
+#include "units/GridNotation.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 // The camera screen's read-out, on screen and in both hidden stamps: the
-// coordinate line (position, heading where there is one, course), rebuilt
-// on fixes and headings alike; the heading strip; the street address; and
-// the one-second clock, which writes the address and the time line (date,
-// time, the fix's age, accuracy and altitude) into the portrait or the
-// landscape labels after the recorded orientation, and the stamps' also at
-// every shown fix. Fixes that carry no usable position are stored in the
-// hub and change no text but the screen's accuracy; the stamps measure
-// with the shown fix alone. Main run loop only.
+// coordinate line (position, on the chosen grid or in the coordinate format
+// code's notation; heading where there is one; course), rebuilt on fixes
+// and headings alike; the heading strip; the street address; and the
+// one-second clock, which writes the address and the time line (date, time,
+// the fix's age, accuracy and altitude) into the portrait or the landscape
+// labels after the recorded orientation, and the stamps' also at every
+// shown fix. Fixes that carry no usable position are stored in the hub and
+// change no text but the screen's accuracy; the stamps measure with the
+// shown fix alone. Main run loop only.
 class CameraReadoutsPresenter {
 public:
     // Everything in `context` outlives the presenter.
@@ -39,6 +41,9 @@ public:
     // Each appearance: the read-out from the hub's record, today's date and
     // the demo marker.
     void viewWillAppear();
+    // The notation's choice tapped: stored at once, the coordinate line and
+    // both stamps rebuilt in it from the shown fix, the choice lit.
+    void chooseGridNotation(GridNotation notation);
 
     void updateLocationMonitor(LocationInfo* info);
     void updateSpeed();
@@ -53,6 +58,8 @@ public:
 
 private:
     double labelSize() const;
+    void buildPosition(double latitude, double longitude);
+    void showGridChoice();
     std::optional<double> shownHeading() const;
     void showCoordinateLine();
     void showTimeLines();
@@ -65,6 +72,8 @@ private:
     std::optional<AttributedText> gpsCourse_;
     std::optional<AttributedText> attrLat_;
     std::optional<AttributedText> attrLng_;
+    // In place of the latitude and longitude when a grid is chosen.
+    std::optional<AttributedText> attrGrid_;
     std::optional<AttributedText> attrAcc_;
     std::optional<AttributedText> attrAlt_;
     std::string date_;

@@ -59,6 +59,12 @@ void CameraViewController::connectActions()
 {
     views_.btnBack->setTapAction([this](PointButton*) { btnBackTap(); });
     views_.previewImageView->setTapAction([this](PointButton*) { photoBrowser(); });
+    NightVisionControlsView& c = *views_.controls;
+    const std::pair<PointButton*, GridNotation> choices[] = {{&c.btnLatLon(), GridNotation::AsCordType},
+                                                             {&c.btnUtm(), GridNotation::Utm},
+                                                             {&c.btnMgrs(), GridNotation::Mgrs}};
+    for (const auto& [button, notation] : choices)
+        button->setTapAction([this, chosen = notation](PointButton*) { readouts_->chooseGridNotation(chosen); });
 }
 
 void CameraViewController::viewDidLoad()

@@ -59,6 +59,17 @@ NightVisionControlsView::NightVisionControlsView(QWidget* parent) : PointView(pa
     dressButton(*btnMax_, "MAX");
     btnNorm_->setSelected(true);
 
+    viewGrid_ = new PointView(this);
+    viewGrid_->setBackgroundColor(QColor(0, 0, 0, 150));
+    gridOpacity_ = new QGraphicsOpacityEffect(viewGrid_);
+    viewGrid_->setGraphicsEffect(gridOpacity_);
+    btnLatLon_ = new PointButton(viewGrid_);
+    btnUtm_ = new PointButton(viewGrid_);
+    btnMgrs_ = new PointButton(viewGrid_);
+    dressButton(*btnLatLon_, "LAT/LON", 12);
+    dressButton(*btnUtm_, "UTM", 12);
+    dressButton(*btnMgrs_, "MGRS", 12);
+
     const auto control = [this](PointButton*& up, PointButton*& down, RingGauge*& gauge, PointLabel*& label,
                                 double maximum, int upTag) {
         auto* view = new PointView(this);
@@ -165,6 +176,14 @@ void NightVisionControlsView::layoutControls()
     for (int i = 0; i < 3; ++i)
         setPlatedFrame(*tools[i], {w - tool - 8 * k, 8 * k + i * (tool + 8 * k), tool, tool});
 
+    // The notation's choice ends a gap short of the column.
+    const double gridWidth = w - tool - 24 * k;
+    viewGrid_->setFrame({0, 0, gridWidth + 8 * k, 60 * k});
+    const double choiceWidth = (gridWidth - 24 * k) / 3;
+    PointButton* choices[] = {btnLatLon_, btnUtm_, btnMgrs_};
+    for (int i = 0; i < 3; ++i)
+        setPlatedFrame(*choices[i], {8 * k + i * (choiceWidth + 8 * k), 8 * k, choiceWidth, 44 * k});
+
     viewTime_->setFrame({w / 2 - 50 * k, controlY - 38 * k, 100 * k, 26 * k});
     lblTime_->setFrame({0, 0, 100 * k, 26 * k});
     updateMask();
@@ -186,6 +205,8 @@ void NightVisionControlsView::setModsAlpha(double alpha)
     modsAlpha_ = alpha;
     modsOpacity_->setOpacity(alpha);
     viewMods_->setVisible(alpha > 0);
+    gridOpacity_->setOpacity(alpha);
+    viewGrid_->setVisible(alpha > 0);
     updateMask();
 }
 

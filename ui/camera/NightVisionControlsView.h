@@ -14,11 +14,13 @@ class QGraphicsOpacityEffect;
 // button, capture button, capture-mode switch and its indicators), the
 // night-vision panel of the three modes just above it, the amplification
 // and zoom controls above that, the recording-time panel, and a column of
-// torch, camera-switch and refresh buttons. It fills the frame it is given
-// (the screen below its top bar) and takes touches only on its controls,
-// so taps elsewhere reach the picture beneath. Beyond showing the capture
-// button's pushed artwork while it is held it has no behaviour of its own;
-// NightVisionControls wires it.
+// torch, camera-switch and refresh buttons. With the night-vision panel the
+// choice of the read-out's notation (LAT/LON, UTM, MGRS) shows at the top,
+// beside the column and beneath the coordinate line it changes. It fills
+// the frame it is given (the screen below its top bar) and takes touches
+// only on its controls, so taps elsewhere reach the picture beneath. Beyond
+// showing the capture button's pushed artwork while it is held it has no
+// behaviour of its own; NightVisionControls and the read-out wire it.
 class NightVisionControlsView : public PointView {
 public:
     explicit NightVisionControlsView(QWidget* parent = nullptr);
@@ -32,6 +34,10 @@ public:
     PointButton& btnNorm() { return *btnNorm_; }
     PointButton& btnHigh() { return *btnHigh_; }
     PointButton& btnMax() { return *btnMax_; }
+    PointView& viewGrid() { return *viewGrid_; }
+    PointButton& btnLatLon() { return *btnLatLon_; }
+    PointButton& btnUtm() { return *btnUtm_; }
+    PointButton& btnMgrs() { return *btnMgrs_; }
     PointView& viewAmp() { return *viewAmp_; }
     RingGauge& progressAmp() { return *progressAmp_; }
     PointLabel& lblAmpProgress() { return *lblAmpProgress_; }
@@ -55,7 +61,8 @@ public:
     PointView& viewTime() { return *viewTime_; }
     PointLabel& lblTime() { return *lblTime_; }
 
-    // The night-vision panel's transparency; at 0 it is hidden and takes no touch.
+    // The transparency of the night-vision panel and of the notation's
+    // choice; at 0 they are hidden and take no touch.
     double modsAlpha() const { return modsAlpha_; }
     void setModsAlpha(double alpha);
     void setTimeShown(bool shown);
@@ -81,6 +88,11 @@ private:
     PointButton* btnNorm_;
     PointButton* btnHigh_;
     PointButton* btnMax_;
+    PointView* viewGrid_;
+    QGraphicsOpacityEffect* gridOpacity_;
+    PointButton* btnLatLon_;
+    PointButton* btnUtm_;
+    PointButton* btnMgrs_;
     PointView* viewAmp_;
     PointButton* btnAmpUp_;
     PointButton* btnAmpDown_;

@@ -129,6 +129,54 @@ TEST_F(CameraScreenTest, TheCoordinateLineFollowsFixesAndHeadingsAndLeavesOutALo
     AppManager::sharedInstance()->setCordType(0);
 }
 
+// The choice shows with the night-vision panel; a tap stores it at once and
+// writes the shown fix on the chosen grid into the line and both stamps.
+TEST_F(CameraScreenTest, TheNotationsChoiceRewritesTheLineAndTheStampsAndIsStored)
+{
+    CameraViewController& vc = open();
+    AppManager& settings = *AppManager::sharedInstance();
+    settings.setCordType(1);
+    NightVisionControlsView& c = *vc.views().controls;
+    EXPECT_FALSE(c.viewGrid().isVisibleTo(vc.view()));
+    EXPECT_TRUE(c.btnLatLon().isSelected());
+    c.btnColorCamera().tap();
+    loop.advance(1s);
+    EXPECT_TRUE(c.viewGrid().isVisibleTo(vc.view()));
+
+    fix(33.3, 44.4, 2, 271.6);
+    heading(100.7);
+    const QString rest = "  101\u00B0 E  COURSE 272 \u030A GPS";
+    struct Case {
+        PointButton* button;
+        GridNotation notation;
+        QString position;
+    };
+    const Case cases[] = {
+        {&c.btnUtm(), GridNotation::Utm, "UTM 38S 444141 3684706"},
+        {&c.btnMgrs(), GridNotation::Mgrs, "MGRS 38S MB 44140 84706"},
+        {&c.btnLatLon(), GridNotation::AsCordType, "33.300000\u00B0  44.400000\u00B0"},
+    };
+    for (const Case& shown : cases) {
+        SCOPED_TRACE(shown.position.toStdString());
+        shown.button->tap();
+        EXPECT_EQ(settings.gridNotation(), shown.notation);
+        EXPECT_EQ(platform::DefaultsStore::standardUserDefaults()->integerForKey("gridNotation"),
+                  static_cast<int64_t>(shown.notation))
+            << "stored at once";
+        for (const PointLabel* label :
+             {vc.views().lblCordInfo, vc.views().photo.lblCordInfoPhoto, vc.views().photoLand.lblCordInfoPhotoLand})
+            EXPECT_EQ(label->text(), shown.position + rest);
+        for (const Case& other : cases)
+            EXPECT_EQ(other.button->isSelected(), other.notation == shown.notation);
+    }
+
+    c.btnUtm().tap();
+    fix(84.5, 10, 2, 271.6);
+    EXPECT_EQ(cordLine(), "UPS Z 2106113 1398202" + rest) << "the next fix on the grid too";
+    settings.setGridNotation(GridNotation::AsCordType);
+    settings.setCordType(0);
+}
+
 TEST_F(CameraScreenTest, AnAddressHoldsForTwoMinutesAfterASuccessAndFailuresAskAgain)
 {
     CameraViewController& vc = open();
@@ -288,20 +336,33 @@ testing::AssertionResult fits(const PointLabel& label)
 }
 
 // The longest read-outs: a fix 59 minutes old, +/-9999.9 Ft, 29029 Ft and
-// -1400 Ft, in every notation, on screen and in both stamps, at every size
+// -1400 Ft, in every notation and on either grid, on screen and in both stamps, at every size
 // and hold; the landscape stamp's date and measures share one row.
 TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
 {
     using namespace platform;
     // Each screen's clock ticks through the hour once: the second fix is
     // younger. Every case below takes a second more.
+    // Near the south pole, on the polar grid and in UTM's last zone.
     struct Fix {
+        double latitude, longitude;
         double altitude;
         std::chrono::seconds age;
         const char* shown;
     };
-    const Fix longest[] = {{8848.04, std::chrono::minutes(59), "  fix 59 min old  Accur +/-9999.9 Ft  ALT 29029 Ft"},
-                           {-426.72, std::chrono::minutes(9), "  fix 9 min old  Accur +/-9999.9 Ft  ALT -1400 Ft"}};
+    const Fix longest[] = {{-89.999999, -179.999999, 8848.04, std::chrono::minutes(59),
+                            "  fix 59 min old  Accur +/-9999.9 Ft  ALT 29029 Ft"},
+                           {-79.999999, 179.999999, -426.72, std::chrono::minutes(9),
+                            "  fix 9 min old  Accur +/-9999.9 Ft  ALT -1400 Ft"}};
+    struct Notation {
+        int32_t cordType;
+        GridNotation grid;
+    };
+    const Notation notations[] = {{0, GridNotation::AsCordType},
+                                  {1, GridNotation::AsCordType},
+                                  {2, GridNotation::AsCordType},
+                                  {0, GridNotation::Utm},
+                                  {0, GridNotation::Mgrs}};
     for (const QSizeF size :
          {QSizeF(320, 568), QSizeF(375, 667), QSizeF(375, 812), QSizeF(414, 736), QSizeF(768, 1024)}) {
         services.screen = {size.width(), size.height(), 2};
@@ -311,8 +372,8 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
         for (const Fix& fix : longest) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << fix.shown);
             auto info = std::make_unique<LocationInfo>();
-            info->setLatitude(-89.999999);
-            info->setLongitude(-179.999999);
+            info->setLatitude(fix.latitude);
+            info->setLongitude(fix.longitude);
             info->setAltitude(fix.altitude);
             info->setSpeed(1);
             info->setCourse(359);
@@ -322,9 +383,11 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
             geocodes.answer(geocodes.sent.size() - 1, {"Bahnhofstrasse 1", "8001 Z\u00FCrich", "Switzerland"});
             loop.advance(fix.age - 1s);
             for (const int32_t hold : {kOrientationPortrait, kOrientationLandscapeLeft})
-                for (const int32_t cordType : {0, 1, 2}) {
-                    SCOPED_TRACE(testing::Message() << "hold " << hold << " notation " << cordType);
-                    AppManager::sharedInstance()->setCordType(cordType);
+                for (const Notation& notation : notations) {
+                    SCOPED_TRACE(testing::Message() << "hold " << hold << " notation " << notation.cordType << "/"
+                                                    << static_cast<int>(notation.grid));
+                    AppManager::sharedInstance()->setCordType(notation.cordType);
+                    AppManager::sharedInstance()->setGridNotation(notation.grid);
                     vc.orientationChanged(hold);
                     vc.viewWillAppear();
                     heading(333);
@@ -346,6 +409,7 @@ TEST_F(CameraScreenTest, NoReadoutLineIsCutAtAnySizeOrHold)
                 }
         }
         AppManager::sharedInstance()->setCordType(0);
+        AppManager::sharedInstance()->setGridNotation(GridNotation::AsCordType);
         cameraScope.reset();
         screen.reset();
         cameraScope.emplace([this] { return std::make_unique<CameraController>(services, *assets, alerts); });

@@ -25,11 +25,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraTapAreasTest,
                                            platform::Screen{768, 1024, 2}, platform::Screen{360, 720, 2, 2},
                                            platform::Screen{360, 720, 3, 3}));
 
-class PhoneCameraTapAreasTest : public CameraTapAreasTest {};
+class HandheldCameraTapAreasTest : public CameraTapAreasTest {};
 
-// On a phone's screen, with the night-vision controls shown and hidden,
+// On a phone's or a tablet's screen, with the night-vision controls shown and hidden,
 // every button is a fingertip wide both ways.
-TEST_P(PhoneCameraTapAreasTest, EveryButtonIsAFingerWide)
+TEST_P(HandheldCameraTapAreasTest, EveryButtonIsAFingerWide)
 {
     services.screen = GetParam();
     CameraViewController& vc = open();
@@ -39,7 +39,9 @@ TEST_P(PhoneCameraTapAreasTest, EveryButtonIsAFingerWide)
     EXPECT_EQ(tapAreasSmallerThan(*vc.view(), 44), std::vector<std::string>{}) << "with the modes and the time shown";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PhoneCameraTapAreasTest,
-                         ::testing::Values(platform::Screen{360, 720, 2, 2}, platform::Screen{360, 720, 3, 3}));
+INSTANTIATE_TEST_SUITE_P(Handhelds, HandheldCameraTapAreasTest,
+                         ::testing::Values(platform::Screen{375, 667, 2}, platform::Screen{375, 812, 3},
+                                           platform::Screen{768, 1024, 2}, platform::Screen{360, 720, 2, 2},
+                                           platform::Screen{360, 720, 3, 3}));
 
 }  // namespace
