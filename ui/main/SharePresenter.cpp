@@ -1,7 +1,9 @@
 #include "ui/main/SharePresenter.h"
 
+#include "settings/AppManager.h"
 #include "ui/logic/GeocodingCycle.h"
 #include "ui/main/XdgShareDesktop.h"
+#include "units/GridNotation.h"
 #include "units/PrintfFormat.h"
 
 #include <QPainter>
@@ -15,8 +17,12 @@ constexpr int kShareMenuTag = 1;
 constexpr int kCopyIndex = 0;
 constexpr int kShareIndex = 1;
 
+// On the grid the user chose for the camera's stamp, "UTM: 38S 444141
+// 3684706", else the latitude and longitude `between` apart.
 std::string coordinates(MapCoordinate c, const char* between)
 {
+    if (const auto named = gridReference(AppManager::sharedInstance()->gridNotation(), c.latitude, c.longitude))
+        return named->grid + ": " + named->reference;
     return "LAT: " + PrintfFormat::fixed(c.latitude, 6) + between + "LNG: " + PrintfFormat::fixed(c.longitude, 6);
 }
 

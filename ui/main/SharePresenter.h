@@ -14,10 +14,11 @@
 #include <string>
 
 // Sharing the map's place: the share menu, which copies the coordinates of
-// the map's centre or shares them with the address and a picture of the map
-// in front, and the text message with a web map link to the user's own
-// position; and the share dialog for a file of the library, over the
-// screen that asks. Main run loop only.
+// the map's centre (on the grid chosen for the camera's stamp, if one is)
+// or shares them with the address and a picture of the map in front, and
+// the text message with a web map link to the user's own position; and the
+// share dialog for a file of the library, over the screen that asks. Main
+// run loop only.
 class SharePresenter : public ActionSheetDelegate {
 public:
     // `views` are filled at load. They, `readouts` and `services` outlive

@@ -1,5 +1,6 @@
 #include "MainScreenFixture.h"
 #include "RecordingDesktop.h"
+#include "settings/AppManager.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -68,6 +69,37 @@ TEST_F(ShareTest, SharedTextIsTheCentreAndTheAddressUnlessThereIsNone)
         views().lblAddress->setText(QString::fromUtf8(address));
         EXPECT_EQ(vc->shareInfo(), shared) << address;
     }
+}
+
+// The notation chosen for the camera's stamp, which outlives the test in
+// the process's settings object.
+TEST_F(ShareTest, CopiedAndSharedTextsAreOnTheChosenGrid)
+{
+    launchAt({33.3, 44.4});
+    views().lblAddress->setText("Main Street 1");
+    struct Case {
+        GridNotation notation;
+        const char* copied;
+        const char* shared;
+    };
+    const Case cases[] = {
+        {GridNotation::Utm, "UTM: 38S 444141 3684706", "UTM: 38S 444141 3684706\nMain Street 1"},
+        {GridNotation::Mgrs, "MGRS: 38S MB 44140 84706", "MGRS: 38S MB 44140 84706\nMain Street 1"},
+        {GridNotation::AsCordType, "LAT: 33.300000  LNG: 44.400000", "LAT: 33.300000 LNG: 44.400000\nMain Street 1"},
+    };
+    for (const Case& c : cases) {
+        AppManager::sharedInstance()->setGridNotation(c.notation);
+        desktop.copiedTexts.clear();
+        openMenu()->tapButtonAtIndex(0);
+        EXPECT_EQ(desktop.copiedTexts, std::vector<QString>{c.copied});
+        EXPECT_EQ(vc->shareInfo(), c.shared);
+    }
+
+    AppManager::sharedInstance()->setGridNotation(GridNotation::Utm);
+    views().map->setCenterCoordinate({84.5, 10}, false);
+    loop.runPending();
+    EXPECT_EQ(vc->shareInfo(), "UPS: Z 2106113 1398202\nMain Street 1") << "beyond UTM's latitudes";
+    AppManager::sharedInstance()->setGridNotation(GridNotation::AsCordType);
 }
 
 TEST_F(ShareTest, ShareShowsTheTextAndAPictureOfTheMapInFront)
