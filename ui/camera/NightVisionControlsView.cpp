@@ -176,13 +176,14 @@ void NightVisionControlsView::layoutControls()
     for (int i = 0; i < 3; ++i)
         setPlatedFrame(*tools[i], {w - tool - 8 * k, 8 * k + i * (tool + 8 * k), tool, tool});
 
-    // The notation's choice ends a gap short of the column.
+    // The notation's choice is as high as the column's buttons and ends a
+    // gap short of them.
     const double gridWidth = w - tool - 24 * k;
-    viewGrid_->setFrame({0, 0, gridWidth + 8 * k, 60 * k});
+    viewGrid_->setFrame({0, 0, gridWidth + 8 * k, tool + 16 * k});
     const double choiceWidth = (gridWidth - 24 * k) / 3;
     PointButton* choices[] = {btnLatLon_, btnUtm_, btnMgrs_};
     for (int i = 0; i < 3; ++i)
-        setPlatedFrame(*choices[i], {8 * k + i * (choiceWidth + 8 * k), 8 * k, choiceWidth, 44 * k});
+        setPlatedFrame(*choices[i], {8 * k + i * (choiceWidth + 8 * k), 8 * k, choiceWidth, tool});
 
     viewTime_->setFrame({w / 2 - 50 * k, controlY - 38 * k, 100 * k, 26 * k});
     lblTime_->setFrame({0, 0, 100 * k, 26 * k});
