@@ -12,7 +12,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 namespace {
@@ -350,4 +354,74 @@ TEST_F(TrackRecorderTest, AFileOfANewerVersionIsRefusedWithAMessage)
     recorder().start("Refused");
     EXPECT_EQ(recorder().state(), State::Stopped);
     EXPECT_TRUE(inhibitor.calls.empty());
+}
+
+// A recording killed mid-track: the file is sound, and the next launch
+// offers the track with every point the killed one had stored, to close at
+// its last point or to record on into.
+TEST(TrackRecorderStoreTest, ATrackKilledMidWayIsOfferedSoundAtTheNextLaunch)
+{
+    testsupport::TemporaryDirectory folder;
+    const auto first = folder.path() / "first";
+    std::filesystem::create_directories(first);
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(reports[0]);
+        Hub hub;
+        Recording recording(hub, first / "tracks.sqlite");
+        recording.recorder->start("Cut off");
+        for (int stored = 1;; ++stored) {
+            hub.walk({fixAt(stored * 10)});
+            if (stored % 50 == 0) {
+                recording.store->flush();
+                if (write(reports[1], &stored, sizeof stored) != sizeof stored)
+                    _exit(1);
+            }
+        }
+    }
+    close(reports[1]);
+    int stored = 0;
+    while (stored < 300 && read(reports[0], &stored, sizeof stored) == sizeof stored) {}
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(reports[0]);
+    ASSERT_GE(stored, 300);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((first / "tracks.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    // A copy for a second launch that resumes instead.
+    ASSERT_EQ(sqlite3_exec(db, ("VACUUM INTO '" + (folder.path() / "second.sqlite").string() + "'").c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Hub hub;
+    {
+        Recording closing(hub, first / "tracks.sqlite");
+        const auto offered = closing.recorder->unfinishedTrack();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->name, "Cut off");
+        EXPECT_GE(offered->points, stored);
+        closing.relaunch();  // the user chose nothing: closed
+        closing.store->flush();
+        const TrackStore::TrackSummary closed = closing.store->tracks().front();
+        EXPECT_GE(closed.end, kStart + seconds{stored});
+        EXPECT_EQ(closed.end, closing.store->track(closed.id).segments.back().back().time);
+    }
+    Recording resuming(hub, folder.path() / "second.sqlite");
+    resuming.recorder->resumeUnfinished();
+    EXPECT_EQ(resuming.recorder->state(), State::Recording);
+    const double walked = (resuming.recorder->track().segments[0].size() - 1) * 10.0;
+    EXPECT_NEAR(resuming.recorder->figures().length, walked, walked * 1e-3);
+    hub.walk({fixAt(-500)});
+    resuming.store->flush();
+    EXPECT_EQ(resuming.store->track(1).segments.size(), 2u);
 }
