@@ -334,6 +334,7 @@ AppServices::AppServices(const CommandLine& line, const ServiceSettings& setting
     services_.audioSources = openMicrophone;
     services_.mapLinkHost = settings.mapLinkHost;
     services_.geodesic = platform::groundDistance;
+    services_.geodesicLeg = platform::groundLeg;
     services_.tileSources = [this](platform::MapViewKind view, platform::MapLook look) {
         return makeTileSource(view, look);
     };

@@ -4,6 +4,7 @@
 #include "platform/AudioSource.h"
 #include "platform/CameraSource.h"
 #include "platform/CompassStatus.h"
+#include "platform/GroundLeg.h"
 #include "platform/Http.h"
 #include "platform/LazyPath.h"
 #include "platform/LocationAuthorization.h"
@@ -89,6 +90,9 @@ struct Services {
     // platform's location distances measure it; NaN where one is not a
     // valid latitude and longitude.
     std::function<double(double latitude1, double longitude1, double latitude2, double longitude2)> geodesic;
+    // The geodesic from the first coordinate to the second: its length and
+    // initial bearing (GroundLeg); NaN parts where one is not valid.
+    std::function<GroundLeg(double latitude1, double longitude1, double latitude2, double longitude2)> geodesicLeg;
 
     // The compass's calibration and interference state, for the screens.
     CompassStatus* compass = nullptr;
@@ -133,6 +137,10 @@ struct Services {
     double groundDistance(double latitude1, double longitude1, double latitude2, double longitude2) const
     {
         return require(geodesic, "ground distance")(latitude1, longitude1, latitude2, longitude2);
+    }
+    GroundLeg groundLeg(double latitude1, double longitude1, double latitude2, double longitude2) const
+    {
+        return require(geodesicLeg, "ground leg")(latitude1, longitude1, latitude2, longitude2);
     }
     const CompassStatus& compassStatus() const { return *require(compass, "compass status"); }
     HttpResponse fetch(const HttpRequest& request) const { return require(http, "HTTP client")(request); }

@@ -17,6 +17,7 @@ TEST(Services, MissingPartsNameThemselves)
         {"accelerometer factory", [&] { empty.makeAccelerometer(); }},
         {"HTTP client", [&] { empty.fetch({}); }},
         {"ground distance", [&] { empty.groundDistance(0, 0, 0, 0); }},
+        {"ground leg", [&] { empty.groundLeg(0, 0, 0, 0); }},
         {"shared services", [] { platform::sharedServices(); }},
     };
     for (const auto& [part, use] : uses) {

@@ -17,7 +17,7 @@ namespace testsupport {
 // scripted location source, reachable by the test, for every location
 // manager made, a fake tile source for every map look and a torch that
 // records its modes (with a flash unless `torchHasFlash` is cleared), and
-// the platform's own ground distances. Tests set further parts on
+// the platform's own ground distances and legs. Tests set further parts on
 // `services` as they need them.
 struct TestServices {
     TestServices()
@@ -36,6 +36,7 @@ struct TestServices {
         };
         services.torches = [this] { return std::make_unique<FakeTorch>(torchHasFlash, torchModes); };
         services.geodesic = platform::groundDistance;
+        services.geodesicLeg = platform::groundLeg;
     }
     TestServices(const TestServices&) = delete;
     TestServices& operator=(const TestServices&) = delete;

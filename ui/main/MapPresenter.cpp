@@ -31,7 +31,13 @@ AttributedText providerTitle(const QString& name)
 
 MapPresenter::MapPresenter(const platform::Services& services, const MainScreenViews& views, ShellState& shell,
                            ReadoutsPresenter& readouts)
-    : loop_(services.loop()), views_(views), shell_(shell), readouts_(readouts)
+    : loop_(services.loop()), views_(views), shell_(shell), readouts_(readouts), tracks_([this] {
+          // Both: the map behind shows the same when brought to the front.
+          if (views_.map) {
+              views_.map->update();
+              views_.googleMap->update();
+          }
+      })
 {
 }
 
@@ -60,6 +66,8 @@ void MapPresenter::setUpMaps(PlatformMapViewDelegate* platformDelegate, GoogleMa
     googleMap->setMyLocationEnabled(true);
     googleMap->setDelegate(googleDelegate);
     googleMap->setRotateGestures(false);
+    map->setOverlay(&tracks_);
+    googleMap->setOverlay(&tracks_);
     firstZoom_ = loop_.scheduleAfter(MapPresenter::kFirstZoomDelay, [this] {
         firstZoom_.reset();
         initZoomForGM();

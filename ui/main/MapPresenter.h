@@ -6,6 +6,7 @@
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/ReadoutsPresenter.h"
 #include "ui/main/ShellState.h"
+#include "ui/main/TrackLayer.h"
 
 #include <chrono>
 #include <optional>
@@ -13,7 +14,8 @@
 // The map tab: the two stacked maps, the provider choice (the shell's map in
 // front, stored), type, grid, zoom and current-location controls, and the
 // first zoom after load. Every change of the map in front redraws the
-// map-centre read-outs. Main run loop only.
+// map-centre read-outs. Both maps draw the tracks, waypoints and the way to
+// the place gone to of its track layer. Main run loop only.
 class MapPresenter {
 public:
     // From the load to the first zoom.
@@ -47,6 +49,9 @@ public:
     // map stood in for.
     void retryStandIns();
 
+    // What both maps draw over their tiles from the load on.
+    TrackLayer& trackLayer() { return tracks_; }
+
     // The maps' callbacks: only the map in front drives the read-outs.
     void mapView(GoogleMapView* mapView, const GoogleCameraPosition& position);
     void mapView(PlatformMapView* mapView, bool animated);
@@ -57,4 +62,5 @@ private:
     ShellState& shell_;
     ReadoutsPresenter& readouts_;
     std::optional<platform::RunLoop::TimerId> firstZoom_;
+    TrackLayer tracks_;
 };

@@ -116,8 +116,11 @@ void TileMapView::setLook(platform::MapLook look)
 void TileMapView::paintInPoints(QPainter& painter)
 {
     tiles_.draw(painter, backdrop_);
-    if (user_ && isUserCoordinateShown()) {
-        const QPointF at = mercator().pointForCoordinate(*user_);
+    const std::optional<MapCoordinate> shownUser = isUserCoordinateShown() ? user_ : std::nullopt;
+    if (overlay_)
+        overlay_->draw(painter, mercator(), pixelsPerPoint(), shownUser);
+    if (shownUser) {
+        const QPointF at = mercator().pointForCoordinate(*shownUser);
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(QColor(0, 122, 255));
         painter.drawEllipse(at, 7, 7);

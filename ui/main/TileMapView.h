@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "ui/kit/PointView.h"
 #include "ui/logic/MercatorCamera.h"
+#include "ui/main/MapOverlay.h"
 #include "ui/main/MapTiles.h"
 
 #include <QColor>
@@ -39,6 +40,13 @@ public:
     bool gesturesPan() const { return panEnabled_; }
 
     const MapTiles& tiles() const { return tiles_; }
+    // Drawn over the tiles from the next paint on; it outlives the view or
+    // is taken away first.
+    void setOverlay(MapOverlay* overlay)
+    {
+        overlay_ = overlay;
+        update();
+    }
     // The network is back: the tiles stood in for are asked for again now.
     void retryStandIns() { tiles_.retryStandIns(); }
 
@@ -84,4 +92,5 @@ private:
     std::optional<Pinch> pinch_;
     MapTiles tiles_;
     QColor backdrop_;
+    MapOverlay* overlay_ = nullptr;
 };

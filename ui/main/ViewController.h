@@ -151,6 +151,8 @@ public:
         map_.mapView(mapView, position);
     }
     void mapView(PlatformMapView* mapView, bool animated) override { map_.mapView(mapView, animated); }
+    // The tracks and waypoints both maps draw.
+    TrackLayer& trackLayer() { return map_.trackLayer(); }
 
     // The weather tab, as far as the shell needs it.
     void btnRefreshWeatherTap(SpinningButton* sender) { weather_.btnRefreshWeatherTap(sender); }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/logic/MapCoordinate.h"
+#include "ui/logic/MercatorCamera.h"
+
+#include <optional>
+
+class QPainter;
+
+// What a map view draws over its tiles and under its position's dot: on the
+// main run loop, in the view's points, for the camera shown; `user` is the
+// position the view shows, if any.
+class MapOverlay {
+public:
+    virtual ~MapOverlay() = default;
+    virtual void draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
+                      std::optional<MapCoordinate> user) = 0;
+};

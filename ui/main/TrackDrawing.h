@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tracks/TrackRecords.h"
+#include "ui/logic/MapCoordinate.h"
+#include "ui/logic/MercatorCamera.h"
+#include "ui/logic/TrackLine.h"
+
+#include <QColor>
+#include <QPainterPath>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// How a track's line looks: a line over a wider casing, in points.
+struct TrackStyle {
+    QColor line;
+    QColor casing;
+    double lineWidth = 4;
+    double casingWidth = 7;
+};
+
+// One track as a map draws it. Its line is kept for the few zoom levels
+// drawn most recently (TrackLine, simplified to half a pixel of the screen),
+// each piece as a drawn path in that level's world points, so that a pan
+// or a repaint only moves the painter and strokes the paths in view; a
+// camera between levels draws the next deeper level scaled down. A point
+// appended changes the last piece of each kept level alone, and a level not
+// kept is built from the points when first drawn. Main run loop only.
+class TrackDrawing {
+public:
+    static constexpr std::size_t kKeptLevels = 3;
+
+    void setTrack(const Track& track);
+    void append(MapCoordinate coordinate, bool startsSegment);
+    void clear();
+    bool isEmpty() const { return segments_.empty(); }
+    // The first point of the first segment; none for no points.
+    std::optional<MapCoordinate> start() const;
+
+    // Draws the line as `camera` shows it, on a painter in the view's
+    // points at `pixelsPerPoint`.
+    void draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint, const TrackStyle& style);
+
+    // Paths made so far, and levels built, for the tests' counts.
+    std::size_t pathsBuilt() const { return pathsBuilt_; }
+    std::size_t levelsBuilt() const { return levelsBuilt_; }
+
+    // The level drawn for a camera's zoom: the next whole one up, so that
+    // the line is never drawn coarser than half a pixel.
+    static int levelFor(double zoom);
+
+private:
+    struct Kept {
+        QPainterPath path;
+        std::uint64_t revision = 0;
+    };
+    struct Level {
+        TrackLine line;
+        std::vector<Kept> paths;
+    };
+    Level& levelOf(int level, double pixelsPerPoint);
+    const QPainterPath& pathOf(Level& level, std::size_t index, const TrackLine::Piece& piece);
+
+    std::vector<std::vector<MapCoordinate>> segments_;
+    // Most recently drawn first.
+    std::list<Level> levels_;
+    double tolerance_ = 0;
+    std::size_t pathsBuilt_ = 0;
+    std::size_t levelsBuilt_ = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tracks/TrackRecords.h"
+#include "ui/main/MapOverlay.h"
+#include "ui/main/TrackDrawing.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The tracks and waypoints over both maps of the main screen: the track
+// being recorded, a track chosen to be shown, the waypoints as small marks,
+// and a line from the position to the place gone to. Each change calls
+// `changed` (which repaints the maps); drawing it changes nothing. Main run
+// loop only.
+class TrackLayer : public MapOverlay {
+public:
+    static const TrackStyle kRecordedStyle;
+    static const TrackStyle kShownStyle;
+
+    explicit TrackLayer(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+    // The track being recorded: set whole (a resumed one) and then
+    // extended point by point; a point that starts a segment follows a pause.
+    void setRecordedTrack(const Track& track);
+    void appendRecordedPoint(const TrackPoint& point, bool startsSegment);
+    void clearRecordedTrack();
+    const TrackDrawing& recorded() const { return recorded_; }
+
+    // A track chosen from the list, drawn until cleared.
+    void setShownTrack(const Track& track);
+    void clearShownTrack();
+    const TrackDrawing& shown() const { return shown_; }
+
+    void setWaypoints(std::vector<Waypoint> waypoints);
+    // The place gone to; none: no line.
+    void setGoTo(std::optional<MapCoordinate> place);
+    std::optional<MapCoordinate> goTo() const { return goTo_; }
+
+    void draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
+              std::optional<MapCoordinate> user) override;
+
+private:
+    void drawWaypoints(QPainter& painter, const MercatorCamera& camera);
+    void drawGoTo(QPainter& painter, const MercatorCamera& camera, MapCoordinate from);
+
+    std::function<void()> changed_;
+    TrackDrawing recorded_;
+    TrackDrawing shown_;
+    std::vector<Waypoint> waypoints_;
+    std::optional<MapCoordinate> goTo_;
+};
