@@ -151,11 +151,7 @@ void TrackRecorder::closeUnfinished()
         return;
     const TrackStore::TrackSummary track = *unfinished_;
     unfinished_.reset();
-    Clock::time_point end = track.start;
-    const Track stored = store_.track(track.id);
-    if (!stored.segments.empty() && stored.segments.back().back().time)
-        end = *stored.segments.back().back().time;
-    store_.endTrack(track.id, end);
+    store_.endTrack(track.id, store_.lastPointTime(track.id).value_or(track.start));
     notify();
 }
 
@@ -192,19 +188,18 @@ void TrackRecorder::updatedLocationInfoReceived(LocationInfo* info)
     if (state_ != State::Recording || !info || info->latitude() == -1 || info->longitude() == -1)
         return;
     const TrackPoint point = pointOf(*info, clock_());
-    const bool sameSegment = !newSegment_ && !points_.segments.empty() && !points_.segments.back().empty();
-    if (sameSegment) {
-        const TrackPoint& last = points_.segments.back().back();
-        if (distance_(last.latitude, last.longitude, point.latitude, point.longitude) < info->horizontalAccuracy())
-            return;
-    }
-    if (!sameSegment && (points_.segments.empty() || !points_.segments.back().empty()))
-        points_.segments.emplace_back();
+    std::vector<std::vector<TrackPoint>>& segments = points_.segments;
+    if (newSegment_ && (segments.empty() || !segments.back().empty()))
+        segments.emplace_back();
     newSegment_ = false;
-    std::vector<TrackPoint>& segment = points_.segments.back();
-    store_.addPoint(*track_, static_cast<int>(points_.segments.size() - 1), point);
+    std::vector<TrackPoint>& segment = segments.back();
+    const TrackPoint* before = segment.empty() ? nullptr : &segment.back();
+    if (before &&
+        distance_(before->latitude, before->longitude, point.latitude, point.longitude) < info->horizontalAccuracy())
+        return;
+    store_.addPoint(*track_, static_cast<int>(segments.size() - 1), point);
+    count(point, before, info->verticalAccuracy());
     segment.push_back(point);
-    count(segment.back(), segment.size() > 1 ? &segment[segment.size() - 2] : nullptr, info->verticalAccuracy());
     notify();
 }
 

@@ -307,6 +307,14 @@ Track TrackStore::track(Id id) const
     return track;
 }
 
+std::optional<TrackStore::Clock::time_point> TrackStore::lastPointTime(Id track) const
+{
+    SqliteStatement last(reader_.get(), "SELECT time FROM points WHERE track = ?1 ORDER BY rowid DESC LIMIT 1");
+    if (!last.bindInteger(1, track).step() || last.isNull(0))
+        return std::nullopt;
+    return timeOf(last.integer(0));
+}
+
 std::vector<TrackStore::StoredWaypoint> TrackStore::waypoints() const
 {
     std::vector<StoredWaypoint> found;

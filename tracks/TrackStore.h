@@ -80,6 +80,8 @@ public:
     std::optional<TrackSummary> unfinishedTrack() const;
     // The track's points by segment; empty for no such track.
     Track track(Id id) const;
+    // When the track's last point was taken; none without a timed last point.
+    std::optional<Clock::time_point> lastPointTime(Id track) const;
     std::vector<StoredWaypoint> waypoints() const;
 
 private:
