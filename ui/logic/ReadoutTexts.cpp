@@ -4,6 +4,7 @@
 #include "units/PrintfFormat.h"
 #include "units/UnitConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,21 @@ std::string ReadoutTexts::accuracyNumberText(double accuracyMetres, bool metric)
 }
 
 std::string ReadoutTexts::accuracyUnit(bool metric) { return metric ? "METER" : "FEET"; }
+
+std::string ReadoutTexts::trackDurationText(std::chrono::seconds duration)
+{
+    const long long seconds = std::max<long long>(0, duration.count());
+    const long long minutes = seconds / 60 % 60;
+    const long long rest = seconds % 60;
+    return std::to_string(seconds / 3600) + (minutes < 10 ? ":0" : ":") + std::to_string(minutes) +
+           (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string ReadoutTexts::climbText(double metres, bool metric)
+{
+    return metric ? PrintfFormat::fixed(metres, 0) + " m"
+                  : PrintfFormat::fixed(UnitConverter::meterToFeet(metres), 0) + " ft";
+}
 
 std::string ReadoutTexts::distanceText(double metres, bool metric)
 {

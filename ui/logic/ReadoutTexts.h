@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ public:
 
     // A fifth of the map's width: "%d m", "%@ km", "%d feet" or "%@ miles".
     static std::string distanceText(double metres, bool metric);
+
+    // A recorded track's figures: time spent recording as "H:MM:SS" (whole
+    // seconds, negative as 0), and a climb as "%.f m" or "%.f ft".
+    static std::string trackDurationText(std::chrono::seconds duration);
+    static std::string climbText(double metres, bool metric);
 
     static std::string headingText(double heading);           // " %.f°"
     static std::string compassCourseText(double heading);     // "  %.f°"

@@ -246,6 +246,22 @@ void buildCompassReadouts(const Builder& b, MainScreenViews& v, double tabHeight
     v.lblAccuracy = b.label(part, {212, y + 11, 106, 24}, kRegular, 10);
 }
 
+// The recorded track's figures, over the map below the address panel; taps go through to the map.
+void buildTrackFigures(const Builder& b, MainScreenViews& v)
+{
+    v.viewTrackFigures = b.add<PointView>(v.viewMap, {0, 52, 236, 32});
+    v.viewTrackFigures->setBackgroundColor(QColor(0, 0, 0, 170));
+    v.viewTrackFigures->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const char* captions[] = {"LENGTH", "TIME", "ASCENT", "DESCENT"};
+    PointLabel** values[] = {&v.lblTrackLength, &v.lblTrackDuration, &v.lblTrackAscent, &v.lblTrackDescent};
+    for (int index = 0; index < 4; ++index) {
+        const double x = 8 + index * 57;
+        caption(b, v, v.viewTrackFigures, {x, 2, 56, 11}, captions[index]);
+        *values[index] = b.label(v.viewTrackFigures, {x, 13, 56, 17}, kBold, 12);
+    }
+    v.viewTrackFigures->hide();
+}
+
 void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
 {
     v.viewMapTab = b.container(v.viewMain, {0, 0, 320, tabHeight});
@@ -281,24 +297,32 @@ void buildMapTab(const Builder& b, MainScreenViews& v, double tabHeight)
     v.lblAddress->setNumberOfLines(2);
     v.btnArrow = b.button(v.viewAddress, {230, 2, 36, 36}, "btnArrow");
 
-    // The map's buttons stand in a column centred on the map, closer together where it is short;
-    // each takes taps up to its neighbours', and a margin round the column leaves the ends theirs.
-    const double options = std::min(208.0, mapHeight - 16);
-    const double step = (options - 36) / 4;
+    // The map's buttons stand in a column centred on the map, closer together where it is short,
+    // their faces smaller where even that leaves too little; each takes taps up to its neighbours',
+    // and a margin round the column leaves the ends theirs.
+    constexpr int kMapButtons = 6;
+    const double options = std::min(36 + (kMapButtons - 1) * 43.0, mapHeight - 16);
+    const double face = std::min(36.0, options / kMapButtons);
+    const double step = (options - face) / (kMapButtons - 1);
     const double margin = 4;
     v.viewOptionsMap =
         b.container(v.viewMapTab, {276, top + (mapHeight - options) / 2 - margin, 40, options + 2 * margin});
-    const char* mapButtons[] = {"btnMapType", "btnZoomIn", "btnZoomOut", "btnCurrentLocation", "btnGrid"};
-    PointButton** mapButtonViews[] = {&v.btnMapType, &v.btnZoomIn, &v.btnZoomOut, &v.btnCurrentLocation, &v.btnGrid};
-    for (int index = 0; index < 5; ++index) {
-        PointButton* button = b.button(v.viewOptionsMap, {2, margin + index * step, 36, 36}, mapButtons[index]);
+    const char* mapButtons[] = {"btnMapType", "btnZoomIn", "btnZoomOut", "btnCurrentLocation", "btnGrid", "btnTrack"};
+    PointButton** mapButtonViews[] = {&v.btnMapType,         &v.btnZoomIn, &v.btnZoomOut,
+                                      &v.btnCurrentLocation, &v.btnGrid,   &v.btnTrack};
+    for (int index = 0; index < kMapButtons; ++index) {
+        PointButton* button =
+            b.button(v.viewOptionsMap, {20 - face / 2, margin + index * step, face, face}, mapButtons[index]);
         PointRect area = button->frame();
-        const double most = std::max(36.0, step) * b.s();
+        const double most = std::max(face, step) * b.s();
         area.y += std::max(0.0, area.height - most) / 2;
         area.height = std::min(area.height, most);
         button->setFrame(area);
         *mapButtonViews[index] = button;
     }
+    v.btnTrack->setImage(Builder::picture("btnTrackRecording", {face * b.s(), face * b.s()}),
+                         PointButton::State::Selected);
+    buildTrackFigures(b, v);
 
     v.viewBottomMap = b.container(v.viewMapTab, {0, tabHeight - bottom, 320, bottom});
     v.btnIosMap = b.button(v.viewBottomMap, {8, 7, 96, 30}, {});

@@ -106,6 +106,13 @@ struct MainScreenViews {
     PointButton* btnZoomOut = nullptr;
     PointButton* btnCurrentLocation = nullptr;
     PointButton* btnGrid = nullptr;
+    PointButton* btnTrack = nullptr;  // selected: a track records
+    // What the track being recorded measures so far; hidden while none is.
+    PointView* viewTrackFigures = nullptr;
+    PointLabel* lblTrackLength = nullptr;
+    PointLabel* lblTrackDuration = nullptr;
+    PointLabel* lblTrackAscent = nullptr;
+    PointLabel* lblTrackDescent = nullptr;
     PointButton* btnShare = nullptr;
     PointButton* btnSmsLocation = nullptr;
 

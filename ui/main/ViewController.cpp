@@ -25,7 +25,7 @@ QPixmap imageFor(const QString& name, const PointView* view)
 
 }  // namespace
 
-ViewController::ViewController(const platform::Services& services)
+ViewController::ViewController(const platform::Services& services, std::optional<TrackParts> tracks)
     : services_(services),
       loop_(services.loop()),
       locationCheck_(services, this),
@@ -50,6 +50,16 @@ ViewController::ViewController(const platform::Services& services)
       calibration_(services, views_),
       share_(services, views_, shell_, readouts_)
 {
+    if (tracks)
+        tracks_.emplace(services, views_, shell_, coreBase_, *tracks,
+                        TrackListPresenter::Actions{[this](const std::string& name, MapCoordinate place) {
+                                                        if (goTo_)
+                                                            goTo_(name, place);
+                                                    },
+                                                    [this](const std::filesystem::path& file, QWidget* over) {
+                                                        share_.shareFile(file.string(), over);
+                                                    },
+                                                    {}});
 }
 
 ViewController::~ViewController()
@@ -112,6 +122,10 @@ void ViewController::connectActions()
     v.btnFlash->setTapAction([this](PointButton* sender) { btnFlashTap(sender); });
     v.btnCamera->setTapAction([this](PointButton* sender) { btnCameraTap(sender); });
     v.btnNetwork->setTapAction([this](PointButton* sender) { btnNetworkTap(sender); });
+    v.btnTrack->setTapAction([this](PointButton*) {
+        if (tracks_)
+            tracks_->btnTrackTap();
+    });
 }
 
 void ViewController::btnFlashTap(PointButton*)
@@ -206,6 +220,11 @@ void ViewController::viewDidLoad()
     compass_.setUpLevel();
 
     v.viewNumberHeader->setNumberShadow(Qt::black, 10, QPointF(1, 1));
+
+    if (tracks_)
+        tracks_->load();
+    else
+        v.btnTrack->hide();
 
     loadStores_->suite->synchronize();
     loadStores_->standard->synchronize();
@@ -343,6 +362,8 @@ void ViewController::btnImperialTap(PointButton* sender)
     weatherUpdate(coreBase_ ? coreBase_->weatherProvider()->getWeather() : nullptr);
     updateAccuracyInfoReceived(readouts_.prevAccuracy());
     updateDistanceInfo();
+    if (tracks_)
+        tracks_->refresh();
 }
 
 void ViewController::btnMagneticTap(PointButton* sender)

@@ -16,6 +16,7 @@
 #include "ui/main/SharePresenter.h"
 #include "ui/main/ShellState.h"
 #include "ui/main/SourceStatusPresenter.h"
+#include "ui/main/TrackScreens.h"
 #include "ui/main/WeatherPresenter.h"
 #include "units/DateFormatter.h"
 #include "weather/HKYahooManagerDelegate.h"
@@ -45,8 +46,9 @@ class ViewController : public LocationListener,
 public:
     enum class StatusBarStyle { Default, LightContent };
 
-    // `services` outlive the screen.
-    explicit ViewController(const platform::Services& services);
+    // `services` outlive the screen, and so do `tracks` where given (without
+    // them the map tab has no track control).
+    explicit ViewController(const platform::Services& services, std::optional<TrackParts> tracks = std::nullopt);
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
@@ -189,6 +191,12 @@ public:
     ActionSheet* presentedActionSheet() const { return share_.presentedSheet(); }
     ShareDialog* presentedShareDialog() const { return share_.presentedShareDialog(); }
 
+    // Tracks and waypoints; none without their parts. The go-to display is
+    // given the place chosen in the list.
+    TrackScreens* trackScreens() { return tracks_ ? &*tracks_ : nullptr; }
+    using GoToAction = std::function<void(const std::string& name, MapCoordinate place)>;
+    void setGoToAction(GoToAction goTo) { goTo_ = std::move(goTo); }
+
     // State, for the screen's own parts and for tests.
     const ShellState& shell() const { return shell_; }
     int64_t colorType() const { return shell_.colorType; }
@@ -237,6 +245,8 @@ private:
     NetworkPresenter network_;
     CalibrationPresenter calibration_;
     SharePresenter share_;
+    GoToAction goTo_;
+    std::optional<TrackScreens> tracks_;
     platform::Torch& torch();
     std::unique_ptr<platform::Torch> torch_;  // made at the first tap
 

@@ -99,7 +99,7 @@ protected:
     // The launch's part of the main screen: load, hub, registration, start.
     void launch()
     {
-        vc = std::make_unique<ViewController>(services);
+        vc = std::make_unique<ViewController>(services, trackParts);
         vc->view();
         hub = std::make_shared<HKCoreBase>(testsupport::testHubParts(services));
         vc->setCoreBase(hub);
@@ -141,4 +141,6 @@ protected:
     std::optional<platform::SharedServicesScope> shared;
     std::unique_ptr<ViewController> vc;
     std::shared_ptr<HKCoreBase> hub;
+    // The screen's tracks, where a test gives them.
+    std::optional<TrackParts> trackParts;
 };

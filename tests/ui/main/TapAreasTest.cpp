@@ -1,12 +1,14 @@
 #include "platform/NetworkSwitch.h"
 #include "tests/support/TapAreas.h"
 #include "tests/ui/main/MainScreenFixture.h"
+#include "tests/ui/main/TrackFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The screen as the program shows it: the status strip up with its network switch.
+// The screen as the program shows it: the status strip up with its network
+// switch, the map tab with its track control.
 class MainScreenTapAreasTest : public MainScreenTest, public ::testing::WithParamInterface<platform::Screen> {
 protected:
     void launchOn(platform::Screen screen)
@@ -16,11 +18,15 @@ protected:
         services.locationStatus = [] {
             return platform::LocationStatus{"demo", platform::LocationStatus::State::Fix, true};
         };
+        tracks.emplace(home, loop, [this] { return now; });
+        trackParts.emplace(tracks->parts());
         launch();
         ASSERT_TRUE(views().btnNetwork->isVisibleTo(views().root));
+        ASSERT_FALSE(views().btnTrack->isHidden());
     }
 
     platform::NetworkSwitch network;
+    std::optional<TestTracks> tracks;
 };
 
 // On every tab a finger reaches each button whole: no button lies over

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/kit/PointButton.h"
+#include "ui/kit/PointLabel.h"
+#include "ui/kit/PointView.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QScrollArea;
+
+// The screen of the stored tracks and waypoints, over the whole main
+// screen: a bar with its title, an import button and a close button, and
+// below it a list that scrolls, one row a place: its name,
+// a line about it, and the whole row to tap.
+class TrackListView : public PointView {
+public:
+    struct Row {
+        QString name;
+        QString detail;
+        std::function<void()> tapped;
+    };
+
+    // Covers `over`.
+    explicit TrackListView(PointView& over);
+
+    void setRows(std::vector<Row> rows);
+    // A row's button: its title is the row's name.
+    const std::vector<PointButton*>& rowButtons() const { return rowButtons_; }
+    PointButton* btnImport() const { return btnImport_; }
+    PointButton* btnClose() const { return btnClose_; }
+    PointLabel* lblEmpty() const { return lblEmpty_; }
+
+private:
+    PointButton* btnImport_;
+    PointButton* btnClose_;
+    PointLabel* lblEmpty_;
+    QScrollArea* scroll_;
+    PointView* content_ = nullptr;
+    std::vector<PointButton*> rowButtons_;
+};
