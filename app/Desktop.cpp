@@ -37,13 +37,13 @@ private:
 
 }  // namespace
 
-AppDelegate::Platform desktop(const platform::Services& services, const WindowFit& fit)
+AppDelegate::Platform desktop(const platform::Services& services, const WindowFit& fit, TrackParts tracks)
 {
     auto keepAwake = std::make_shared<KeepAwake>();
     const bool fillScreen = fit.shape == WindowFit::Shape::FullScreen;
     return {[keepAwake] { keepAwake->follow(); }, [](const std::string& key) { GoogleMapView::provideAPIKey(key); },
-            [&services, fillScreen] {
-                auto window = MainWindowFactory::makeWindow(services);
+            [&services, fillScreen, tracks] {
+                auto window = MainWindowFactory::makeWindow(services, tracks);
                 window->setFillsScreen(fillScreen);
                 return window;
             },

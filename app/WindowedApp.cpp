@@ -129,7 +129,8 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
 
     int status = 0;
     {
-        AppDelegate delegate(app.hubParts(), desktop(app.services(), fit), tracks.recorder());
+        AppDelegate delegate(app.hubParts(), desktop(app.services(), fit, {tracks.store(), tracks.recorder()}),
+                             tracks.recorder());
         WindowAlerts alerts(delegate);
         // Closed before the delegate: the controller draws into the camera
         // screen's view, which the delegate's window owns.

@@ -42,6 +42,8 @@ bool isPhoto(const std::filesystem::path& file)
     return GalleryItem::fromPath(file.string()).kind == GalleryItem::Kind::Photo;
 }
 
+bool isTrack(const std::filesystem::path& file) { return file.extension() == ".gpx"; }
+
 }  // namespace
 
 ShareDialog::ShareDialog(const QString& text, const QImage& picture, ShareDesktop& desktop,
@@ -66,12 +68,14 @@ ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWid
     : QDialog(parent), file_(std::move(file)), desktop_(desktop)
 {
     const bool photo = isPhoto(*file_);
-    setWindowTitle(photo ? "Share photo" : "Share video");
+    const bool track = isTrack(*file_);
+    setWindowTitle(photo ? "Share photo" : track ? "Share track" : "Share video");
     if (photo)
         picture_ = loadGalleryImage(file_->string(), {kLargestSharedPhoto, kLargestSharedPhoto});
-    const QImage shown =
-        photo ? picture_
-              : loadGalleryImage(*HKFileUtility::getThumbNailForPath(file_->string()), {kPreviewWidth, kPreviewWidth});
+    const QImage shown = photo   ? picture_
+                         : track ? QImage()
+                                 : loadGalleryImage(*HKFileUtility::getThumbNailForPath(file_->string()),
+                                                    {kPreviewWidth, kPreviewWidth});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(previewOf(shown, this));
     layout->addWidget(new QLabel(QString::fromStdString(file_->filename().string()), this));
@@ -143,7 +147,9 @@ bool ShareDialog::saveFile(const std::filesystem::path& to, bool replaceAgreed)
 void ShareDialog::askWhereToSaveFile()
 {
     const std::string name = file_->filename().string();
-    const QString filter = isPhoto(*file_) ? "JPEG photos (*.jpeg *.jpg)" : "Videos (*.m4v)";
+    const QString filter = isPhoto(*file_)   ? "JPEG photos (*.jpeg *.jpg)"
+                           : isTrack(*file_) ? "GPX files (*.gpx)"
+                                             : "Videos (*.m4v)";
     // The dialog asks before it names a file that is there.
     const QString to = QFileDialog::getSaveFileName(this, "Save as", QString::fromStdString(name), filter);
     if (!to.isEmpty())

@@ -17,7 +17,7 @@ class QVBoxLayout;
 // Shares a text and a picture, in this order: copies either, saves the
 // picture to a file or sends both by mail. Or shares a file of the library,
 // a photo or a video: copies it (a photo also as a picture), saves a copy of
-// it or sends it by mail. It replaces the share sheet of hand-held systems
+// it or sends it by mail; or a track's GPX file likewise. It replaces the share sheet of hand-held systems
 // on the desktop; the desktop outlives it.
 class ShareDialog : public QDialog {
 public:

@@ -33,7 +33,8 @@ public:
     void actionSheet(ActionSheet* sheet, int buttonIndex) override;
     std::string shareInfo() const;
     void btnSmsLocationTap();
-    // The dialog for a photo or video at `path`, over `over` (which outlives it).
+    // The dialog for a photo, a video or a track's GPX file at `path`, over
+    // `over` (which outlives it).
     void shareFile(const std::string& path, QWidget* over);
 
     void setDesktop(ShareDesktop& desktop) { desktop_ = &desktop; }

@@ -397,6 +397,7 @@ TEST_F(TrackListTest, ShareAndExportWriteTheTrackWithItsWaypoints)
     ShareDialog* dialog = vc->presentedShareDialog();
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->file());
+    EXPECT_EQ(dialog->windowTitle(), "Share track");
     EXPECT_EQ(*dialog->file(), home / "cache" / "fieldcompass" / "share" / "Lake loop.gpx");
     GpxReader::Result shared = GpxReader::readFile(*dialog->file());
     EXPECT_EQ(shared.error, "");
