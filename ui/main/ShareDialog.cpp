@@ -67,8 +67,8 @@ ShareDialog::ShareDialog(const QString& text, const QImage& picture, ShareDeskto
 ShareDialog::ShareDialog(std::filesystem::path file, ShareDesktop& desktop, QWidget* parent)
     : QDialog(parent), file_(std::move(file)), desktop_(desktop)
 {
-    const bool photo = isPhoto(*file_);
     const bool track = isTrack(*file_);
+    const bool photo = !track && isPhoto(*file_);
     setWindowTitle(photo ? "Share photo" : track ? "Share track" : "Share video");
     if (photo)
         picture_ = loadGalleryImage(file_->string(), {kLargestSharedPhoto, kLargestSharedPhoto});
@@ -147,8 +147,8 @@ bool ShareDialog::saveFile(const std::filesystem::path& to, bool replaceAgreed)
 void ShareDialog::askWhereToSaveFile()
 {
     const std::string name = file_->filename().string();
-    const QString filter = isPhoto(*file_)   ? "JPEG photos (*.jpeg *.jpg)"
-                           : isTrack(*file_) ? "GPX files (*.gpx)"
+    const QString filter = isTrack(*file_)   ? "GPX files (*.gpx)"
+                           : isPhoto(*file_) ? "JPEG photos (*.jpeg *.jpg)"
                                              : "Videos (*.m4v)";
     // The dialog asks before it names a file that is there.
     const QString to = QFileDialog::getSaveFileName(this, "Save as", QString::fromStdString(name), filter);

@@ -307,6 +307,8 @@ TEST_F(TrackListTest, ListsTracksNewestFirstThenWaypointsWithTheirMenus)
 {
     ASSERT_TRUE(list().presentedList());
     EXPECT_EQ(rows(), (std::vector<QString>{"Other", "Lake loop", "Hut"}));
+    // Shown, for the scrolling list to lay out its rows.
+    views().root->show();
     EXPECT_EQ(overlappingTapAreas(*list().presentedList()), std::vector<std::string>{});
     EXPECT_EQ(tapAreasSmallerThan(*list().presentedList(), 44), std::vector<std::string>{});
     EXPECT_EQ(titlesOf(openRow("Lake loop")),
