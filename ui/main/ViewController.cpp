@@ -53,6 +53,7 @@ ViewController::ViewController(const platform::Services& services, std::optional
     if (tracks)
         tracks_.emplace(services, views_, shell_, coreBase_, *tracks,
                         TrackListPresenter::Actions{[this](const std::string& name, MapCoordinate place) {
+                                                        map_.trackLayer().setGoTo(place);
                                                         if (goTo_)
                                                             goTo_(name, place);
                                                     },

@@ -191,8 +191,8 @@ public:
     ActionSheet* presentedActionSheet() const { return share_.presentedSheet(); }
     ShareDialog* presentedShareDialog() const { return share_.presentedShareDialog(); }
 
-    // Tracks and waypoints; none without their parts. The go-to display is
-    // given the place chosen in the list.
+    // Tracks and waypoints; none without their parts. The place chosen in
+    // the list to go to is drawn on both maps, and handed to `goTo` too.
     TrackScreens* trackScreens() { return tracks_ ? &*tracks_ : nullptr; }
     using GoToAction = std::function<void(const std::string& name, MapCoordinate place)>;
     void setGoToAction(GoToAction goTo) { goTo_ = std::move(goTo); }

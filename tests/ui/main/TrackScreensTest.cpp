@@ -326,6 +326,7 @@ TEST_F(TrackListTest, GoToAndBackToStartHandTheirPlaceOnAndCloseTheList)
     vc->setGoToAction([&](const std::string& name, MapCoordinate place) { goTos.push_back({name, place}); });
     chooseInRow("Hut", "Go to");
     EXPECT_FALSE(list().presentedList());
+    EXPECT_EQ(vc->trackLayer().goTo(), (MapCoordinate{46.2, 8.2}));
     list().show();
     chooseInRow("Lake loop", "Back to start");
     list().show();
