@@ -231,6 +231,35 @@ TEST_F(WaypointMarkTest, MarksTheMapsCentreWithNameNoteAndTime)
     EXPECT_NEAR(marked[0].waypoint.point.longitude, 7.25, 1e-9);
 }
 
+// The map near the user (a few points off its centre) marks the user's
+// position; moved away a fingertip or more, it marks the map's centre.
+TEST_F(WaypointMarkTest, MarksTheUsersPositionWhileTheMapShowsItNearItsCentre)
+{
+    launchWithTracks();
+    for (platform::ScriptedLocationSource* source : sources)
+        source->deliverFix({.latitude = 47.37, .longitude = 8.54, .horizontalAccuracy = 5});
+    loop.advance(milliseconds(1500));
+    const MercatorCamera& camera = views().map->mercator();
+    const QPointF user = camera.pointForCoordinate({47.37, 8.54});
+    const struct {
+        double pointsAway;
+        bool user;
+    } cases[] = {{0, true}, {15, true}, {30, false}, {500, false}};
+    for (const auto& c : cases) {
+        views().map->setCenterCoordinate(camera.coordinateForPoint(user + QPointF(0, c.pointsAway)), false);
+        loop.runPending();
+        const MapCoordinate centre = views().map->centerCoordinate();
+        EntryDialog* dialog = markDialog();
+        ASSERT_TRUE(dialog);
+        dialog->fields()[0]->setText("Here");
+        dialog->tapButton("Mark");
+        const TrackPoint marked = stored().back().waypoint.point;
+        const MapCoordinate expected = c.user ? MapCoordinate{47.37, 8.54} : centre;
+        EXPECT_NEAR(marked.latitude, expected.latitude, 1e-9) << c.pointsAway;
+        EXPECT_NEAR(marked.longitude, expected.longitude, 1e-9) << c.pointsAway;
+    }
+}
+
 TEST_F(WaypointMarkTest, CancelOrNoNameStoresNothing)
 {
     launchWithTracks();
