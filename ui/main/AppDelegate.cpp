@@ -27,6 +27,8 @@ AppDelegate::AppDelegate(HubParts hubParts, Platform platform, TrackRecorder& re
 
 AppDelegate::~AppDelegate()
 {
+    if (recordingShown_)
+        recorder_.forget(*recordingShown_);
     // The main screen lets go of the hub last, so the hub ends while the
     // screen can still answer a weather call in flight.
     coreBase_.reset();
@@ -43,6 +45,9 @@ bool AppDelegate::application()
     ViewController* mainScreen = window_->rootViewController()->viewControllers().front();
     coreBase_ = std::make_shared<HKCoreBase>(hubParts_);
     coreBase_->locationProvider()->registerForLocationUpdate(&recorder_);
+    TrackLayer& tracks = mainScreen->trackLayer();
+    tracks.followRecordedTrack(recorder_.track());
+    recordingShown_ = recorder_.observe([this, &tracks] { tracks.followRecordedTrack(recorder_.track()); });
     mainScreen->setCameraScreenMaker([this] {
         auto screen = std::make_unique<CameraViewController>(hubParts_, allAssetPathsCache_, platform_.galleryPlayers);
         screen->setIdleTimerAction(platform_.setIdleTimerDisabled);

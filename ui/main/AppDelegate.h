@@ -68,4 +68,6 @@ private:
     std::shared_ptr<HKCoreBase> coreBase_;
     AssetCache allAssetPathsCache_;
     std::optional<LaunchListing> listing_;
+    // The main screen's maps draw the track being recorded.
+    std::optional<int> recordingShown_;
 };

@@ -17,19 +17,45 @@ int TrackDrawing::levelFor(double zoom)
 void TrackDrawing::setTrack(const Track& track)
 {
     clear();
-    for (const std::vector<TrackPoint>& segment : track.segments) {
-        bool first = true;
-        for (const TrackPoint& point : segment) {
-            append({point.latitude, point.longitude}, first);
-            first = false;
-        }
-    }
+    follow(track);
 }
 
-void TrackDrawing::append(MapCoordinate coordinate, bool startsSegment)
+bool TrackDrawing::follow(const Track& track)
 {
-    if (startsSegment || segments_.empty())
-        segments_.emplace_back();
+    bool changed = !isExtendedBy(track);
+    if (changed)
+        clear();
+    for (std::size_t index = 0; index < track.segments.size(); ++index) {
+        if (index == segments_.size())
+            segments_.emplace_back();
+        const std::vector<TrackPoint>& segment = track.segments[index];
+        for (std::size_t point = segments_[index].size(); point < segment.size(); ++point) {
+            append({segment[point].latitude, segment[point].longitude});
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The drawn segments all there, the last perhaps grown, the others as they were.
+bool TrackDrawing::isExtendedBy(const Track& track) const
+{
+    if (track.segments.size() < segments_.size())
+        return false;
+    for (std::size_t index = 0; index < segments_.size(); ++index) {
+        const std::size_t drawn = segments_[index].size();
+        const std::size_t now = track.segments[index].size();
+        if (now < drawn || (now != drawn && index + 1 < segments_.size()))
+            return false;
+    }
+    if (segments_.empty() || segments_.front().empty())
+        return true;
+    const TrackPoint& first = track.segments.front().front();
+    return segments_.front().front() == MapCoordinate{first.latitude, first.longitude};
+}
+
+void TrackDrawing::append(MapCoordinate coordinate)
+{
     const bool starts = segments_.back().empty();
     segments_.back().push_back(coordinate);
     for (Level& level : levels_)
@@ -44,9 +70,10 @@ void TrackDrawing::clear()
 
 std::optional<MapCoordinate> TrackDrawing::start() const
 {
-    if (segments_.empty())
-        return std::nullopt;
-    return segments_.front().front();
+    for (const std::vector<MapCoordinate>& segment : segments_)
+        if (!segment.empty())
+            return segment.front();
+    return std::nullopt;
 }
 
 TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)

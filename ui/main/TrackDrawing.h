@@ -36,9 +36,11 @@ public:
     static constexpr std::size_t kKeptLevels = 3;
 
     void setTrack(const Track& track);
-    void append(MapCoordinate coordinate, bool startsSegment);
+    // Draws `track` as it is now: where it is the track drawn with points
+    // added at its end (a recording's), only those are appended. False
+    // where it is the track drawn.
+    bool follow(const Track& track);
     void clear();
-    bool isEmpty() const { return segments_.empty(); }
     // The first point of the first segment; none for no points.
     std::optional<MapCoordinate> start() const;
 
@@ -63,6 +65,9 @@ private:
         TrackLine line;
         std::vector<Kept> paths;
     };
+    bool isExtendedBy(const Track& track) const;
+    // Adds a point to the last segment.
+    void append(MapCoordinate coordinate);
     Level& levelOf(int level, double pixelsPerPoint);
     const QPainterPath& pathOf(Level& level, std::size_t index, const TrackLine::Piece& piece);
 

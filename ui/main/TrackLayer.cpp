@@ -47,22 +47,10 @@ const TrackStyle TrackLayer::kRecordedStyle{QColor(255, 120, 0), kDark, 4, 7};
 // A chosen track stands apart from the one being recorded.
 const TrackStyle TrackLayer::kShownStyle{QColor(190, 60, 230), kDark, 4, 7};
 
-void TrackLayer::setRecordedTrack(const Track& track)
+void TrackLayer::followRecordedTrack(const Track& track)
 {
-    recorded_.setTrack(track);
-    changed_();
-}
-
-void TrackLayer::appendRecordedPoint(const TrackPoint& point, bool startsSegment)
-{
-    recorded_.append({point.latitude, point.longitude}, startsSegment);
-    changed_();
-}
-
-void TrackLayer::clearRecordedTrack()
-{
-    recorded_.clear();
-    changed_();
+    if (recorded_.follow(track))
+        changed_();
 }
 
 void TrackLayer::setShownTrack(const Track& track)

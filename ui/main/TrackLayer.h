@@ -11,8 +11,8 @@
 // The tracks and waypoints over both maps of the main screen: the track
 // being recorded, a track chosen to be shown, the waypoints as small marks,
 // and a line from the position to the place gone to. Each change calls
-// `changed` (which repaints the maps); drawing it changes nothing. Main run
-// loop only.
+// `changed` (which repaints the maps), and only a change; drawing it changes
+// nothing. Main run loop only.
 class TrackLayer : public MapOverlay {
 public:
     static const TrackStyle kRecordedStyle;
@@ -20,11 +20,10 @@ public:
 
     explicit TrackLayer(std::function<void()> changed) : changed_(std::move(changed)) {}
 
-    // The track being recorded: set whole (a resumed one) and then
-    // extended point by point; a point that starts a segment follows a pause.
-    void setRecordedTrack(const Track& track);
-    void appendRecordedPoint(const TrackPoint& point, bool startsSegment);
-    void clearRecordedTrack();
+    // The track being recorded, as the recorder has it now, after each of
+    // its changes: the points it gained are added to the drawn line; another
+    // track is drawn anew.
+    void followRecordedTrack(const Track& track);
     const TrackDrawing& recorded() const { return recorded_; }
 
     // A track chosen from the list, drawn until cleared.

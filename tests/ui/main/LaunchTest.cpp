@@ -89,6 +89,8 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrder)
         providerSource->deliverFix({.latitude = latitude, .longitude = 8, .horizontalAccuracy = 5, .speed = 1});
     ASSERT_EQ(recorder.track().segments.size(), 1u);
     EXPECT_EQ(recorder.track().segments[0].size(), 4u) << "all but the fix the provider's creation swallows";
+    // And the main screen's maps draw it.
+    EXPECT_EQ(mainScreen->trackLayer().recorded().start(), (MapCoordinate{47.001, 8}));
 }
 
 TEST_F(LaunchTest, TheWorkersListingFillsTheCacheOnTheMainLoop)

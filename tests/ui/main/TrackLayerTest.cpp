@@ -61,7 +61,7 @@ protected:
 
 TEST_F(TrackLayerTest, TheTrackIsDrawnWhereItLiesInItsColourOverItsCasing)
 {
-    layer.setRecordedTrack(walk());
+    layer.followRecordedTrack(walk());
     EXPECT_EQ(changes, 1);
     const QPointF middle = pointOf({kLatitude, kLongitude});
     EXPECT_EQ(drawnAt(middle), TrackLayer::kRecordedStyle.line);
@@ -73,7 +73,7 @@ TEST_F(TrackLayerTest, TheTrackIsDrawnWhereItLiesInItsColourOverItsCasing)
 
 TEST_F(TrackLayerTest, APanOnlyMovesTheKeptPathsAndAZoomBackFindsItsLevelKept)
 {
-    layer.setRecordedTrack(walk());
+    layer.followRecordedTrack(walk());
     drawnAt({0, 0});
     const TrackDrawing& drawing = layer.recorded();
     const std::size_t paths = drawing.pathsBuilt();
@@ -100,18 +100,28 @@ TEST_F(TrackLayerTest, APanOnlyMovesTheKeptPathsAndAZoomBackFindsItsLevelKept)
 
 TEST_F(TrackLayerTest, ARecordedPointRedrawsTheLastPathAloneAndAPauseStartsAnother)
 {
-    layer.setRecordedTrack(walk());
+    Track recording = walk();
+    layer.followRecordedTrack(recording);
     drawnAt({0, 0});
     const std::size_t paths = layer.recorded().pathsBuilt();
-    layer.appendRecordedPoint(at(kLatitude + 0.0011, kLongitude + 0.002), false);
+    recording.segments.back().push_back(at(kLatitude + 0.0011, kLongitude + 0.002));
+    layer.followRecordedTrack(recording);
     drawnAt({0, 0});
     EXPECT_EQ(layer.recorded().pathsBuilt(), paths + 1);
+    EXPECT_EQ(layer.recorded().levelsBuilt(), 1u);
     // A pause: no line joins its two sides.
-    layer.appendRecordedPoint(at(kLatitude - 0.0008, kLongitude - 0.001), true);
-    layer.appendRecordedPoint(at(kLatitude - 0.0008, kLongitude + 0.001), false);
+    recording.segments.push_back(
+        {at(kLatitude - 0.0008, kLongitude - 0.001), at(kLatitude - 0.0008, kLongitude + 0.001)});
+    layer.followRecordedTrack(recording);
     EXPECT_EQ(drawnAt(pointOf({kLatitude - 0.0008, kLongitude})), TrackLayer::kRecordedStyle.line);
     EXPECT_NE(drawnAt(pointOf({kLatitude + 0.0001, kLongitude + 0.0015})), TrackLayer::kRecordedStyle.line);
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(layer.recorded().levelsBuilt(), 1u);
+    EXPECT_EQ(changes, 3);
+    // Another track: drawn anew, the old one gone.
+    layer.followRecordedTrack(
+        Track{"next", {{at(kLatitude + 0.0005, kLongitude), at(kLatitude + 0.0005, kLongitude + 0.001)}}});
+    EXPECT_NE(drawnAt(pointOf({kLatitude - 0.0008, kLongitude})), TrackLayer::kRecordedStyle.line);
+    EXPECT_EQ(drawnAt(pointOf({kLatitude + 0.0005, kLongitude + 0.0005})), TrackLayer::kRecordedStyle.line);
 }
 
 TEST_F(TrackLayerTest, AShownTrackTakesItsOwnColourAndGoesWhenCleared)
