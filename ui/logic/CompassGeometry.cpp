@@ -31,3 +31,10 @@ double CompassGeometry::shortestTurn(double from, double to)
         delta += kTurn;
     return delta;
 }
+
+double CompassGeometry::bearingOnCard(double trueBearing, double trueHeading, double magneticHeading, bool trueNorth)
+{
+    const double bearing = trueNorth ? trueBearing : trueBearing - (trueHeading - magneticHeading);
+    const double turned = std::fmod(bearing, 360.0);
+    return turned < 0 ? turned + 360 : turned;
+}

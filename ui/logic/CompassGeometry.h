@@ -17,6 +17,10 @@ public:
     // The marker's number turns back so it stays upright.
     static double markNumberRotation(float heading, float mark);
     static HeadingArc arc(float heading, float mark);
+    // A bearing from true north as the card reads it, 0 up to 360: on a
+    // magnetic card less the declination, which is the heading's true less
+    // its magnetic value.
+    static double bearingOnCard(double trueBearing, double trueHeading, double magneticHeading, bool trueNorth);
     // The shortest turn from one angle to another, in radians (-pi to pi),
     // so a card animates the short way round.
     static double shortestTurn(double from, double to);

@@ -1,5 +1,6 @@
 #include "ui/logic/ReadoutTexts.h"
 
+#include "units/DecimalText.h"
 #include "units/DistanceText.h"
 #include "units/PrintfFormat.h"
 #include "units/UnitConverter.h"
@@ -68,6 +69,24 @@ std::string ReadoutTexts::distanceText(double metres, bool metric)
     if (truncated(miles) < 1)
         return std::to_string(truncated(UnitConverter::meterToFeet(metres))) + " feet";
     return DistanceText::stringDistance(miles) + " miles";
+}
+
+std::string ReadoutTexts::goToText(double metres, std::optional<double> bearing, bool metric)
+{
+    const auto tenths = [](double value) {
+        return DecimalText::roundedUp(static_cast<float>(std::round(value * 10) / 10), 1);
+    };
+    std::string text;
+    if (metric)
+        text = metres < 999.5 ? std::to_string(truncated(std::round(metres))) + " m" : tenths(metres / 1000) + " km";
+    else if (const double feet = UnitConverter::meterToFeet(metres); feet < 999.5)
+        text = std::to_string(truncated(std::round(feet))) + " feet";
+    else
+        text = tenths(UnitConverter::meterToMiles(metres)) + " miles";
+    if (!bearing)
+        return text;
+    const int32_t degrees = truncated(std::round(*bearing)) % 360;
+    return text + " " + std::to_string(degrees) + "\u00B0";
 }
 
 std::string ReadoutTexts::headingText(double heading) { return " " + PrintfFormat::fixed(heading, 0) + "\u00B0"; }

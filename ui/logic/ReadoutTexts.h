@@ -34,6 +34,11 @@ public:
     static std::string trackDurationText(std::chrono::seconds duration);
     static std::string climbText(double metres, bool metric);
 
+    // The way to a place: "850 m 245°", "1.2 km 245°", "900 feet 245°",
+    // "1.2 miles 245°" (tenths rounded to the nearest, the device locale's
+    // separator), without a bearing the distance alone.
+    static std::string goToText(double metres, std::optional<double> bearing, bool metric);
+
     static std::string headingText(double heading);           // " %.f°"
     static std::string compassCourseText(double heading);     // "  %.f°"
     static std::string fieldStrengthText(double microtesla);  // "%d μT"

@@ -171,6 +171,11 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
         b.add<RotatingImageView>(area, {160 - rose / 2, top + card / 2 - rose / 2, rose, rose}, kRoseTurnsBytes);
     v.arcView = b.add<ArcView>(area, cardFrame);
     v.arcView->hide();
+    v.viewGoToCone = b.add<BearingConeView>(area, cardFrame);
+    v.viewGoToMark = b.add<HeadingMarkerView>(area, cardFrame, kPointerTurnsBytes);
+    v.viewGoToMark->setPointerImage(Builder::picture("goToMarker", {14 * b.s(), 74 * b.s()}), {14 * b.s(), 74 * b.s()});
+    v.viewGoToMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v.viewGoToMark->hide();
 
     v.viewNumberHeader = b.add<HeadingMarkerView>(area, cardFrame, kPointerTurnsBytes);
     v.viewNumberHeader->setPointerImage(Builder::picture("headingMarker", {14 * b.s(), 74 * b.s()}),
@@ -192,6 +197,11 @@ void buildCompassCard(const Builder& b, MainScreenViews& v, double y, double are
     v.lblInterference->setNumberOfLines(2);
     v.lblInterference->setTextColor(QColor(255, 196, 0));
     v.lblInterference->hide();
+    v.lblGoToCaption = caption(b, v, area, {6, top + 50, 56, 11}, "GO TO");
+    v.lblGoToCaption->hide();
+    v.lblGoTo = b.label(area, {6, top + 61, 56, 32}, kBold, 11);
+    v.lblGoTo->setNumberOfLines(2);
+    v.lblGoTo->hide();
     v.btnShowArc = b.button(area, {8, top + card - 34, 34, 34}, "btnArc");
     v.btnColorChange = b.button(area, {278, top, 34, 34}, "btnColor");
     v.viewAccelerometer = b.add<PointView>(area, {270, top + card - 42, 42, 42});

@@ -5,6 +5,7 @@
 #include "ui/kit/PointLabel.h"
 #include "ui/kit/PointView.h"
 #include "ui/main/ArcView.h"
+#include "ui/main/BearingConeView.h"
 #include "ui/main/CalibrationOverlay.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/HeadingMarkerView.h"
@@ -49,6 +50,12 @@ struct MainScreenViews {
     ArcView* arcView = nullptr;
     HeadingMarkerView* viewNumberHeader = nullptr;
     PointLabel* lblStartHeading = nullptr;
+    // The way to the place gone to: its mark and the heading's spread round
+    // it on the card, the distance and bearing beside; hidden.
+    BearingConeView* viewGoToCone = nullptr;
+    HeadingMarkerView* viewGoToMark = nullptr;
+    PointLabel* lblGoToCaption = nullptr;
+    PointLabel* lblGoTo = nullptr;
     PointView* viewAccelerometer = nullptr;
     PointImageView* imgAccelerometer = nullptr;
     PointLabel* lblHeading = nullptr;

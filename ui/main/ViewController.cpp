@@ -32,6 +32,7 @@ ViewController::ViewController(const platform::Services& services, std::optional
       compass_(services, views_, shell_, coreBase_),
       readouts_(services, views_, shell_, coreBase_, compass_),
       map_(services, views_, shell_, readouts_),
+      goToPresenter_(services, views_, shell_, coreBase_, map_.trackLayer()),
       weather_(services, views_, shell_, coreBase_, locationCheck_),
       sourceStatus_(
           services, views_,
@@ -53,7 +54,10 @@ ViewController::ViewController(const platform::Services& services, std::optional
     if (tracks)
         tracks_.emplace(services, views_, shell_, coreBase_, *tracks,
                         TrackListPresenter::Actions{[this](const std::string& name, MapCoordinate place) {
-                                                        map_.trackLayer().setGoTo(place);
+                                                        TrackPoint point;
+                                                        point.latitude = place.latitude;
+                                                        point.longitude = place.longitude;
+                                                        goToPresenter_.goTo(Waypoint{name, {}, point});
                                                         if (goTo_)
                                                             goTo_(name, place);
                                                     },
@@ -365,6 +369,7 @@ void ViewController::btnImperialTap(PointButton* sender)
     updateDistanceInfo();
     if (tracks_)
         tracks_->refresh();
+    goToPresenter_.refresh();
 }
 
 void ViewController::btnMagneticTap(PointButton* sender)
@@ -378,6 +383,7 @@ void ViewController::btnMagneticTap(PointButton* sender)
     AppManager::sharedInstance()->setIsTrueNorth(shell_.isTrueNorth);
     storeSuiteSetting("isTrueNorth", shell_.isTrueNorth);
     updateCompassDegree();
+    goToPresenter_.refresh();
 }
 
 // Turned on, tiles and weather are fetched again at once rather than after

@@ -8,6 +8,7 @@
 #include "ui/main/AlertView.h"
 #include "ui/main/CalibrationPresenter.h"
 #include "ui/main/CompassPresenter.h"
+#include "ui/main/GoToPresenter.h"
 #include "ui/main/LocationCheck.h"
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/MapPresenter.h"
@@ -88,11 +89,13 @@ public:
     void updatedCompassInfoReceived(CompassInfo* info) override
     {
         compass_.updatedCompassInfoReceived(info);
+        goToPresenter_.refresh();
         calibration_.refresh();
     }
     void updatedCompassInfoLost() override
     {
         compass_.updatedCompassInfoLost();
+        goToPresenter_.refresh();
         sourceStatus_.refresh();
     }
     void updateCompassDegree() { compass_.updateCompassDegree(); }
@@ -104,6 +107,7 @@ public:
     void updatedLocationInfoReceived(LocationInfo* info) override
     {
         readouts_.updatedLocationInfoReceived(info);
+        goToPresenter_.refresh();
         sourceStatus_.refresh();
     }
     void updatedLocationInfoFailed() override
@@ -155,6 +159,8 @@ public:
     void mapView(PlatformMapView* mapView, bool animated) override { map_.mapView(mapView, animated); }
     // The tracks and waypoints both maps draw.
     TrackLayer& trackLayer() { return map_.trackLayer(); }
+    // The place gone to, on the compass card and the maps.
+    GoToPresenter& goToPresenter() { return goToPresenter_; }
 
     // The weather tab, as far as the shell needs it.
     void btnRefreshWeatherTap(SpinningButton* sender) { weather_.btnRefreshWeatherTap(sender); }
@@ -192,7 +198,8 @@ public:
     ShareDialog* presentedShareDialog() const { return share_.presentedShareDialog(); }
 
     // Tracks and waypoints; none without their parts. The place chosen in
-    // the list to go to is drawn on both maps, and handed to `goTo` too.
+    // the list to go to is shown on the compass card and both maps
+    // (goToPresenter), and handed to `goTo` too.
     TrackScreens* trackScreens() { return tracks_ ? &*tracks_ : nullptr; }
     using GoToAction = std::function<void(const std::string& name, MapCoordinate place)>;
     void setGoToAction(GoToAction goTo) { goTo_ = std::move(goTo); }
@@ -240,6 +247,7 @@ private:
     CompassPresenter compass_;
     ReadoutsPresenter readouts_;
     MapPresenter map_;
+    GoToPresenter goToPresenter_;
     WeatherPresenter weather_;
     SourceStatusPresenter sourceStatus_;
     NetworkPresenter network_;

@@ -109,3 +109,24 @@ TEST(BubbleLevel, TheFieldsWidthBoundsTheVerticalAxisToo)
 }
 
 }  // namespace
+
+namespace {
+
+// The card shows true north, or magnetic north with the declination (true
+// less magnetic heading) taken off: 3° east here.
+TEST(CompassGeometry, ABearingOnTheCardFollowsItsNorth)
+{
+    struct Case {
+        double bearing;
+        bool trueNorth;
+        double onCard;
+    };
+    const Case cases[] = {
+        {245, true, 245}, {245, false, 242}, {1, false, 358}, {359, true, 359}, {358.5, false, 355.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CompassGeometry::bearingOnCard(c.bearing, 93, 90, c.trueNorth), c.onCard) << c.bearing;
+    // A declination west.
+    EXPECT_DOUBLE_EQ(CompassGeometry::bearingOnCard(359, 88, 90, false), 1);
+}
+
+}  // namespace

@@ -49,6 +49,27 @@ TEST(ReadoutTexts, DistanceForms)
         EXPECT_EQ(ReadoutTexts::distanceText(c.metres, c.metric), c.text) << c.metres;
 }
 
+TEST(ReadoutTexts, TheWayToAPlaceInBothSystems)
+{
+    platform::Services device;
+    device.localeId = "de_CH";
+    const platform::SharedServicesScope scope(device);
+    struct Case {
+        double metres;
+        std::optional<double> bearing;
+        bool metric;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1234, 245.4, true, "1.2 km 245\u00B0"},   {1250, 245.6, true, "1.3 km 246\u00B0"},
+        {850.4, 3, true, "850 m 3\u00B0"},         {999.6, 0, true, "1 km 0\u00B0"},
+        {12, 359.6, true, "12 m 0\u00B0"},         {200, 90, false, "656 feet 90\u00B0"},
+        {1931, 180, false, "1.2 miles 180\u00B0"}, {1234, std::nullopt, true, "1.2 km"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadoutTexts::goToText(c.metres, c.bearing, c.metric), c.text) << c.metres;
+}
+
 TEST(ReadoutTexts, SpeedAndAltitudeInBothSystems)
 {
     EXPECT_EQ(ReadoutTexts::speedText(18.0), "18.0");
