@@ -1,12 +1,18 @@
 #include "ui/main/TrackListView.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTouchEvent>
+
+#include <cmath>
 
 namespace {
 
 constexpr double kBar = 48;
 constexpr double kRow = 52;
 constexpr double kMargin = 12;
+// A finger that moves further than this, in points, drags rather than taps.
+constexpr double kDragPoints = 8;
 
 PointLabel* label(PointView* parent, PointRect frame, const char* font, double size, const QColor& colour)
 {
@@ -70,6 +76,7 @@ void TrackListView::setRows(std::vector<Row> rows)
         // The button's title names it; the labels over it show it.
         button->setTitleColor(Qt::transparent);
         button->setTapAction([tapped = std::move(rows[index].tapped)](PointButton*) { tapped(); });
+        button->installEventFilter(this);
         rowButtons_.push_back(button);
         label(content_, {kMargin, y + 6, width - 2 * kMargin, 22}, "Arial-BoldMT", 15, Qt::white)
             ->setText(rows[index].name);
@@ -82,4 +89,28 @@ void TrackListView::setRows(std::vector<Row> rows)
     // The area deletes the list it held.
     scroll_->setWidget(content_);
     lblEmpty_->setHidden(!rows.empty());
+}
+
+bool TrackListView::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd)
+        return PointView::eventFilter(watched, event);
+    const auto* touch = static_cast<QTouchEvent*>(event);
+    if (touch->points().isEmpty())
+        return false;
+    const double y = touch->points().front().globalPosition().y();
+    QScrollBar& bar = *scroll_->verticalScrollBar();
+    if (type == QEvent::TouchBegin) {
+        touchStartY_ = y;
+        scrollStart_ = bar.value();
+        dragging_ = false;
+        return false;
+    }
+    const double moved = y - touchStartY_;
+    dragging_ = dragging_ || std::fabs(moved) > kDragPoints * pixelsPerPoint();
+    if (dragging_)
+        bar.setValue(scrollStart_ - static_cast<int>(std::lround(moved)));
+    // A drag's end is no tap.
+    return type == QEvent::TouchEnd && dragging_;
 }

@@ -14,7 +14,8 @@ class QScrollArea;
 // The screen of the stored tracks and waypoints, over the whole main
 // screen: a bar with its title, an import button and a close button, and
 // below it a list that scrolls, one row a place: its name,
-// a line about it, and the whole row to tap.
+// a line about it, and the whole row to tap. A finger that drags over the
+// rows scrolls them and taps none.
 class TrackListView : public PointView {
 public:
     struct Row {
@@ -33,6 +34,10 @@ public:
     PointButton* btnClose() const { return btnClose_; }
     PointLabel* lblEmpty() const { return lblEmpty_; }
 
+protected:
+    // The rows' touches: a drag scrolls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PointButton* btnImport_;
     PointButton* btnClose_;
@@ -40,4 +45,7 @@ private:
     QScrollArea* scroll_;
     PointView* content_ = nullptr;
     std::vector<PointButton*> rowButtons_;
+    double touchStartY_ = 0;
+    int scrollStart_ = 0;
+    bool dragging_ = false;
 };

@@ -2,6 +2,7 @@
 #include "RecordingDesktop.h"
 #include "TrackFixture.h"
 #include "tests/support/TapAreas.h"
+#include "tests/support/TouchScreen.h"
 #include "tracks/GpxReader.h"
 #include "tracks/TrackGpx.h"
 #include "ui/logic/ReadoutTexts.h"
@@ -347,6 +348,41 @@ TEST_F(TrackListTest, ListsTracksNewestFirstThenWaypointsWithTheirMenus)
     list().presentedSheet()->tapButtonAtIndex(4);
     list().presentedList()->btnClose()->tap();
     EXPECT_FALSE(list().presentedList());
+}
+
+// A finger dragged over the rows scrolls them and opens no menu; one that
+// stays put taps its row.
+TEST_F(TrackListTest, AFingerScrollsTheRowsOrTapsOne)
+{
+    for (int i = 0; i < 30; ++i)
+        tracks->store.addWaypoint({0, std::nullopt, {}, {"Cairn " + std::to_string(i), {}, {}}});
+    list().show();
+    views().root->show();
+    TrackListView& shown = *list().presentedList();
+    const auto rowAt = [&](QPoint at) -> PointButton* {
+        for (PointButton* row : shown.rowButtons())
+            if (QRect(row->mapTo(&shown, QPoint()), row->size()).contains(at))
+                return row;
+        return nullptr;
+    };
+    const QPoint finger(40, 300);
+    PointButton* before = rowAt(finger);
+    ASSERT_TRUE(before);
+    const int top = before->mapTo(&shown, QPoint()).y();
+    QTest::touchEvent(&shown, touchScreen()).press(0, finger);
+    QTest::touchEvent(&shown, touchScreen()).move(0, finger - QPoint(0, 20));
+    QTest::touchEvent(&shown, touchScreen()).move(0, finger - QPoint(0, 150));
+    QTest::touchEvent(&shown, touchScreen()).release(0, finger - QPoint(0, 150));
+    EXPECT_EQ(before->mapTo(&shown, QPoint()).y(), top - 150);
+    EXPECT_FALSE(list().presentedSheet());
+
+    PointButton* tapped = rowAt(finger);
+    ASSERT_TRUE(tapped);
+    QTest::touchEvent(&shown, touchScreen()).press(0, finger);
+    QTest::touchEvent(&shown, touchScreen()).move(0, finger + QPoint(2, 4));
+    QTest::touchEvent(&shown, touchScreen()).release(0, finger + QPoint(2, 4));
+    ASSERT_TRUE(list().presentedSheet());
+    EXPECT_EQ(list().presentedSheet()->title(), tapped->title());
 }
 
 TEST_F(TrackListTest, GoToAndBackToStartHandTheirPlaceOnAndCloseTheList)
