@@ -32,6 +32,7 @@ public:
     const TrackDrawing& shown() const { return shown_; }
 
     void setWaypoints(std::vector<Waypoint> waypoints);
+    const std::vector<Waypoint>& waypoints() const { return waypoints_; }
     // The place gone to; none: no line.
     void setGoTo(std::optional<MapCoordinate> place);
     std::optional<MapCoordinate> goTo() const { return goTo_; }

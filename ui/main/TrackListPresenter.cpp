@@ -176,6 +176,7 @@ void TrackListPresenter::rename()
                                      store_.renameWaypoint(std::get<TrackStore::StoredWaypoint>(choice).id, name,
                                                            texts[1].trimmed().toStdString());
                                  fill();
+                                 tellChanged();
                              });
 }
 
@@ -200,6 +201,7 @@ void TrackListPresenter::alertView(AlertView* alert, int buttonIndex)
         store_.deleteWaypoint(std::get<TrackStore::StoredWaypoint>(*chosen_).id);
     chosen_.reset();
     fill();
+    tellChanged();
 }
 
 GpxData TrackListPresenter::chosenGpx() const
@@ -243,12 +245,20 @@ void TrackListPresenter::importFile()
         return;
     const TrackGpx::Imported imported = TrackGpx::importFile(store_, *file, services_.now());
     fill();
+    tellChanged();
     tell("Import GPX", text(TrackGpx::importMessage(imported)));
 }
 
 std::optional<std::filesystem::path> TrackListPresenter::chooseFile(bool save, const std::string& suggested)
 {
     return actions_.chooseFile ? actions_.chooseFile(save, suggested) : askWithFileDialog(save, suggested);
+}
+
+void TrackListPresenter::tellChanged()
+{
+    store_.flush();
+    if (actions_.changed)
+        actions_.changed();
 }
 
 void TrackListPresenter::tell(const QString& title, const QString& message)

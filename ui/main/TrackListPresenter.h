@@ -35,6 +35,8 @@ public:
         // begin with) or to read; none when the user cancels. Empty: the
         // desktop's file dialog.
         std::function<std::optional<std::filesystem::path>(bool save, const std::string& suggested)> chooseFile;
+        // After each rename, delete or import, once the store has it.
+        std::function<void()> changed;
     };
 
     // `views` are filled at load. They, `store` and `services`
@@ -72,6 +74,7 @@ private:
     void importFile();
     void goTo();
     void tell(const QString& title, const QString& message);
+    void tellChanged();
     std::string chosenName() const;
     GpxData chosenGpx() const;
     std::optional<std::filesystem::path> chooseFile(bool save, const std::string& suggested);

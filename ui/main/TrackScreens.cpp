@@ -5,16 +5,35 @@
 #include <QLineF>
 
 TrackScreens::TrackScreens(const platform::Services& services, const MainScreenViews& views, const ShellState& shell,
-                           const std::shared_ptr<HKCoreBase>& coreBase, TrackParts parts,
+                           const std::shared_ptr<HKCoreBase>& coreBase, TrackParts parts, TrackLayer& maps,
                            TrackListPresenter::Actions list)
     : services_(services),
       views_(views),
       shell_(shell),
       coreBase_(coreBase),
       parts_(parts),
-      list_(services, views, parts.store, std::move(list)),
+      maps_(maps),
+      list_(services, views, parts.store,
+            [&] {
+                list.changed = [this] { showWaypoints(); };
+                return std::move(list);
+            }()),
       recording_(services, views, shell, parts.recorder, {[this] { markWaypoint(); }, [this] { list_.show(); }})
 {
+}
+
+void TrackScreens::load()
+{
+    showWaypoints();
+    recording_.load();
+}
+
+void TrackScreens::showWaypoints()
+{
+    std::vector<Waypoint> shown;
+    for (TrackStore::StoredWaypoint& stored : parts_.store.waypoints())
+        shown.push_back(std::move(stored.waypoint));
+    maps_.setWaypoints(std::move(shown));
 }
 
 void TrackScreens::markWaypoint()
@@ -29,6 +48,8 @@ void TrackScreens::markWaypoint()
                                  waypoint.waypoint = {name, texts[1].trimmed().toStdString(), place};
                                  waypoint.waypoint.point.time = services_.now();
                                  parts_.store.addWaypoint(waypoint);
+                                 parts_.store.flush();
+                                 showWaypoints();
                              });
 }
 

@@ -8,6 +8,7 @@
 #include "ui/main/MainScreenViews.h"
 #include "ui/main/RecordingPresenter.h"
 #include "ui/main/ShellState.h"
+#include "ui/main/TrackLayer.h"
 #include "ui/main/TrackListPresenter.h"
 
 #include <QPointer>
@@ -27,18 +28,20 @@ struct TrackParts {
 // marks the user's position (with its altitude and accuracy) while the map
 // in front shows it near its centre, else the map's centre; it is named
 // (the name is needed), noted and stamped with the time of marking, and
-// belongs to the track being recorded, if any. Main run loop only.
+// belongs to the track being recorded, if any. Both maps mark the stored
+// waypoints from the load on. Main run loop only.
 class TrackScreens {
 public:
     // How near the map's centre, in points, the user's position is marked.
     static constexpr double kNearCentrePoints = 22;
 
     // `views` are filled at load; they, `shell`, `coreBase` (the screen's
-    // own, set later), `parts` and `services` outlive the screens.
+    // own, set later), `parts`, `maps` and `services` outlive the screens.
     TrackScreens(const platform::Services& services, const MainScreenViews& views, const ShellState& shell,
-                 const std::shared_ptr<HKCoreBase>& coreBase, TrackParts parts, TrackListPresenter::Actions list);
+                 const std::shared_ptr<HKCoreBase>& coreBase, TrackParts parts, TrackLayer& maps,
+                 TrackListPresenter::Actions list);
 
-    void load() { recording_.load(); }
+    void load();
     void refresh() { recording_.refresh(); }
     void btnTrackTap() { recording_.btnTrackTap(); }
     void markWaypoint();
@@ -50,12 +53,14 @@ public:
 
 private:
     TrackPoint markedPlace() const;
+    void showWaypoints();
 
     const platform::Services& services_;
     const MainScreenViews& views_;
     const ShellState& shell_;
     const std::shared_ptr<HKCoreBase>& coreBase_;
     TrackParts parts_;
+    TrackLayer& maps_;
     TrackListPresenter list_;
     RecordingPresenter recording_;
     QPointer<EntryDialog> entry_;

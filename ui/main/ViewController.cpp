@@ -52,7 +52,7 @@ ViewController::ViewController(const platform::Services& services, std::optional
       share_(services, views_, shell_, readouts_)
 {
     if (tracks)
-        tracks_.emplace(services, views_, shell_, coreBase_, *tracks,
+        tracks_.emplace(services, views_, shell_, coreBase_, *tracks, map_.trackLayer(),
                         TrackListPresenter::Actions{[this](const std::string& name, MapCoordinate place) {
                                                         TrackPoint point;
                                                         point.latitude = place.latitude;
@@ -64,6 +64,7 @@ ViewController::ViewController(const platform::Services& services, std::optional
                                                     [this](const std::filesystem::path& file, QWidget* over) {
                                                         share_.shareFile(file.string(), over);
                                                     },
+                                                    {},
                                                     {}});
 }
 

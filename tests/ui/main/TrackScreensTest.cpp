@@ -230,6 +230,9 @@ TEST_F(WaypointMarkTest, MarksTheMapsCentreWithNameNoteAndTime)
     EXPECT_EQ(marked[0].waypoint.point.time, now);
     EXPECT_NEAR(marked[0].waypoint.point.latitude, 46.5, 1e-9);
     EXPECT_NEAR(marked[0].waypoint.point.longitude, 7.25, 1e-9);
+    // Both maps mark it.
+    ASSERT_EQ(vc->trackLayer().waypoints().size(), 1u);
+    EXPECT_EQ(vc->trackLayer().waypoints()[0], marked[0].waypoint);
 }
 
 // The map near the user (a few points off its centre) marks the user's
@@ -427,6 +430,8 @@ TEST_F(TrackListTest, RenamesATrackAndAWaypointWithItsNote)
     list().presentedEntry()->tapButton("Rename");
 
     EXPECT_EQ(rows(), (std::vector<QString>{"Other", "Lake loop, clockwise", "Alpine hut"}));
+    ASSERT_EQ(vc->trackLayer().waypoints().size(), 1u);
+    EXPECT_EQ(vc->trackLayer().waypoints()[0].name, "Alpine hut");
     EXPECT_EQ(tracks->store.waypoints()[0].waypoint.note, "open daily");
 }
 
@@ -449,6 +454,7 @@ TEST_F(TrackListTest, DeleteAsksFirstAndCancelKeeps)
     list().presentedAlert()->tapButtonAtIndex(1);
     EXPECT_EQ(rows(), std::vector<QString>{"Other"});
     EXPECT_TRUE(tracks->store.waypoints().empty());
+    EXPECT_TRUE(vc->trackLayer().waypoints().empty());
     EXPECT_TRUE(list().presentedList()->lblEmpty()->isHidden());
 }
 
@@ -474,11 +480,14 @@ TEST_F(TrackListTest, ShareAndExportWriteTheTrackWithItsWaypoints)
     const std::filesystem::path exported = home / "out" / "walk.gpx";
     std::filesystem::create_directories(exported.parent_path());
     TrackListPresenter presenter(services, views(), tracks->store,
-                                 {{}, {}, [&](bool save, const std::string& suggested) {
+                                 {{},
+                                  {},
+                                  [&](bool save, const std::string& suggested) {
                                       EXPECT_TRUE(save);
                                       EXPECT_EQ(suggested, "Lake loop.gpx");
                                       return std::optional(exported);
-                                  }});
+                                  },
+                                  {}});
     presenter.show();
     for (PointButton* row : presenter.presentedList()->rowButtons())
         if (row->title() == "Lake loop")
@@ -493,10 +502,15 @@ TEST_F(TrackListTest, ShareAndExportWriteTheTrackWithItsWaypoints)
 TEST_F(TrackListTest, ImportStoresTheFilesContentAndSaysWhatCameIn)
 {
     std::filesystem::path chosen;
-    TrackListPresenter presenter(services, views(), tracks->store, {{}, {}, [&](bool save, const std::string&) {
-                                                                        EXPECT_FALSE(save);
-                                                                        return std::optional(chosen);
-                                                                    }});
+    int changes = 0;
+    TrackListPresenter presenter(services, views(), tracks->store,
+                                 {{},
+                                  {},
+                                  [&](bool save, const std::string&) {
+                                      EXPECT_FALSE(save);
+                                      return std::optional(chosen);
+                                  },
+                                  [&] { ++changes; }});
     const auto import = [&](const std::filesystem::path& file) {
         chosen = file;
         presenter.show();
@@ -504,6 +518,7 @@ TEST_F(TrackListTest, ImportStoresTheFilesContentAndSaysWhatCameIn)
         return presenter.presentedAlert() ? presenter.presentedAlert()->message().toStdString() : "no message";
     };
     EXPECT_EQ(import(FIXTURES_DIR "/gpx/import-mixed.gpx"), "3 tracks, 2 waypoints imported; 1 point left out");
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(import(FIXTURES_DIR "/gpx/PROVENANCE.md").rfind("Nothing was imported: ", 0), 0u);
 
     tracks->store.flush();
