@@ -66,6 +66,8 @@ void TrackDrawing::clear()
 {
     segments_.clear();
     levels_.clear();
+    tiles_.clear();
+    grid_ = {};
 }
 
 std::optional<MapCoordinate> TrackDrawing::start() const
@@ -82,6 +84,8 @@ TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)
     const double tolerance = 0.5 / pixelsPerPoint;
     if (tolerance != tolerance_) {
         levels_.clear();
+        tiles_.clear();
+        grid_ = {};
         tolerance_ = tolerance;
     }
     const auto found =
@@ -94,6 +98,10 @@ TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)
         levels_.pop_back();
     levels_.push_front(Level{TrackLine(level, tolerance), {}});
     ++levelsBuilt_;
+    if (grid_.level == level) {
+        tiles_.clear();
+        grid_ = {};
+    }
     TrackLine& line = levels_.front().line;
     for (const std::vector<MapCoordinate>& segment : segments_)
         for (std::size_t index = 0; index < segment.size(); ++index)
@@ -101,10 +109,19 @@ TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)
     return levels_.front();
 }
 
-const QPainterPath& TrackDrawing::pathOf(Level& level, std::size_t index, const TrackLine::Piece& piece)
+void TrackDrawing::updatePaths(Level& level)
 {
-    Kept& kept = level.paths[index];
-    if (kept.revision != piece.revision) {
+    const std::span<const TrackLine::Piece> pieces = level.line.pieces();
+    // Only the last piece changes once made.
+    const std::size_t from = level.paths.empty() ? 0 : level.paths.size() - 1;
+    level.paths.resize(pieces.size());
+    for (std::size_t index = from; index < pieces.size(); ++index) {
+        const TrackLine::Piece& piece = pieces[index];
+        Kept& kept = level.paths[index];
+        if (kept.revision == piece.revision)
+            continue;
+        if (grid_.level == level.line.level())
+            dropTiles(kept.bounds | piece.bounds);
         // From the piece's corner: a deep level's world points run to hundreds of millions.
         const QPointF corner = piece.bounds.topLeft();
         QPainterPath path;
@@ -112,51 +129,107 @@ const QPainterPath& TrackDrawing::pathOf(Level& level, std::size_t index, const 
         for (std::size_t point = 1; point < piece.points.size(); ++point)
             path.lineTo(piece.points[point] - corner);
         kept.path.swap(path);
+        kept.bounds = piece.bounds;
         kept.revision = piece.revision;
         ++pathsBuilt_;
     }
-    return kept.path;
+}
+
+namespace {
+
+std::uint64_t tileKey(qint64 x, qint64 y)
+{
+    return static_cast<std::uint64_t>(x) << 32 | static_cast<std::uint32_t>(y);
+}
+
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    return a.right() >= b.left() && a.left() <= b.right() && a.bottom() >= b.top() && a.top() <= b.bottom();
+}
+
+}  // namespace
+
+void TrackDrawing::dropTiles(const QRectF& area)
+{
+    const QRectF reached = area.adjusted(-grid_.reach, -grid_.reach, grid_.reach, grid_.reach);
+    for (auto x = qint64(std::floor(reached.left() / grid_.side));
+         x <= qint64(std::floor(reached.right() / grid_.side)); ++x)
+        for (auto y = qint64(std::floor(reached.top() / grid_.side));
+             y <= qint64(std::floor(reached.bottom() / grid_.side)); ++y)
+            tiles_.remove(tileKey(x, y));
+}
+
+const QImage* TrackDrawing::tile(Level& level, qint64 x, qint64 y, double pixelsPerPoint, const TrackStyle& style)
+{
+    const std::uint64_t key = tileKey(x, y);
+    if (const QImage* kept = tiles_.object(key))
+        return kept->isNull() ? nullptr : kept;
+    const QRectF area(x * grid_.side, y * grid_.side, grid_.side, grid_.side);
+    const QRectF reached = area.adjusted(-grid_.reach, -grid_.reach, grid_.reach, grid_.reach);
+    std::vector<const Kept*> under;
+    for (const Kept& kept : level.paths)
+        if (overlaps(kept.bounds, reached))
+            under.push_back(&kept);
+    if (under.empty()) {
+        tiles_.insert(key, new QImage, 64);
+        return nullptr;
+    }
+    const int pixels = static_cast<int>(std::lround(kTileSide * pixelsPerPoint));
+    auto* image = new QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image->fill(Qt::transparent);
+    QPainter painter(image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / grid_.side, pixels / grid_.side);
+    painter.translate(-area.topLeft());
+    // Every casing under every line, so that the line runs on unbroken where it crosses itself.
+    for (const auto& [colour, width] :
+         {std::pair{style.casing, style.casingWidth}, std::pair{style.line, style.lineWidth}}) {
+        // Cosmetic: widths in pixels whatever the painter's scale. Bevelled:
+        // a day of fixes a metre apart is joins all along, and round ones
+        // stroke at half the speed for no difference seen.
+        QPen pen(colour, width * pixelsPerPoint, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        for (const Kept* kept : under) {
+            painter.translate(kept->bounds.topLeft());
+            painter.drawPath(kept->path);
+            painter.translate(-kept->bounds.topLeft());
+        }
+    }
+    painter.end();
+    ++tilesStroked_;
+    tiles_.insert(key, image, qsizetype(pixels) * pixels * 4);
+    return tiles_.object(key);
 }
 
 void TrackDrawing::draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint, const TrackStyle& style)
 {
-    if (segments_.empty())
+    if (!start())
         return;
     Level& level = levelOf(levelFor(camera.zoom()), pixelsPerPoint);
     const double scale = std::exp2(camera.zoom() - level.line.level());
+    if (grid_.level != level.line.level() || grid_.zoom != camera.zoom()) {
+        tiles_.clear();
+        grid_ = {level.line.level(), camera.zoom(), kTileSide / scale, style.casingWidth / scale};
+    }
+    updatePaths(level);
     const QSizeF viewport = camera.viewportSize();
     const QPointF middle = level.line.worldPoint(camera.target());
-    // The view in the level's world points, and as far round it as the casing reaches.
-    const double reach = style.casingWidth / scale;
-    const QRectF shown = QRectF(middle.x() - viewport.width() / 2 / scale, middle.y() - viewport.height() / 2 / scale,
-                                viewport.width() / scale, viewport.height() / scale)
-                             .adjusted(-reach, -reach, reach, reach);
-    std::vector<std::pair<QPointF, const QPainterPath*>> drawn;
-    const std::span<const TrackLine::Piece> pieces = level.line.pieces();
-    level.paths.resize(pieces.size());
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
-        const QRectF& bounds = pieces[index].bounds;
-        if (bounds.right() >= shown.left() && bounds.left() <= shown.right() && bounds.bottom() >= shown.top() &&
-            bounds.top() <= shown.bottom())
-            drawn.emplace_back(bounds.topLeft() - middle, &pathOf(level, index, pieces[index]));
-    }
-    if (drawn.empty())
-        return;
+    const QPointF corner = middle - QPointF(viewport.width(), viewport.height()) / 2 / scale;
+    const QRectF shown(corner, viewport / scale);
     painter.save();
-    painter.translate(viewport.width() / 2, viewport.height() / 2);
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    // Cosmetic: widths in pixels whatever the painter's scale.
-    for (const auto& [colour, width] :
-         {std::pair{style.casing, style.casingWidth}, std::pair{style.line, style.lineWidth}}) {
-        QPen pen(colour, width * pixelsPerPoint, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        for (const auto& [corner, path] : drawn) {
-            painter.translate(corner);
-            painter.drawPath(*path);
-            painter.translate(-corner);
+    // In the view's pixels, on whole ones: a tile is copied, not resampled.
+    const QTransform toPixels = painter.transform();
+    painter.resetTransform();
+    for (auto x = qint64(std::floor(shown.left() / grid_.side)); x <= qint64(std::floor(shown.right() / grid_.side));
+         ++x) {
+        for (auto y = qint64(std::floor(shown.top() / grid_.side));
+             y <= qint64(std::floor(shown.bottom() / grid_.side)); ++y) {
+            const QImage* image = tile(level, x, y, pixelsPerPoint, style);
+            if (!image)
+                continue;
+            const QPointF at = toPixels.map((QPointF(x, y) * grid_.side - corner) * scale);
+            painter.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), *image);
         }
     }
     painter.restore();

@@ -77,13 +77,16 @@ TEST_F(TrackLayerTest, APanOnlyMovesTheKeptPathsAndAZoomBackFindsItsLevelKept)
     drawnAt({0, 0});
     const TrackDrawing& drawing = layer.recorded();
     const std::size_t paths = drawing.pathsBuilt();
+    const std::size_t tiles = drawing.tilesStroked();
     ASSERT_GT(paths, 0u);
     EXPECT_EQ(drawing.levelsBuilt(), 1u);
-    for (int step = 1; step <= 5; ++step) {
+    // Back and forth over the tiles drawn: only copied.
+    for (int step : {1, 2, 1, 0}) {
         moveTo(kLatitude + step * 1e-4, kLongitude - step * 1e-4, 16);
         drawnAt({0, 0});
     }
     EXPECT_EQ(drawing.pathsBuilt(), paths);
+    EXPECT_EQ(drawing.tilesStroked(), tiles);
     // Between levels the next deeper one is drawn, scaled down.
     moveTo(kLatitude, kLongitude, 15.5);
     drawnAt({0, 0});
@@ -98,29 +101,29 @@ TEST_F(TrackLayerTest, APanOnlyMovesTheKeptPathsAndAZoomBackFindsItsLevelKept)
     EXPECT_EQ(drawing.pathsBuilt(), bothLevels);
 }
 
-TEST_F(TrackLayerTest, ARecordedPointRedrawsTheLastPathAloneAndAPauseStartsAnother)
+TEST_F(TrackLayerTest, ARecordedPointRedrawsTheLastPathAndTheTilesUnderItAloneAndAPauseStartsAnother)
 {
     Track recording = walk();
     layer.followRecordedTrack(recording);
     drawnAt({0, 0});
-    const std::size_t paths = layer.recorded().pathsBuilt();
-    recording.segments.back().push_back(at(kLatitude + 0.0011, kLongitude + 0.002));
-    layer.followRecordedTrack(recording);
-    drawnAt({0, 0});
-    EXPECT_EQ(layer.recorded().pathsBuilt(), paths + 1);
-    EXPECT_EQ(layer.recorded().levelsBuilt(), 1u);
     // A pause: no line joins its two sides.
-    recording.segments.push_back(
-        {at(kLatitude - 0.0008, kLongitude - 0.001), at(kLatitude - 0.0008, kLongitude + 0.001)});
+    recording.segments.push_back({at(kLatitude - 0.0008, kLongitude - 0.001), at(kLatitude - 0.0008, kLongitude)});
     layer.followRecordedTrack(recording);
-    EXPECT_EQ(drawnAt(pointOf({kLatitude - 0.0008, kLongitude})), TrackLayer::kRecordedStyle.line);
-    EXPECT_NE(drawnAt(pointOf({kLatitude + 0.0001, kLongitude + 0.0015})), TrackLayer::kRecordedStyle.line);
+    EXPECT_EQ(drawnAt(pointOf({kLatitude - 0.0008, kLongitude - 0.0005})), TrackLayer::kRecordedStyle.line);
+    EXPECT_NE(drawnAt(pointOf({kLatitude - 0.0004, kLongitude - 0.0005})), TrackLayer::kRecordedStyle.line);
+    const std::size_t paths = layer.recorded().pathsBuilt();
+    const std::size_t tiles = layer.recorded().tilesStroked();
+    recording.segments.back().push_back(at(kLatitude - 0.0008, kLongitude + 0.0005));
+    layer.followRecordedTrack(recording);
+    EXPECT_EQ(drawnAt(pointOf({kLatitude - 0.0008, kLongitude + 0.0004})), TrackLayer::kRecordedStyle.line);
+    EXPECT_EQ(layer.recorded().pathsBuilt(), paths + 1);
+    EXPECT_LE(layer.recorded().tilesStroked() - tiles, 2u);
     EXPECT_EQ(layer.recorded().levelsBuilt(), 1u);
     EXPECT_EQ(changes, 3);
     // Another track: drawn anew, the old one gone.
     layer.followRecordedTrack(
         Track{"next", {{at(kLatitude + 0.0005, kLongitude), at(kLatitude + 0.0005, kLongitude + 0.001)}}});
-    EXPECT_NE(drawnAt(pointOf({kLatitude - 0.0008, kLongitude})), TrackLayer::kRecordedStyle.line);
+    EXPECT_NE(drawnAt(pointOf({kLatitude - 0.0008, kLongitude - 0.0005})), TrackLayer::kRecordedStyle.line);
     EXPECT_EQ(drawnAt(pointOf({kLatitude + 0.0005, kLongitude + 0.0005})), TrackLayer::kRecordedStyle.line);
 }
 

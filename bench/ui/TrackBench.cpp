@@ -1,0 +1,140 @@
+#include "ui/main/TrackLayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr int kDay = 24 * 60 * 60;
+
+// A day's walk at a fix a second, as a phone records it: a heading that
+// wanders, a pace of about 1.2 m/s with halts, and 3 m of fix noise, round
+// a valley near 46.5° N 8° E. Seeded, so every run walks the same way.
+Track dayWalk()
+{
+    std::mt19937 random(26);
+    std::normal_distribution<double> turn(0, 0.08);
+    std::normal_distribution<double> noise(0, 3);
+    std::uniform_real_distribution<double> chance(0, 1);
+    const double metresPerDegree = 111320;
+    const double east = std::cos(46.5 * std::numbers::pi / 180);
+    double north = 0;
+    double across = 0;
+    double heading = 0;
+    int halt = 0;
+    Track track;
+    track.segments.emplace_back();
+    for (int second = 0; second < kDay; ++second) {
+        if (halt > 0) {
+            --halt;
+        } else {
+            if (chance(random) < 0.001)
+                halt = 60 + static_cast<int>(chance(random) * 600);
+            heading += turn(random);
+            // Drawn back towards the valley's middle beyond 8 km of it.
+            if (std::hypot(north, across) > 8000)
+                heading = std::atan2(-across, -north) + turn(random);
+            north += 1.2 * std::cos(heading);
+            across += 1.2 * std::sin(heading);
+        }
+        TrackPoint point;
+        point.latitude = 46.5 + (north + noise(random)) / metresPerDegree;
+        point.longitude = 8.0 + (across + noise(random)) / (metresPerDegree * east);
+        track.segments.back().push_back(point);
+    }
+    return track;
+}
+
+const Track& walk()
+{
+    static const Track day = dayWalk();
+    return day;
+}
+
+// A 375 x 667 point map at 2 pixels a point (750 x 1334 pixels), centred
+// on the walk's middle point.
+struct Frame {
+    explicit Frame(double zoom) : image(750, 1334, QImage::Format_ARGB32_Premultiplied)
+    {
+        image.fill(Qt::white);
+        const TrackPoint& middle = walk().segments.front()[kDay / 2];
+        camera.setViewportSize({375, 667});
+        camera.setTarget({middle.latitude, middle.longitude});
+        camera.setZoom(zoom);
+    }
+    void draw(TrackLayer& layer)
+    {
+        QPainter painter(&image);
+        painter.scale(kScale, kScale);
+        layer.draw(painter, camera, kScale, std::nullopt);
+    }
+
+    QImage image;
+    MercatorCamera camera;
+};
+
+// A pan frame after the first: ten points each way, the level kept.
+void BM_DayTrackPanFrame(benchmark::State& state)
+{
+    TrackLayer layer([] {});
+    layer.followRecordedTrack(walk());
+    Frame frame(static_cast<double>(state.range(0)));
+    frame.draw(layer);
+    state.counters["tiles"] = static_cast<double>(layer.recorded().tilesStroked());
+    const MercatorCamera home = frame.camera;
+    bool east = false;
+    for (auto _ : state) {
+        frame.camera = home;
+        frame.camera.panBy({east ? 10.0 : -10.0, 0});
+        east = !east;
+        frame.draw(layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
+}
+BENCHMARK(BM_DayTrackPanFrame)->Arg(3)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The first frame at a zoom: its level simplified and its paths made.
+void BM_DayTrackFirstFrame(benchmark::State& state)
+{
+    Frame frame(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TrackLayer layer([] {});
+        layer.followRecordedTrack(walk());
+        state.ResumeTiming();
+        frame.draw(layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
+}
+BENCHMARK(BM_DayTrackFirstFrame)->Arg(3)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A fix recorded at the end of the day's track: appended, and with the
+// frame that shows it at zoom 15 (the last piece simplified anew).
+void BM_RecordedPoint(benchmark::State& state)
+{
+    const bool drawn = state.range(0) != 0;
+    TrackLayer layer([] {});
+    Track recording = walk();
+    layer.followRecordedTrack(recording);
+    Frame frame(15);
+    frame.draw(layer);
+    TrackPoint next = recording.segments.back().back();
+    for (auto _ : state) {
+        next.latitude += 1e-5;
+        recording.segments.back().push_back(next);
+        layer.followRecordedTrack(recording);
+        if (drawn)
+            frame.draw(layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
+}
+BENCHMARK(BM_RecordedPoint)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
