@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace {
@@ -99,6 +100,31 @@ void BM_DayTrackPanFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DayTrackPanFrame)->Arg(3)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A drag across the map, 20 points a frame one way from the walk's middle,
+// a fresh drawing every 100 frames: every few frames a new row of tiles
+// comes into view and is stroked.
+void BM_DayTrackDragFrame(benchmark::State& state)
+{
+    std::optional<TrackLayer> layer;
+    Frame frame(static_cast<double>(state.range(0)));
+    const MercatorCamera home = frame.camera;
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames++ % 100 == 0) {
+            state.PauseTiming();
+            layer.emplace([] {});
+            layer->followRecordedTrack(walk());
+            frame.camera = home;
+            frame.draw(*layer);
+            state.ResumeTiming();
+        }
+        frame.camera.panBy({0, 20});
+        frame.draw(*layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
+}
+BENCHMARK(BM_DayTrackDragFrame)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The first frame at a zoom: its level simplified and its paths made.
 void BM_DayTrackFirstFrame(benchmark::State& state)
