@@ -1,5 +1,7 @@
 #include "platform/tiles/basemap/BasemapRenderer.h"
 
+#include "platform/tiles/SegmentClip.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -115,27 +117,14 @@ QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
     return ring;
 }
 
-// The part of the segment from `a` to `b` inside `clip` (Liang-Barsky), if any.
-std::optional<QLineF> clipSegment(QPointF a, QPointF b, const QRectF& clip)
+// The part of the segment from `a` to `b` inside `clip`, if any.
+std::optional<QLineF> clippedLine(QPointF a, QPointF b, const QRectF& clip)
 {
-    const QPointF d = b - a;
-    double enter = 0;
-    double leave = 1;
-    // Keeps the part where p * t <= q.
-    const auto keep = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0)
-            enter = std::max(enter, t);
-        else
-            leave = std::min(leave, t);
-        return enter <= leave;
-    };
-    if (!keep(-d.x(), a.x() - clip.left()) || !keep(d.x(), clip.right() - a.x()) || !keep(-d.y(), a.y() - clip.top()) ||
-        !keep(d.y(), clip.bottom() - a.y()))
+    const auto part = clipSegment(a, b, clip);
+    if (!part)
         return std::nullopt;
-    return QLineF(a + d * enter, a + d * leave);
+    const QPointF d = b - a;
+    return QLineF(a + d * part->first, a + d * part->second);
 }
 
 // The sides of `clip` a point lies beyond, one bit each.
@@ -173,7 +162,7 @@ void addClippedLine(QPainterPath& path, const QPointF* points, std::uint32_t cou
             continue;
         }
         const auto piece =
-            inside ? std::optional(QLineF(points[i], points[i + 1])) : clipSegment(points[i], points[i + 1], clip);
+            inside ? std::optional(QLineF(points[i], points[i + 1])) : clippedLine(points[i], points[i + 1], clip);
         if (!piece) {
             open = false;
             continue;

@@ -1,5 +1,7 @@
 #include "platform/tiles/vector/TileFrame.h"
 
+#include "platform/tiles/SegmentClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,30 +9,6 @@
 namespace platform {
 
 namespace {
-
-// The part of the segment from `a` to `b` inside `clip` (Liang-Barsky), as
-// the fractions of the way from `a` where it starts and ends.
-std::optional<std::pair<double, double>> clipSegment(QPointF a, QPointF b, const QRectF& clip)
-{
-    const QPointF d = b - a;
-    double enter = 0;
-    double leave = 1;
-    // Keeps the part where p * t <= q.
-    const auto keep = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0)
-            enter = std::max(enter, t);
-        else
-            leave = std::min(leave, t);
-        return enter <= leave;
-    };
-    if (!keep(-d.x(), a.x() - clip.left()) || !keep(d.x(), clip.right() - a.x()) || !keep(-d.y(), a.y() - clip.top()) ||
-        !keep(d.y(), clip.bottom() - a.y()))
-        return std::nullopt;
-    return std::pair(enter, leave);
-}
 
 // Calls `start(p)` where a piece of the line inside `clip` begins and
 // `extend(p)` for each further point of it.
