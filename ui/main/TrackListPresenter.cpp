@@ -143,8 +143,11 @@ void TrackListPresenter::goTo()
         const Track points = store_.track(track->summary.id);
         const auto first = std::find_if(points.segments.begin(), points.segments.end(),
                                         [](const std::vector<TrackPoint>& segment) { return !segment.empty(); });
-        if (first != points.segments.end())
+        if (first != points.segments.end()) {
             place = MapCoordinate{first->front().latitude, first->front().longitude};
+            if (actions_.showTrack)
+                actions_.showTrack(points);
+        }
     } else {
         const TrackPoint& at = std::get<TrackStore::StoredWaypoint>(*chosen_).waypoint.point;
         place = MapCoordinate{at.latitude, at.longitude};

@@ -37,6 +37,8 @@ public:
         std::function<std::optional<std::filesystem::path>(bool save, const std::string& suggested)> chooseFile;
         // After each rename, delete or import, once the store has it.
         std::function<void()> changed;
+        // Draws a stored track on the maps: the one gone back to the start of.
+        std::function<void(const Track& track)> showTrack;
     };
 
     // `views` are filled at load. They, `store` and `services`

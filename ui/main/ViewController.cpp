@@ -52,20 +52,21 @@ ViewController::ViewController(const platform::Services& services, std::optional
       share_(services, views_, shell_, readouts_)
 {
     if (tracks)
-        tracks_.emplace(services, views_, shell_, coreBase_, *tracks, map_.trackLayer(),
-                        TrackListPresenter::Actions{[this](const std::string& name, MapCoordinate place) {
-                                                        TrackPoint point;
-                                                        point.latitude = place.latitude;
-                                                        point.longitude = place.longitude;
-                                                        goToPresenter_.goTo(Waypoint{name, {}, point});
-                                                        if (goTo_)
-                                                            goTo_(name, place);
-                                                    },
-                                                    [this](const std::filesystem::path& file, QWidget* over) {
-                                                        share_.shareFile(file.string(), over);
-                                                    },
-                                                    {},
-                                                    {}});
+        tracks_.emplace(
+            services, views_, shell_, coreBase_, *tracks, map_.trackLayer(),
+            TrackListPresenter::Actions{
+                [this](const std::string& name, MapCoordinate place) {
+                    TrackPoint point;
+                    point.latitude = place.latitude;
+                    point.longitude = place.longitude;
+                    goToPresenter_.goTo(Waypoint{name, {}, point});
+                    if (goTo_)
+                        goTo_(name, place);
+                },
+                [this](const std::filesystem::path& file, QWidget* over) { share_.shareFile(file.string(), over); },
+                {},
+                {},
+                [this](const Track& track) { map_.trackLayer().setShownTrack(track); }});
 }
 
 ViewController::~ViewController()

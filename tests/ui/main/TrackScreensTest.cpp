@@ -397,6 +397,7 @@ TEST_F(TrackListTest, GoToAndBackToStartHandTheirPlaceOnAndCloseTheList)
     EXPECT_EQ(vc->trackLayer().goTo(), (MapCoordinate{46.2, 8.2}));
     list().show();
     chooseInRow("Lake loop", "Back to start");
+    EXPECT_EQ(vc->trackLayer().shown().start(), (MapCoordinate{46.1, 8.1})) << "the track gone back along is drawn";
     list().show();
     chooseInRow("Other", "Back to start");
     ASSERT_EQ(goTos.size(), 2u);
@@ -487,6 +488,7 @@ TEST_F(TrackListTest, ShareAndExportWriteTheTrackWithItsWaypoints)
                                       EXPECT_EQ(suggested, "Lake loop.gpx");
                                       return std::optional(exported);
                                   },
+                                  {},
                                   {}});
     presenter.show();
     for (PointButton* row : presenter.presentedList()->rowButtons())
@@ -510,7 +512,8 @@ TEST_F(TrackListTest, ImportStoresTheFilesContentAndSaysWhatCameIn)
                                       EXPECT_FALSE(save);
                                       return std::optional(chosen);
                                   },
-                                  [&] { ++changes; }});
+                                  [&] { ++changes; },
+                                  {}});
     const auto import = [&](const std::filesystem::path& file) {
         chosen = file;
         presenter.show();
