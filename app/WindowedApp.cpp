@@ -16,6 +16,7 @@
 #include "ui/main/AppDelegate.h"
 #include "ui/main/GoogleMapView.h"
 #include "ui/main/MapPresenter.h"
+#include "ui/main/ScreenFollowing.h"
 #include "ui/main/ViewController.h"
 
 #include <QApplication>
@@ -137,6 +138,9 @@ int runWindowedApp(int argc, char** argv, const CommandLine& line, const std::fu
         CameraController::SharedScope camera(
             [&] { return std::make_unique<CameraController>(app.services(), delegate.allAssetPathsCache(), alerts); });
         delegate.application();
+        std::optional<ScreenFollowing> following;
+        if (fit.shape == WindowFit::Shape::Window)
+            following.emplace(*delegate.window(), loop, app.services().screen);
         ViewController& main = *delegate.window()->rootViewController()->topViewController();
         applyStartView(main, line);
         if (line.mapZoom)

@@ -1,11 +1,13 @@
 #include "ui/main/MainWindow.h"
 
+#include <cmath>
+
 MainWindow::MainWindow(std::unique_ptr<NavigationController> rootViewController) : root_(std::move(rootViewController))
 {
     setWindowTitle("fieldcompass");
     PointView* content = root_->view();
     content->setParent(this);
-    setFixedSize(content->size());
+    resize(content->size());
     content->show();
 }
 
@@ -20,7 +22,17 @@ void MainWindow::makeKeyAndVisible()
 {
     if (fillsScreen_)
         showFullScreen();
-    else
+    else {
+        const double ppp = PointView::pixelsPerPoint();
+        setMinimumSize(QSize(int(std::ceil(kMinimumWidthPoints * ppp)), int(std::ceil(kMinimumHeightPoints * ppp))));
         show();
+    }
     activateWindow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (resized_)
+        resized_();
 }

@@ -44,6 +44,19 @@ void NavigationController::popViewControllerAnimated(bool)
     CameraViewController* leaving = pushed_;
     pushed_ = nullptr;
     leaving->viewWillDisappear();
+    if (screenChange_)
+        followScreen(std::exchange(screenChange_, nullptr));
     root_->view()->show();
     leaving->view()->hide();
+}
+
+void NavigationController::followScreen(std::function<void()> changeScreen)
+{
+    if (pushed_) {
+        screenChange_ = std::move(changeScreen);
+        return;
+    }
+    changeScreen();
+    root_->layOutAgain();
+    view_->setFrame(root_->view()->frame());
 }

@@ -3,6 +3,7 @@
 #include "ui/kit/PointView.h"
 #include "ui/main/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,14 @@ public:
     void pushViewController(CameraViewController* screen, bool animated);
     void popViewControllerAnimated(bool animated);
     PointView* view() const { return view_; }
+    // `changeScreen` run and the main screen laid out again for the screen it
+    // leaves, now, or, while a screen is on top (which keeps its layout), as
+    // that one comes off; a later call replaces one still waiting.
+    void followScreen(std::function<void()> changeScreen);
 
 private:
     std::unique_ptr<ViewController> root_;
     PointView* view_;
     CameraViewController* pushed_ = nullptr;
+    std::function<void()> screenChange_;
 };

@@ -141,6 +141,14 @@ void ReadoutsPresenter::setUpAddressPanel()
     views_.viewAddress->setFrame(collapsedAddressFrame());
 }
 
+void ReadoutsPresenter::refitAddressPanel()
+{
+    animator_.cancel("address");
+    rectViewAddress_ = views_.viewAddress->frame();
+    if (views_.btnArrow->isSelected())
+        views_.viewAddress->setFrame(collapsedAddressFrame());
+}
+
 void ReadoutsPresenter::btnArrowTap()
 {
     PointButton* arrow = views_.btnArrow;

@@ -44,6 +44,9 @@ public:
 
     // The load's part: the panel starts collapsed, its expanded frame kept.
     void setUpAddressPanel();
+    // The panel's open frame taken again from its view, as a new layout left
+    // it open; the panel is put back open or closed as the arrow shows.
+    void refitAddressPanel();
     void btnArrowTap();
     void btnRefreshTap(SpinningButton* sender);
     void deselectRefreshButton();

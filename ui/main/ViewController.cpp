@@ -5,6 +5,7 @@
 #include "platform/Screen.h"
 #include "settings/AppManager.h"
 #include "ui/camera/CameraViewController.h"
+#include "ui/kit/ScalableWidget.h"
 #include "ui/main/ColorScheme.h"
 #include "ui/main/Images.h"
 #include "ui/main/MainScreenLayout.h"
@@ -21,6 +22,34 @@ QPixmap imageFor(const QString& name, const PointView* view)
 {
     const PointRect frame = view->frame();
     return Images::named(name, {frame.width, frame.height}, PointView::devicePixelsPerPoint());
+}
+
+// The frames, fonts and button images of `from`'s tree put on `to`'s, which
+// the same layout built: a child lies at the same place in both. Children
+// added to `to` since (sheets, alerts) come after the layout's own and are
+// left alone.
+void takeGeometry(QWidget& from, QWidget& to)
+{
+    const QList<QWidget*> fromChildren = from.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> toChildren = to.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < fromChildren.size() && i < toChildren.size(); ++i) {
+        QWidget& source = *fromChildren[i];
+        QWidget& target = *toChildren[i];
+        ScalableWidget sourceView(&source);
+        ScalableWidget targetView(&target);
+        targetView.setFrame(sourceView.frame());
+        targetView.setViewFont(sourceView.viewFont());
+        const auto* sourceButton = dynamic_cast<const PointButton*>(&source);
+        if (auto* targetButton = dynamic_cast<PointButton*>(&target); sourceButton && targetButton) {
+            const QPixmap normal = sourceButton->image(PointButton::State::Normal);
+            const QPixmap selected = sourceButton->image(PointButton::State::Selected);
+            targetButton->setImage(normal, PointButton::State::Normal);
+            // A selected state without an image of its own keeps showing the normal one.
+            targetButton->setImage(selected.cacheKey() == normal.cacheKey() ? QPixmap() : selected,
+                                   PointButton::State::Selected);
+        }
+        takeGeometry(source, target);
+    }
 }
 
 }  // namespace
@@ -103,6 +132,22 @@ PointView* ViewController::view()
         viewDidLoad();
     }
     return views_.root;
+}
+
+void ViewController::layOutAgain()
+{
+    if (!views_.root)
+        return;
+    MainScreenViews shown = std::exchange(views_, MainScreenLayout::build(services_));
+    resizeViews();
+    scaleFontSizes(views_.root);
+    const std::unique_ptr<PointView> fresh(std::exchange(views_, shown).root);
+    views_.root->setFrame(fresh->frame());
+    takeGeometry(*fresh, *views_.root);
+    views_.viewCompassBorder->setCornerRadius(views_.viewCompassBorder->frame().width / 2);
+    changeColor();
+    initMapButtons();
+    readouts_.refitAddressPanel();
 }
 
 void ViewController::connectActions()

@@ -68,6 +68,10 @@ public:
     // The shell.
     void viewDidLoad();
     void resizeViews();
+    // Lays the loaded screen out again for the services' screen as it is now,
+    // as a launch at that size would, keeping what it shows: the tab, the
+    // maps, the read-outs, the panels, the colour scheme.
+    void layOutAgain();
     void btnTabTap(PointButton* sender);
     bool checkLocationService() { return locationCheck_.checkLocationService(views_.root); }
     void alertView(AlertView* alertView, int buttonIndex) override { locationCheck_.alertView(alertView, buttonIndex); }
