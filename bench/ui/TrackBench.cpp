@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -70,11 +72,17 @@ struct Frame {
         camera.setTarget({middle.latitude, middle.longitude});
         camera.setZoom(zoom);
     }
-    void draw(TrackLayer& layer)
+    bool draw(TrackLayer& layer)
     {
         QPainter painter(&image);
         painter.scale(kScale, kScale);
-        layer.draw(painter, camera, kScale, std::nullopt);
+        return layer.draw(painter, camera, kScale, std::nullopt);
+    }
+    // Draws until the line is finished: built, and stroked where in view.
+    void settle(TrackLayer& layer)
+    {
+        while (!draw(layer)) {
+        }
     }
 
     QImage image;
@@ -87,7 +95,7 @@ void BM_DayTrackPanFrame(benchmark::State& state)
     TrackLayer layer([] {});
     layer.followRecordedTrack(walk());
     Frame frame(static_cast<double>(state.range(0)));
-    frame.draw(layer);
+    frame.settle(layer);
     state.counters["tiles"] = static_cast<double>(layer.recorded().tilesStroked());
     const MercatorCamera home = frame.camera;
     bool east = false;
@@ -116,7 +124,7 @@ void BM_DayTrackDragFrame(benchmark::State& state)
             layer.emplace([] {});
             layer->followRecordedTrack(walk());
             frame.camera = home;
-            frame.draw(*layer);
+            frame.settle(*layer);
             state.ResumeTiming();
         }
         frame.camera.panBy({0, 20});
@@ -126,7 +134,7 @@ void BM_DayTrackDragFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DayTrackDragFrame)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// The first frame at a zoom: its level simplified and its paths made.
+// The first frame of a track's first drawing.
 void BM_DayTrackFirstFrame(benchmark::State& state)
 {
     Frame frame(static_cast<double>(state.range(0)));
@@ -141,6 +149,66 @@ void BM_DayTrackFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DayTrackFirstFrame)->Arg(3)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The first frame at a zoom reached from the whole zoom before it, drawn
+// and kept, as a zoom button does; "slowest": the slowest frame of those
+// after it until the line is finished, in ms, and "frames" their count.
+void BM_DayTrackZoomedFrame(benchmark::State& state)
+{
+    const double zoom = static_cast<double>(state.range(0));
+    Frame frame(zoom);
+    double slowest = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TrackLayer layer([] {});
+        layer.followRecordedTrack(walk());
+        frame.camera.setZoom(zoom - 1);
+        frame.settle(layer);
+        frame.camera.setZoom(zoom);
+        state.ResumeTiming();
+        bool finished = frame.draw(layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+        state.PauseTiming();
+        for (frames = 1; !finished; ++frames) {
+            const auto began = std::chrono::steady_clock::now();
+            finished = frame.draw(layer);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["slowest"] = slowest;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_DayTrackZoomedFrame)->Arg(3)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A pinch from zoom 14 to 16 a tenth of a zoom a frame, from a drawing
+// finished at 14; "slowest": the slowest frame of the runs, in ms.
+void BM_DayTrackPinchFrame(benchmark::State& state)
+{
+    std::optional<TrackLayer> layer;
+    Frame frame(14);
+    int step = 20;
+    double slowest = 0;
+    for (auto _ : state) {
+        if (step == 20) {
+            state.PauseTiming();
+            layer.emplace([] {});
+            layer->followRecordedTrack(walk());
+            frame.camera.setZoom(14);
+            frame.settle(*layer);
+            step = 0;
+            state.ResumeTiming();
+        }
+        frame.camera.setZoom(14 + ++step * 0.1);
+        const auto began = std::chrono::steady_clock::now();
+        frame.draw(*layer);
+        benchmark::DoNotOptimize(frame.image.constBits());
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
+    state.counters["slowest"] = slowest;
+}
+BENCHMARK(BM_DayTrackPinchFrame)->Unit(benchmark::kMillisecond);
+
 // A fix recorded at the end of the day's track: appended, and with the
 // frame that shows it at zoom 15 (the last piece simplified anew).
 void BM_RecordedPoint(benchmark::State& state)
@@ -150,7 +218,7 @@ void BM_RecordedPoint(benchmark::State& state)
     Track recording = walk();
     layer.followRecordedTrack(recording);
     Frame frame(15);
-    frame.draw(layer);
+    frame.settle(layer);
     TrackPoint next = recording.segments.back().back();
     for (auto _ : state) {
         next.latitude += 1e-5;

@@ -117,8 +117,8 @@ void TileMapView::paintInPoints(QPainter& painter)
 {
     tiles_.draw(painter, backdrop_);
     const std::optional<MapCoordinate> shownUser = isUserCoordinateShown() ? user_ : std::nullopt;
-    if (overlay_)
-        overlay_->draw(painter, mercator(), pixelsPerPoint(), shownUser);
+    if (overlay_ && !overlay_->draw(painter, mercator(), pixelsPerPoint(), shownUser))
+        update();
     if (shownUser) {
         const QPointF at = mercator().pointForCoordinate(*shownUser);
         painter.setPen(QPen(Qt::white, 2));

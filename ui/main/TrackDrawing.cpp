@@ -58,16 +58,46 @@ void TrackDrawing::append(MapCoordinate coordinate)
 {
     const bool starts = segments_.back().empty();
     segments_.back().push_back(coordinate);
+    // A level still being built comes to it in turn.
     for (Level& level : levels_)
-        level.line.append(coordinate, starts);
+        if (level.appended == points_) {
+            level.line.append(coordinate, starts);
+            ++level.appended;
+        }
+    ++points_;
+}
+
+bool TrackDrawing::build(Level& level, std::size_t budget)
+{
+    std::size_t before = 0;
+    for (const std::vector<MapCoordinate>& segment : segments_) {
+        for (std::size_t index = level.appended - std::min(level.appended, before);
+             index < segment.size() && level.appended < before + segment.size(); ++index) {
+            if (budget-- == 0)
+                return false;
+            level.line.append(segment[index], index == 0);
+            ++level.appended;
+        }
+        before += segment.size();
+    }
+    return true;
 }
 
 void TrackDrawing::clear()
 {
     segments_.clear();
+    points_ = 0;
     levels_.clear();
-    tiles_.clear();
+    dropAllTiles();
+}
+
+void TrackDrawing::dropAllTiles()
+{
+    tiles_->clear();
     grid_ = {};
+    standIns_->clear();
+    standInGrid_ = {};
+    finished_ = false;
 }
 
 std::optional<MapCoordinate> TrackDrawing::start() const
@@ -84,8 +114,7 @@ TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)
     const double tolerance = 0.5 / pixelsPerPoint;
     if (tolerance != tolerance_) {
         levels_.clear();
-        tiles_.clear();
-        grid_ = {};
+        dropAllTiles();
         tolerance_ = tolerance;
     }
     const auto found =
@@ -99,13 +128,13 @@ TrackDrawing::Level& TrackDrawing::levelOf(int level, double pixelsPerPoint)
     levels_.push_front(Level{TrackLine(level, tolerance), {}});
     ++levelsBuilt_;
     if (grid_.level == level) {
-        tiles_.clear();
+        tiles_->clear();
         grid_ = {};
     }
-    TrackLine& line = levels_.front().line;
-    for (const std::vector<MapCoordinate>& segment : segments_)
-        for (std::size_t index = 0; index < segment.size(); ++index)
-            line.append(segment[index], index == 0);
+    if (standInGrid_.level == level) {
+        standIns_->clear();
+        standInGrid_ = {};
+    }
     return levels_.front();
 }
 
@@ -131,6 +160,7 @@ void TrackDrawing::updatePaths(Level& level)
         kept.path.swap(path);
         kept.bounds = piece.bounds;
         kept.revision = piece.revision;
+        kept.points = piece.points.size();
         ++pathsBuilt_;
     }
 }
@@ -156,24 +186,13 @@ void TrackDrawing::dropTiles(const QRectF& area)
          x <= qint64(std::floor(reached.right() / grid_.side)); ++x)
         for (auto y = qint64(std::floor(reached.top() / grid_.side));
              y <= qint64(std::floor(reached.bottom() / grid_.side)); ++y)
-            tiles_.remove(tileKey(x, y));
+            tiles_->remove(tileKey(x, y));
 }
 
-const QImage* TrackDrawing::tile(Level& level, qint64 x, qint64 y, double pixelsPerPoint, const TrackStyle& style)
+void TrackDrawing::strokeTile(qint64 x, qint64 y, const std::vector<const Kept*>& under,
+                              double pixelsPerPoint, const TrackStyle& style)
 {
-    const std::uint64_t key = tileKey(x, y);
-    if (const QImage* kept = tiles_.object(key))
-        return kept->isNull() ? nullptr : kept;
     const QRectF area(x * grid_.side, y * grid_.side, grid_.side, grid_.side);
-    const QRectF reached = area.adjusted(-grid_.reach, -grid_.reach, grid_.reach, grid_.reach);
-    std::vector<const Kept*> under;
-    for (const Kept& kept : level.paths)
-        if (overlaps(kept.bounds, reached))
-            under.push_back(&kept);
-    if (under.empty()) {
-        tiles_.insert(key, new QImage, 64);
-        return nullptr;
-    }
     const int pixels = static_cast<int>(std::lround(kTileSide * pixelsPerPoint));
     auto* image = new QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image->fill(Qt::transparent);
@@ -198,39 +217,113 @@ const QImage* TrackDrawing::tile(Level& level, qint64 x, qint64 y, double pixels
     }
     painter.end();
     ++tilesStroked_;
-    tiles_.insert(key, image, qsizetype(pixels) * pixels * 4);
-    return tiles_.object(key);
+    tiles_->insert(tileKey(x, y), image, qsizetype(pixels) * pixels * 4);
 }
 
-void TrackDrawing::draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint, const TrackStyle& style)
+bool TrackDrawing::strokeTiles(Level& level, const QRectF& shown, bool budgeted, double pixelsPerPoint,
+                               const TrackStyle& style)
 {
-    if (!start())
-        return;
-    Level& level = levelOf(levelFor(camera.zoom()), pixelsPerPoint);
-    const double scale = std::exp2(camera.zoom() - level.line.level());
-    if (grid_.level != level.line.level() || grid_.zoom != camera.zoom()) {
-        tiles_.clear();
-        grid_ = {level.line.level(), camera.zoom(), kTileSide / scale, style.casingWidth / scale};
-    }
-    updatePaths(level);
-    const QSizeF viewport = camera.viewportSize();
-    const QPointF middle = level.line.worldPoint(camera.target());
-    const QPointF corner = middle - QPointF(viewport.width(), viewport.height()) / 2 / scale;
-    const QRectF shown(corner, viewport / scale);
-    painter.save();
-    // In the view's pixels, on whole ones: a tile is copied, not resampled.
-    const QTransform toPixels = painter.transform();
-    painter.resetTransform();
+    bool complete = true;
     for (auto x = qint64(std::floor(shown.left() / grid_.side)); x <= qint64(std::floor(shown.right() / grid_.side));
          ++x) {
         for (auto y = qint64(std::floor(shown.top() / grid_.side));
              y <= qint64(std::floor(shown.bottom() / grid_.side)); ++y) {
-            const QImage* image = tile(level, x, y, pixelsPerPoint, style);
-            if (!image)
+            if (tiles_->contains(tileKey(x, y)))
                 continue;
-            const QPointF at = toPixels.map((QPointF(x, y) * grid_.side - corner) * scale);
-            painter.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), *image);
+            const QRectF area(x * grid_.side, y * grid_.side, grid_.side, grid_.side);
+            const QRectF reached = area.adjusted(-grid_.reach, -grid_.reach, grid_.reach, grid_.reach);
+            std::vector<const Kept*> under;
+            std::size_t work = 0;
+            for (const Kept& kept : level.paths)
+                if (overlaps(kept.bounds, reached)) {
+                    under.push_back(&kept);
+                    work += kept.points;
+                }
+            if (under.empty()) {
+                tiles_->insert(tileKey(x, y), new QImage, 64);
+                continue;
+            }
+            if (budgeted && pointsStroked_ > 0 && pointsStroked_ + work > kStrokedPointsPerFrame) {
+                complete = false;
+                continue;
+            }
+            strokeTile(x, y, under, pixelsPerPoint, style);
+            pointsStroked_ += work;
+        }
+    }
+    return complete;
+}
+
+void TrackDrawing::copyTiles(QPainter& painter, const Tiles& tiles, const TileGrid& grid, const MercatorCamera& camera)
+{
+    if (grid.level < 0)
+        return;
+    const double scale = std::exp2(camera.zoom() - grid.level);
+    const double worldSize = MercatorCamera::kTileSize * std::exp2(grid.level);
+    const QSizeF viewport = camera.viewportSize();
+    const QPointF middle = MercatorCamera::worldPoint(camera.target()) * worldSize;
+    const QPointF corner = middle - QPointF(viewport.width(), viewport.height()) / 2 / scale;
+    const QRectF shown(corner, viewport / scale);
+    // A stand-in's tiles grow or shrink by the zooms between.
+    const double resized = std::exp2(camera.zoom() - grid.zoom);
+    painter.save();
+    // In the view's pixels, on whole ones: a tile is copied, not resampled.
+    const QTransform toPixels = painter.transform();
+    painter.resetTransform();
+    for (auto x = qint64(std::floor(shown.left() / grid.side)); x <= qint64(std::floor(shown.right() / grid.side));
+         ++x) {
+        for (auto y = qint64(std::floor(shown.top() / grid.side)); y <= qint64(std::floor(shown.bottom() / grid.side));
+             ++y) {
+            const QImage* image = tiles.object(tileKey(x, y));
+            if (!image || image->isNull())
+                continue;
+            const QPointF at = toPixels.map((QPointF(x, y) * grid.side - corner) * scale);
+            if (resized == 1)
+                painter.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), *image);
+            else
+                painter.drawImage(QRectF(at, QSizeF(image->size()) * resized), *image);
         }
     }
     painter.restore();
+}
+
+bool TrackDrawing::draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint, const TrackStyle& style)
+{
+    pointsStroked_ = 0;
+    if (!start())
+        return true;
+    Level& level = levelOf(levelFor(camera.zoom()), pixelsPerPoint);
+    const double scale = std::exp2(camera.zoom() - level.line.level());
+    if (grid_.level != level.line.level() || grid_.zoom != camera.zoom()) {
+        // The zoom finished last stands in; one half stroked does not.
+        if (finished_ && standInGrid_.level < 0) {
+            std::swap(tiles_, standIns_);
+            standInGrid_ = grid_;
+        }
+        tiles_->clear();
+        grid_ = {level.line.level(), camera.zoom(), kTileSide / scale, style.casingWidth / scale};
+        finished_ = false;
+    }
+    if (!build(level, kBuiltPointsPerFrame)) {
+        copyTiles(painter, *standIns_, standInGrid_, camera);
+        return false;
+    }
+    updatePaths(level);
+    const QSizeF viewport = camera.viewportSize();
+    const QPointF corner = level.line.worldPoint(camera.target()) - QPointF(viewport.width(), viewport.height()) / 2 / scale;
+    // A pan at the zoom finished strokes what comes into view at once.
+    const bool budgeted = !finished_;
+    finished_ = strokeTiles(level, QRectF(corner, viewport / scale), budgeted, pixelsPerPoint, style);
+    if (!finished_) {
+        // With nothing to stand in, the tiles stroked so far.
+        if (standInGrid_.level >= 0)
+            copyTiles(painter, *standIns_, standInGrid_, camera);
+        else
+            copyTiles(painter, *tiles_, grid_, camera);
+        return false;
+    }
+    standIns_->clear();
+    standInGrid_ = {};
+    copyTiles(painter, *tiles_, grid_, camera);
+    return true;
 }

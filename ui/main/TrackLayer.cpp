@@ -79,17 +79,18 @@ void TrackLayer::setGoTo(std::optional<MapCoordinate> place)
     changed_();
 }
 
-void TrackLayer::draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
+bool TrackLayer::draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
                       std::optional<MapCoordinate> user)
 {
-    shown_.draw(painter, camera, pixelsPerPoint, kShownStyle);
-    recorded_.draw(painter, camera, pixelsPerPoint, kRecordedStyle);
+    const bool shownFinished = shown_.draw(painter, camera, pixelsPerPoint, kShownStyle);
+    const bool recordedFinished = recorded_.draw(painter, camera, pixelsPerPoint, kRecordedStyle);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     drawWaypoints(painter, camera);
     if (goTo_ && user)
         drawGoTo(painter, camera, *user);
     painter.restore();
+    return shownFinished && recordedFinished;
 }
 
 void TrackLayer::drawWaypoints(QPainter& painter, const MercatorCamera& camera)

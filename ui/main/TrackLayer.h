@@ -12,7 +12,8 @@
 // being recorded, a track chosen to be shown, the waypoints as small marks,
 // and a line from the position to the place gone to. Each change calls
 // `changed` (which repaints the maps), and only a change; drawing it changes
-// nothing. Main run loop only.
+// nothing seen but a track's stand-in giving way (TrackDrawing). Main run
+// loop only.
 class TrackLayer : public MapOverlay {
 public:
     static const TrackStyle kRecordedStyle;
@@ -37,7 +38,7 @@ public:
     void setGoTo(std::optional<MapCoordinate> place);
     std::optional<MapCoordinate> goTo() const { return goTo_; }
 
-    void draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
+    bool draw(QPainter& painter, const MercatorCamera& camera, double pixelsPerPoint,
               std::optional<MapCoordinate> user) override;
 
 private:
