@@ -64,19 +64,20 @@ Drawn frame(TrackDrawing& drawing, const MercatorCamera& camera)
     return drawn;
 }
 
-bool showsLine(const QImage& image)
+std::ptrdiff_t linePixels(const QImage& image)
 {
     const QRgb line = kStyle.line.rgba();
+    std::ptrdiff_t count = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::find(row, row + image.width(), line) != row + image.width())
-            return true;
+        count += std::count(row, row + image.width(), line);
     }
-    return false;
+    return count;
 }
 
-// Frames until finished, each within its stroke budget; the last one's image.
-QImage settle(TrackDrawing& drawing, const MercatorCamera& camera, int& frames, bool standInSeen)
+// Frames until finished, each within its stroke budget and showing at
+// least `shown` pixels of line; the last one's image.
+QImage settle(TrackDrawing& drawing, const MercatorCamera& camera, int& frames, std::ptrdiff_t shown = 0)
 {
     for (frames = 1; frames <= 400; ++frames) {
         const std::size_t tiles = drawing.tilesStroked();
@@ -84,9 +85,7 @@ QImage settle(TrackDrawing& drawing, const MercatorCamera& camera, int& frames, 
         if (drawing.tilesStroked() - tiles > 1) {
             EXPECT_LE(drawing.pointsStrokedLastFrame(), TrackDrawing::kStrokedPointsPerFrame) << "frame " << frames;
         }
-        if (standInSeen) {
-            EXPECT_TRUE(showsLine(drawn.image)) << "frame " << frames << ": the track missing";
-        }
+        EXPECT_GE(linePixels(drawn.image), shown) << "frame " << frames << ": the track missing";
         if (drawn.finished)
             return drawn.image;
     }
@@ -107,15 +106,17 @@ TEST(TrackDrawing, AZoomChangeDrawsTheLastZoomScaledThenTheExactTilesWithinABoun
         TrackDrawing exact;
         exact.setTrack(track);
         int frames = 0;
-        const QImage wanted = settle(exact, cameraAt(change.to), frames, false);
+        const QImage wanted = settle(exact, cameraAt(change.to), frames);
+        // A stand-in scaled shows about as much line, give or take its scale.
+        const std::ptrdiff_t shown = linePixels(wanted) / 2;
 
         TrackDrawing drawing;
         drawing.setTrack(track);
-        settle(drawing, cameraAt(change.from), frames, false);
+        settle(drawing, cameraAt(change.from), frames);
         const Drawn first = frame(drawing, cameraAt(change.to));
         EXPECT_FALSE(first.finished);
-        EXPECT_TRUE(showsLine(first.image));
-        const QImage last = settle(drawing, cameraAt(change.to), frames, true);
+        EXPECT_GE(linePixels(first.image), shown);
+        const QImage last = settle(drawing, cameraAt(change.to), frames, shown);
         EXPECT_LE(frames, 120);
         EXPECT_EQ(last, wanted);
     }
@@ -126,7 +127,7 @@ TEST(TrackDrawing, APanAtTheZoomFinishedStrokesTheTilesComingIntoViewAtOnce)
     TrackDrawing drawing;
     drawing.setTrack(scatter());
     int frames = 0;
-    settle(drawing, cameraAt(16), frames, false);
+    settle(drawing, cameraAt(16), frames);
     MercatorCamera panned = cameraAt(16);
     panned.panBy({150, 0});
     EXPECT_TRUE(frame(drawing, panned).finished);
