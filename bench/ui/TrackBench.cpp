@@ -81,8 +81,7 @@ struct Frame {
     // Draws until the line is finished: built, and stroked where in view.
     void settle(TrackLayer& layer)
     {
-        while (!draw(layer)) {
-        }
+        while (!draw(layer)) {}
     }
 
     QImage image;
@@ -172,7 +171,8 @@ void BM_DayTrackZoomedFrame(benchmark::State& state)
         for (frames = 1; !finished; ++frames) {
             const auto began = std::chrono::steady_clock::now();
             finished = frame.draw(layer);
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            slowest = std::max(
+                slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         }
         state.ResumeTiming();
     }
@@ -203,7 +203,8 @@ void BM_DayTrackPinchFrame(benchmark::State& state)
         const auto began = std::chrono::steady_clock::now();
         frame.draw(*layer);
         benchmark::DoNotOptimize(frame.image.constBits());
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     state.counters["slowest"] = slowest;
 }

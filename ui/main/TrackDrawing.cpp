@@ -189,8 +189,8 @@ void TrackDrawing::dropTiles(const QRectF& area)
             tiles_->remove(tileKey(x, y));
 }
 
-void TrackDrawing::strokeTile(qint64 x, qint64 y, const std::vector<const Kept*>& under,
-                              double pixelsPerPoint, const TrackStyle& style)
+void TrackDrawing::strokeTile(qint64 x, qint64 y, const std::vector<const Kept*>& under, double pixelsPerPoint,
+                              const TrackStyle& style)
 {
     const QRectF area(x * grid_.side, y * grid_.side, grid_.side, grid_.side);
     const int pixels = static_cast<int>(std::lround(kTileSide * pixelsPerPoint));
@@ -310,7 +310,8 @@ bool TrackDrawing::draw(QPainter& painter, const MercatorCamera& camera, double 
     }
     updatePaths(level);
     const QSizeF viewport = camera.viewportSize();
-    const QPointF corner = level.line.worldPoint(camera.target()) - QPointF(viewport.width(), viewport.height()) / 2 / scale;
+    const QPointF corner =
+        level.line.worldPoint(camera.target()) - QPointF(viewport.width(), viewport.height()) / 2 / scale;
     // A pan at the zoom finished strokes what comes into view at once.
     const bool budgeted = !finished_;
     finished_ = strokeTiles(level, QRectF(corner, viewport / scale), budgeted, pixelsPerPoint, style);

@@ -56,8 +56,7 @@ public:
     static constexpr std::size_t kBuiltPointsPerFrame = 8000;
     static constexpr std::size_t kStrokedPointsPerFrame = 500;
 
-    TrackDrawing()
-        : tiles_(std::make_unique<Tiles>(kKeptTileBytes)), standIns_(std::make_unique<Tiles>(kKeptTileBytes))
+    TrackDrawing() : tiles_(std::make_unique<Tiles>(kKeptTileBytes)), standIns_(std::make_unique<Tiles>(kKeptTileBytes))
     {
     }
 
@@ -115,8 +114,7 @@ private:
     bool build(Level& level, std::size_t budget);
     // Strokes the tiles over `shown` missing (within the frame's budget
     // where `budgeted`); true once all are there.
-    bool strokeTiles(Level& level, const QRectF& shown, bool budgeted, double pixelsPerPoint,
-                     const TrackStyle& style);
+    bool strokeTiles(Level& level, const QRectF& shown, bool budgeted, double pixelsPerPoint, const TrackStyle& style);
     void copyTiles(QPainter& painter, const Tiles& tiles, const TileGrid& grid, const MercatorCamera& camera);
     // Makes the paths of the pieces that changed, and drops the tiles under them.
     void updatePaths(Level& level);
