@@ -1,6 +1,6 @@
 #include "platform/tiles/basemap/BasemapRenderer.h"
 
-#include "platform/tiles/SegmentClip.h"
+#include "platform/tiles/Clip.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -80,41 +80,6 @@ QBrush landBrush(const Style& style, double tileTop, double worldSize)
         gradient.setColorAt(1 - belts[i], tones[i]);
     }
     return gradient;
-}
-
-// Sutherland-Hodgman against each side of `clip` in turn: a ring that
-// reaches far beyond the tile is drawn with coordinates near it.
-QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
-{
-    const auto side = [&](auto inside, auto cross) {
-        QPolygonF out;
-        out.reserve(ring.size());
-        for (qsizetype i = 0; i < ring.size(); ++i) {
-            const QPointF a = ring[i];
-            const QPointF b = ring[(i + 1) % ring.size()];
-            if (inside(b)) {
-                if (!inside(a))
-                    out.push_back(cross(a, b));
-                out.push_back(b);
-            } else if (inside(a)) {
-                out.push_back(cross(a, b));
-            }
-        }
-        ring = std::move(out);
-    };
-    const auto atX = [](QPointF a, QPointF b, double x) {
-        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
-    };
-    const auto atY = [](QPointF a, QPointF b, double y) {
-        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
-    };
-    side([&](QPointF p) { return p.x() >= clip.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.left()); });
-    side([&](QPointF p) { return p.x() <= clip.right(); },
-         [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
-    side([&](QPointF p) { return p.y() >= clip.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.top()); });
-    side([&](QPointF p) { return p.y() <= clip.bottom(); },
-         [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
-    return ring;
 }
 
 // The part of the segment from `a` to `b` inside `clip`, if any.

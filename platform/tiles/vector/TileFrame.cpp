@@ -1,6 +1,6 @@
 #include "platform/tiles/vector/TileFrame.h"
 
-#include "platform/tiles/SegmentClip.h"
+#include "platform/tiles/Clip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,40 +30,6 @@ void clipLine(const QPolygonF& points, const QRectF& clip, Start start, Extend e
         extend(leave < 1 ? a + (b - a) * leave : b);
         open = leave >= 1;
     }
-}
-
-// Sutherland-Hodgman against each side of `clip` in turn.
-QPolygonF clipRing(QPolygonF ring, const QRectF& clip)
-{
-    QPolygonF out;
-    const auto side = [&](auto inside, auto cross) {
-        out.clear();
-        for (qsizetype i = 0; i < ring.size(); ++i) {
-            const QPointF a = ring[i];
-            const QPointF b = ring[(i + 1) % ring.size()];
-            if (inside(b)) {
-                if (!inside(a))
-                    out.push_back(cross(a, b));
-                out.push_back(b);
-            } else if (inside(a)) {
-                out.push_back(cross(a, b));
-            }
-        }
-        std::swap(ring, out);
-    };
-    const auto atX = [](QPointF a, QPointF b, double x) {
-        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
-    };
-    const auto atY = [](QPointF a, QPointF b, double y) {
-        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
-    };
-    side([&](QPointF p) { return p.x() >= clip.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.left()); });
-    side([&](QPointF p) { return p.x() <= clip.right(); },
-         [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
-    side([&](QPointF p) { return p.y() >= clip.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.top()); });
-    side([&](QPointF p) { return p.y() <= clip.bottom(); },
-         [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
-    return ring;
 }
 
 // Twice the ring's area, positive when it turns clockwise on the screen.
