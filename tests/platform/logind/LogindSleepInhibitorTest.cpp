@@ -7,12 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,13 +51,15 @@ protected:
         logind_.start(QStringLiteral("/usr/bin/python3"), {"-m", "dbusmock", "--template", "logind"});
         if (!logind_.waitForStarted())
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!connection_->interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"))) {
-            if (logind_.state() != QProcess::Running || std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        const QString name = QStringLiteral("org.freedesktop.login1");
+        QDBusServiceWatcher watcher(name, *connection_, QDBusServiceWatcher::WatchForRegistration);
+        QEventLoop wait;
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &wait, &QEventLoop::quit);
+        QObject::connect(&logind_, &QProcess::finished, &wait, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::seconds(10), &wait, &QEventLoop::quit);
+        if (!connection_->interface()->isServiceRegistered(name))
+            wait.exec();
+        return connection_->interface()->isServiceRegistered(name);
     }
 
     // The holds logind lists: what, who, why and mode of each.
@@ -80,12 +84,12 @@ protected:
         return listed;
     }
 
-    // logind drops a hold when it sees its descriptor closed, a moment later.
+    // logind drops a hold when it sees its descriptor closed, a moment
+    // later; each asking waits for its answer, which paces the asking.
     bool holdsBecome(size_t count)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (holds().size() != count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (holds().size() != count && std::chrono::steady_clock::now() < deadline) {}
         return holds().size() == count;
     }
 
